@@ -1,0 +1,57 @@
+#include "board.h"
+
+#include "library/categories.h"
+#include "library/sqlitehelper.h"
+#include "library/store.h"
+#include "playback/avplayer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJSEngine>
+#include <QStandardPaths>
+
+namespace {
+Board *s_instance = nullptr;
+}
+
+Board::Board(const QString &documentsPath, const QString &resourcesPath, QObject *parent)
+    : QObject(parent)
+{
+    m_sqlite = std::make_unique<SQLiteHelper>(documentsPath, resourcesPath);
+    m_store = std::make_unique<Store>(m_sqlite->db());
+    m_player = std::make_unique<AVPlayer>(*m_store, resourcesPath);
+}
+
+Board::~Board()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+QString Board::defaultResourcesPath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/../share/vornelle"));
+}
+
+QString Board::defaultDocumentsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void Board::setInstance(Board *board)
+{
+    s_instance = board;
+}
+
+Board *Board::create(QQmlEngine *, QJSEngine *)
+{
+    Q_ASSERT_X(s_instance, "Board::create", "Board::setInstance must run before QML loads");
+    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
+    return s_instance;
+}
+
+QStringList Board::categoryNames() const
+{
+    return ::categoryNames();
+}

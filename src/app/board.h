@@ -1,0 +1,51 @@
+#pragma once
+
+#include "library/store.h"
+#include "playback/avplayer.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+class SQLiteHelper;
+
+// Owns the application-wide objects, builds each with its collaborators and
+// makes them reachable from every window as the QML singleton `Board`.
+class Board : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(Store *store READ store CONSTANT)
+    Q_PROPERTY(AVPlayer *player READ player CONSTANT)
+    Q_PROPERTY(QStringList categoryNames READ categoryNames CONSTANT)
+
+public:
+    // documentsPath: where the working library lives; resourcesPath: the
+    // application's data folder (seed library and built-in sounds).
+    Board(const QString &documentsPath, const QString &resourcesPath, QObject *parent = nullptr);
+    ~Board() override;
+
+    // <executable's folder>/../share/vornelle
+    static QString defaultResourcesPath();
+    // The application's own data folder; empty when the platform has none.
+    static QString defaultDocumentsPath();
+
+    // The instance QML sees; set before any QML engine loads the module.
+    static void setInstance(Board *board);
+    static Board *create(QQmlEngine *, QJSEngine *);
+
+    Store *store() const { return m_store.get(); }
+    AVPlayer *player() const { return m_player.get(); }
+    QStringList categoryNames() const;
+
+private:
+    std::unique_ptr<SQLiteHelper> m_sqlite;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<AVPlayer> m_player;
+};

@@ -1,0 +1,111 @@
+#include "database.h"
+
+#include <sqlite3.h>
+
+namespace {
+// Short enough not to freeze the window, long enough to ride out another
+// process's brief write.
+constexpr int busyTimeoutMs = 250;
+} // namespace
+
+void Statement::Finalizer::operator()(sqlite3_stmt *stmt) const
+{
+    sqlite3_finalize(stmt);
+}
+
+bool Statement::bind(int parameter, qint64 value)
+{
+    return m_stmt && sqlite3_bind_int64(m_stmt.get(), parameter, value) == SQLITE_OK;
+}
+
+bool Statement::bind(int parameter, const QString &value)
+{
+    if (!m_stmt)
+        return false;
+    const QByteArray utf8 = value.toUtf8();
+    return sqlite3_bind_text(m_stmt.get(), parameter, utf8.constData(), int(utf8.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+int Statement::step()
+{
+    return m_stmt ? sqlite3_step(m_stmt.get()) : SQLITE_MISUSE;
+}
+
+bool Statement::run()
+{
+    int rc;
+    while ((rc = step()) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
+}
+
+void Database::Closer::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+Database::Database(QString path) : m_path(std::move(path)) {}
+
+bool Database::open()
+{
+    if (m_db)
+        return true;
+    sqlite3 *raw = nullptr;
+    const QByteArray path = m_path.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    std::unique_ptr<sqlite3, Closer> db(raw);
+    if (rc != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    m_db = std::move(db);
+    return true;
+}
+
+Statement Database::prepare(const char *sql) const
+{
+    if (!m_db)
+        return {};
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    return Statement(stmt);
+}
+
+bool Database::exec(const char *sql) const
+{
+    return m_db && sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+qint64 Database::changes() const
+{
+    return m_db ? sqlite3_changes64(m_db.get()) : 0;
+}
+
+QString Database::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QString();
+}
+
+Transaction::Transaction(const Database &db) : m_db(db)
+{
+    m_active = m_db.exec("begin immediate");
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        m_db.exec("rollback");
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    if (!m_db.exec("commit"))
+        return false;
+    m_active = false;
+    return true;
+}

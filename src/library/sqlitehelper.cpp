@@ -1,0 +1,91 @@
+#include "sqlitehelper.h"
+
+#include "console.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdlib>
+
+namespace {
+
+// Copies the seed next to the working path and renames it into place, so an
+// interrupted copy never leaves a partial working file behind.
+bool copyAtomically(const QString &from, const QString &to, QString *error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = source.errorString() + QStringLiteral(": ") + from;
+        return false;
+    }
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly)) {
+        *error = target.errorString() + QStringLiteral(": ") + to;
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+            *error = source.errorString() + QStringLiteral(": ") + from;
+            target.cancelWriting();
+            return false;
+        }
+        if (target.write(chunk) != chunk.size())
+            break;
+    }
+    if (!target.commit()) {
+        *error = target.errorString() + QStringLiteral(": ") + to;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SQLiteHelper::SQLiteHelper(QString documentsPath, QString resourcesPath)
+    : m_documentsPath(std::move(documentsPath)), m_resourcesPath(std::move(resourcesPath))
+{
+}
+
+QString SQLiteHelper::seedPath() const
+{
+    return QDir(m_resourcesPath).filePath(dbName() + QStringLiteral(".db"));
+}
+
+const QString &SQLiteHelper::dbURL()
+{
+    if (m_dbURL.isEmpty())
+        m_dbURL = bootstrap();
+    return m_dbURL;
+}
+
+Database &SQLiteHelper::db()
+{
+    if (!m_db)
+        m_db = std::make_unique<Database>(dbURL());
+    return *m_db;
+}
+
+QString SQLiteHelper::bootstrap() const
+{
+    const QString dbPath = QDir(m_documentsPath).filePath(dbName() + QStringLiteral(".db"));
+    if (!QFileInfo::exists(dbPath)) {
+        console::line(QStringLiteral("数据库不存在：") + dbPath);
+        if (!QFileInfo::exists(m_documentsPath) && !QDir().mkpath(m_documentsPath))
+            console::line(QStringLiteral("创建Document下的软件目录出错：")
+                          + QStringLiteral("cannot create folder ") + m_documentsPath);
+        const QString seed = seedPath();
+        if (!QFileInfo(seed).isFile()) {
+            // A packaging fault: without the seed there is no library to start from.
+            console::line(QStringLiteral("找不到自带的音效库: ") + seed);
+            std::exit(EXIT_FAILURE);
+        }
+        QString error;
+        if (!copyAtomically(seed, dbPath, &error))
+            console::line(error);
+    }
+    console::line(QStringLiteral("数据库路径: ") + dbPath);
+    return dbPath;
+}

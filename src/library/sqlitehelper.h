@@ -1,0 +1,36 @@
+#pragma once
+
+#include "database.h"
+
+#include <QString>
+
+#include <memory>
+
+// Finds the working library file in the user's data folder, copies the seed
+// library there on first run and hands out the one connection to it.
+class SQLiteHelper
+{
+public:
+    // documentsPath: the folder the working file lives in;
+    // resourcesPath: the application's data folder holding the seed file.
+    SQLiteHelper(QString documentsPath, QString resourcesPath);
+
+    static QString dbName() { return QStringLiteral("Vornelle"); }
+
+    const QString &documentsPath() const { return m_documentsPath; }
+    const QString &resourcesPath() const { return m_resourcesPath; }
+    QString seedPath() const;
+
+    // The working file's path; the first call runs the first-run bootstrap.
+    const QString &dbURL();
+    // The connection, created (closed) on first use.
+    Database &db();
+
+private:
+    QString bootstrap() const;
+
+    QString m_documentsPath;
+    QString m_resourcesPath;
+    QString m_dbURL;
+    std::unique_ptr<Database> m_db;
+};
