@@ -1,0 +1,4 @@
+list(APPEND VORNELLE_SOURCES
+  app/board.cpp app/board.h
+  app/application.cpp app/application.h
+)

@@ -1,0 +1,8 @@
+list(APPEND VORNELLE_SOURCES
+  library/console.cpp library/console.h
+  library/music.cpp library/music.h
+  library/categories.cpp library/categories.h
+  library/database.cpp library/database.h
+  library/sqlitehelper.cpp library/sqlitehelper.h
+  library/store.cpp library/store.h
+)

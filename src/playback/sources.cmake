@@ -1,0 +1,3 @@
+list(APPEND VORNELLE_SOURCES
+  playback/avplayer.cpp playback/avplayer.h
+)
