@@ -1,0 +1,239 @@
+"""Runs the real vornelle binary under its own Xvfb display for end-to-end tests.
+
+Usage from a test script:
+
+    from harness import App, main
+    def run(app):
+        app.wait_line("数据库路径: ")
+        wid = app.window()
+        app.key("a")
+        ...
+    main(run)            # parses argv: <path to vornelle> [<artifacts dir>]
+
+Each App gets a fresh XDG_DATA_HOME (so the first-run copy happens), SDL's
+disk audio driver writing to app.audio_path, and stdout lines collected live.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+
+class E2EFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise E2EFailure(message)
+
+
+def _free_display():
+    for n in range(90, 190):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return n
+    raise E2EFailure("no free X display number")
+
+
+class App:
+    def __init__(self, binary, artifacts=None, data_home=None, extra_env=None,
+                 screen="1280x800x24"):
+        self.binary = os.path.abspath(binary)
+        self.artifacts = artifacts
+        self._own_tmp = tempfile.mkdtemp(prefix="vornelle-e2e-")
+        self.data_home = data_home or os.path.join(self._own_tmp, "data")
+        self.audio_path = os.path.join(self._own_tmp, "audio.raw")
+        self.extra_env = extra_env or {}
+        self.screen = screen
+        self.lines = []
+        self._lines_lock = threading.Lock()
+        self.xvfb = None
+        self.proc = None
+        self.display = None
+
+    # -- lifecycle ---------------------------------------------------------
+    def __enter__(self):
+        self.start_display()
+        self.start_app()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop_app()
+        self.stop_display()
+        shutil.rmtree(self._own_tmp, ignore_errors=True)
+        return False
+
+    def start_display(self):
+        n = _free_display()
+        self.display = f":{n}"
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.display, "-screen", "0", self.screen, "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 15
+        while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            check(time.time() < deadline, "Xvfb did not start")
+            check(self.xvfb.poll() is None, "Xvfb exited")
+            time.sleep(0.05)
+
+    def stop_display(self):
+        if self.xvfb and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+
+    def env(self):
+        env = dict(os.environ)
+        runtime = os.path.join(self._own_tmp, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env.update({
+            "DISPLAY": self.display,
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_DATA_HOME": self.data_home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(self._own_tmp, "config"),
+            "XDG_CACHE_HOME": os.path.join(self._own_tmp, "cache"),
+            "SDL_AUDIODRIVER": "disk",
+            "SDL_DISKAUDIOFILE": self.audio_path,
+            "QT_ACCESSIBILITY": "0",
+        })
+        env.update(self.extra_env)
+        return env
+
+    def start_app(self):
+        self.lines = []
+        self.proc = subprocess.Popen(
+            [self.binary], env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        threading.Thread(target=self._read_stdout, daemon=True).start()
+
+    def _read_stdout(self):
+        for raw in iter(self.proc.stdout.readline, b""):
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            with self._lines_lock:
+                self.lines.append(line)
+
+    def stop_app(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(5)
+
+    def restart_app(self):
+        """Stops the app and starts it again on the same data folder."""
+        self.stop_app()
+        self.start_app()
+
+    # -- console -----------------------------------------------------------
+    def output(self):
+        with self._lines_lock:
+            return list(self.lines)
+
+    def wait_line(self, pattern, timeout=15, start=0):
+        """Waits for a line (from index `start`) matching the regex; returns its index."""
+        rx = re.compile(pattern)
+        deadline = time.time() + timeout
+        while True:
+            lines = self.output()
+            for i in range(start, len(lines)):
+                if rx.search(lines[i]):
+                    return i
+            if time.time() > deadline:
+                raise E2EFailure(f"no line matching {pattern!r} within {timeout}s; output:\n"
+                                 + "\n".join(lines[-40:]))
+            check(self.proc.poll() is None or time.time() < deadline,
+                  f"app exited with {self.proc.returncode}")
+            time.sleep(0.05)
+
+    # -- X11 ---------------------------------------------------------------
+    def x(self, *args, timeout=15):
+        return subprocess.run(list(args), env=self.env(), capture_output=True, text=True,
+                              timeout=timeout)
+
+    def window(self, name="Quedra", timeout=20):
+        """The id of the first visible window whose title contains `name`."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            r = self.x("xdotool", "search", "--onlyvisible", "--name", name)
+            ids = r.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.1)
+        raise E2EFailure(f"no window named {name!r}; output:\n" + "\n".join(self.output()[-20:]))
+
+    def windows(self, name="Quedra"):
+        return self.x("xdotool", "search", "--onlyvisible", "--name", name).stdout.split()
+
+    def focus(self, wid):
+        self.x("xdotool", "windowfocus", "--sync", wid)
+
+    def key(self, keysym, wid=None):
+        """Presses and releases one key (an X keysym such as 'a', 'space', 'KP_2')."""
+        if wid:
+            self.focus(wid)
+        self.x("xdotool", "key", "--clearmodifiers", keysym)
+
+    def type_text(self, text, wid=None):
+        if wid:
+            self.focus(wid)
+        self.x("xdotool", "type", "--delay", "20", text)
+
+    def click(self, wid, x, y, button=1):
+        """Clicks at window-relative coordinates."""
+        self.x("xdotool", "mousemove", "--window", wid, str(int(x)), str(int(y)))
+        time.sleep(0.05)
+        self.x("xdotool", "click", str(button))
+
+    def geometry(self, wid):
+        """(x, y, width, height) of the window."""
+        out = self.x("xdotool", "getwindowgeometry", "--shell", wid).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+
+    def resize(self, wid, width, height):
+        self.x("xdotool", "windowsize", "--sync", wid, str(width), str(height))
+
+    def xprop(self, wid, *props):
+        return self.x("xprop", "-id", wid, *props).stdout
+
+    def screenshot(self, name):
+        """Saves a PNG of the whole screen under the artifacts folder; returns its path."""
+        folder = self.artifacts or self._own_tmp
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name if name.endswith(".png") else name + ".png")
+        subprocess.run(["timeout", "20", "import", "-window", "root", path], env=self.env(),
+                       capture_output=True)
+        return path
+
+    # -- audio -------------------------------------------------------------
+    def audio_bytes(self):
+        try:
+            with open(self.audio_path, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+
+def main(run):
+    """Entry for a test script: argv = <vornelle binary> [<artifacts dir>]."""
+    if len(sys.argv) < 2:
+        print("usage: <test>.py <path to vornelle> [artifacts dir]")
+        sys.exit(2)
+    binary = sys.argv[1]
+    artifacts = sys.argv[2] if len(sys.argv) > 2 else None
+    try:
+        with App(binary, artifacts) as app:
+            run(app)
+    except Exception:  # report any failure with the app's output
+        traceback.print_exc()
+        sys.exit(1)
+    print("PASS")
