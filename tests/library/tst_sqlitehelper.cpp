@@ -1,0 +1,132 @@
+#include "libraryfixture.h"
+#include "library/sqlitehelper.h"
+#include "library/store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSQLiteHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void firstStartCopiesTheSeed();
+    void secondStartKeepsTheWorkingFile();
+    void existingFilesAreNeverReplaced_data();
+    void existingFilesAreNeverReplaced();
+    void failedCopyLeavesNoWorkingFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_resources;
+};
+
+void TestSQLiteHelper::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_resources = m_dir->filePath(QStringLiteral("share"));
+    QVERIFY(QDir().mkpath(m_resources));
+    QVERIFY(fixture::createLibrary(
+        m_resources + QStringLiteral("/Vornelle.db"),
+        QStringLiteral("insert into tb_music values (1,'A',1,'笑','A','a.ogg','#FFFFFF','#000000',1,0);"
+                       "insert into tb_music values (2,'B',2,'拍','B','b.ogg','#FFFFFF','#000000',0,0);")));
+}
+
+void TestSQLiteHelper::firstStartCopiesTheSeed()
+{
+    const QString documents = m_dir->filePath(QStringLiteral("data/deep/Vornelle"));
+    const QString expected = documents + QStringLiteral("/Vornelle.db");
+    fixture::ConsoleCapture console;
+    SQLiteHelper helper(documents, m_resources);
+    QCOMPARE(helper.dbURL(), expected);
+    QCOMPARE(console.lines, QStringList({QStringLiteral("数据库不存在：") + expected,
+                                         QStringLiteral("数据库路径: ") + expected}));
+    QCOMPARE(fixture::contents(expected), fixture::contents(helper.seedPath()));
+    // No temporary file is left beside the working file.
+    QCOMPARE(QDir(documents).entryList(QDir::Files), QStringList{QStringLiteral("Vornelle.db")});
+
+    Store store(helper.db());
+    QCOMPARE(store.count(), 2);
+}
+
+void TestSQLiteHelper::secondStartKeepsTheWorkingFile()
+{
+    const QString documents = m_dir->filePath(QStringLiteral("docs"));
+    {
+        fixture::ConsoleCapture quiet;
+        SQLiteHelper first(documents, m_resources);
+        Store store(first.db());
+        Music m;
+        m.id = QStringLiteral("USER-1");
+        m.type = 3;
+        m.src = QStringLiteral("/home/u/x.ogg");
+        QVERIFY(store.addMusic(m));
+    }
+    fixture::ConsoleCapture console;
+    SQLiteHelper second(documents, m_resources);
+    Store store(second.db());
+    QCOMPARE(console.lines, QStringList{QStringLiteral("数据库路径: ") + second.dbURL()});
+    QCOMPARE(store.count(), 3);
+}
+
+void TestSQLiteHelper::existingFilesAreNeverReplaced_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("zero-length file") << QByteArray();
+    QTest::newRow("random bytes") << QByteArray("\x13\x99garbage\0\xff not a database", 28).repeated(200);
+    QTest::newRow("text file") << QByteArray("hello\n");
+}
+
+void TestSQLiteHelper::existingFilesAreNeverReplaced()
+{
+    QFETCH(QByteArray, contents);
+    const QString documents = m_dir->filePath(QStringLiteral("docs"));
+    QVERIFY(QDir().mkpath(documents));
+    const QString working = documents + QStringLiteral("/Vornelle.db");
+    {
+        QFile f(working);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    fixture::ConsoleCapture console;
+    SQLiteHelper helper(documents, m_resources);
+    Store store(helper.db());
+    QCOMPARE(console.lines, QStringList{QStringLiteral("数据库路径: ") + working});
+    QCOMPARE(store.count(), 0);
+    // A write against a broken library fails and changes nothing.
+    Music m;
+    m.id = QStringLiteral("X");
+    m.src = QStringLiteral("x.ogg");
+    QVERIFY(!store.addMusic(m));
+    QCOMPARE(store.count(), 0);
+    QCOMPARE(fixture::contents(working), contents);
+}
+
+void TestSQLiteHelper::failedCopyLeavesNoWorkingFile()
+{
+    // The data folder cannot be created: a regular file stands where it would go.
+    const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString documents = blocker + QStringLiteral("/Vornelle");
+    const QString working = documents + QStringLiteral("/Vornelle.db");
+    fixture::ConsoleCapture console;
+    SQLiteHelper helper(documents, m_resources);
+    Store store(helper.db());
+
+    QCOMPARE(console.lines.size(), 4);
+    QCOMPARE(console.lines.at(0), QStringLiteral("数据库不存在：") + working);
+    QVERIFY(console.lines.at(1).startsWith(QStringLiteral("创建Document下的软件目录出错：")));
+    QVERIFY(!console.lines.at(2).isEmpty()); // the copy's own error
+    QCOMPARE(console.lines.at(3), QStringLiteral("数据库路径: ") + working);
+    QCOMPARE(store.count(), 0);
+    QVERIFY(!QFileInfo::exists(working));
+}
+
+QTEST_GUILESS_MAIN(TestSQLiteHelper)
+#include "tst_sqlitehelper.moc"

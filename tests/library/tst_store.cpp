@@ -1,0 +1,483 @@
+#include "libraryfixture.h"
+#include "library/database.h"
+#include "library/store.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+Music makeMusic(const QString &id, qint64 type, const QString &title = QStringLiteral("t"))
+{
+    Music m;
+    m.id = id;
+    m.type = type;
+    m.index = 1;
+    m.title = title;
+    m.hotkey = QStringLiteral("Q");
+    m.src = QStringLiteral("/home/u/") + id + QStringLiteral(".ogg");
+    m.backcolor = QStringLiteral("#FECF0F");
+    m.forecolor = QStringLiteral("#000000");
+    m.favorite = 1;
+    m.user = 1;
+    return m;
+}
+
+QStringList ids(const Store &store)
+{
+    QStringList out;
+    for (const Music &m : store.musics())
+        out.append(m.id);
+    return out;
+}
+
+// Three categories, positions deliberately out of order in the table.
+const char *threeRows = "insert into tb_music values (3,'C',5,'钟声','C','c.ogg','#111111','#EEEEEE',0,0);"
+                        "insert into tb_music values (1,'A',9,'大笑','A','a.ogg','#222222','#DDDDDD',1,0);"
+                        "insert into tb_music values (1,'B',2,'掌声','B','b.ogg','#333333','#CCCCCC',0,1);";
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsInCategoryThenPositionOrder();
+    void loadsNullsAsEmpty();
+    void markPlayingAnnouncesOnlyChangedRows();
+    void addAssignsTheNextPosition_data();
+    void addAssignsTheNextPosition();
+    void addKeepsSpecialTextsIntact_data();
+    void addKeepsSpecialTextsIntact();
+    void addOfADuplicateIdFails();
+    void updateWritesOnlyEditableFields();
+    void updateOfAMissingIdFails();
+    void updateOfARowNotInTheListWritesTheTable();
+    void pasteAcrossCategoriesSwapsPositions();
+    void pasteOntoItselfChangesNothing();
+    void failedPasteChangesNothing();
+    void cutAfterPasteSurvivesThePendingStep();
+    void secondPasteBeforeTheNoticeKeepsPositionsUnique();
+    void favouriteIsWrittenAtOnceAndAppliedLater();
+    void everyPendingFavouriteIsApplied();
+    void deleteRemovesTheRecordById();
+    void failedWritesChangeNothing_data();
+    void failedWritesChangeNothing();
+    void lockedDatabaseRefusesWrites();
+
+private:
+    void openStore(const QString &inserts = QString::fromUtf8(threeRows));
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+void TestStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = m_dir->filePath(QStringLiteral("Vornelle.db"));
+}
+
+void TestStore::cleanup()
+{
+    m_tester.reset();
+    m_store.reset();
+    m_db.reset();
+}
+
+void TestStore::openStore(const QString &inserts)
+{
+    QVERIFY(fixture::createLibrary(m_path, inserts));
+    m_db = std::make_unique<Database>(m_path);
+    m_store = std::make_unique<Store>(*m_db);
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_store.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestStore::loadsInCategoryThenPositionOrder()
+{
+    openStore();
+    QCOMPARE(ids(*m_store), QStringList({"B", "A", "C"}));
+    const QModelIndex first = m_store->index(0);
+    QCOMPARE(first.data(Store::TitleRole).toString(), QStringLiteral("掌声"));
+    QCOMPARE(first.data(Store::PositionRole).toLongLong(), 2);
+    QCOMPARE(first.data(Store::UserRole).toLongLong(), 1);
+    QCOMPARE(m_store->roleNames().value(Store::MusicIdRole), QByteArray("musicId"));
+}
+
+void TestStore::loadsNullsAsEmpty()
+{
+    openStore(QStringLiteral("insert into tb_music (type, src) values (2, 'x.ogg');"
+                             "insert into tb_music (type, src, [index]) values (2, 'y.ogg', 4);"));
+    QCOMPARE(m_store->count(), 2);
+    const Music &m = m_store->musics().first();
+    QVERIFY(m.id.isEmpty() && m.title.isEmpty() && m.hotkey.isEmpty());
+    QCOMPARE(m.index, 0);
+    QCOMPARE(m.favorite, 0);
+}
+
+void TestStore::markPlayingAnnouncesOnlyChangedRows()
+{
+    openStore();
+    QSignalSpy changed(m_store.get(), &QAbstractItemModel::dataChanged);
+    m_store->markPlaying(*m_store->musicById(QStringLiteral("A")));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{Store::IsPlayingRole});
+
+    changed.clear();
+    m_store->markPlaying(*m_store->musicById(QStringLiteral("C")));
+    QCOMPARE(changed.size(), 2); // A loses its mark, C gains one
+    QVERIFY(m_store->musics().at(2).isPlaying);
+    QVERIFY(!m_store->musics().at(1).isPlaying);
+
+    changed.clear();
+    m_store->markPlaying(makeMusic(QStringLiteral("nobody"), 1));
+    QCOMPARE(changed.size(), 1);
+    for (const Music &m : m_store->musics())
+        QVERIFY(!m.isPlaying);
+}
+
+void TestStore::addAssignsTheNextPosition_data()
+{
+    QTest::addColumn<QString>("inserts");
+    QTest::addColumn<qint64>("expected");
+    QTest::addColumn<bool>("storedAsNull");
+
+    QTest::newRow("empty table") << QString() << qint64(0) << true;
+    QTest::newRow("largest is 40")
+        << QStringLiteral("insert into tb_music (type,id,[index],src) values (9,'x',40,'x');"
+                          "insert into tb_music (type,id,[index],src) values (1,'y',3,'y');")
+        << qint64(41) << false;
+    QTest::newRow("null positions count as 0")
+        << QStringLiteral("insert into tb_music (type,id,src) values (1,'x','x');") << qint64(1)
+        << false;
+}
+
+void TestStore::addAssignsTheNextPosition()
+{
+    QFETCH(QString, inserts);
+    QFETCH(qint64, expected);
+    QFETCH(bool, storedAsNull);
+    openStore(inserts);
+    const int before = m_store->count();
+    QSignalSpy inserted(m_store.get(), &QAbstractItemModel::rowsInserted);
+
+    Music m = makeMusic(QStringLiteral("NEW"), 5);
+    m.favorite = 0;
+    m.user = 0;
+    QVERIFY(m_store->addMusic(m));
+
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(m_store->count(), before + 1);
+    const Music &added = m_store->musics().last();
+    QCOMPARE(added.id, QStringLiteral("NEW"));
+    QCOMPARE(added.index, expected);
+    QCOMPARE(added.favorite, 1);
+    QCOMPARE(added.user, 1);
+    const QVariant stored = fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='NEW'"));
+    QCOMPARE(stored.isNull(), storedAsNull);
+    if (!storedAsNull)
+        QCOMPARE(stored.toLongLong(), expected);
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select favorite + user from tb_music where id='NEW'")).toLongLong(), 2);
+}
+
+void TestStore::addKeepsSpecialTextsIntact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes") << QStringLiteral("It's \"loud\"");
+    QTest::newRow("sql") << QStringLiteral("x'); drop table tb_music; --");
+    QTest::newRow("percent") << QStringLiteral("100% _like_");
+    QTest::newRow("emoji and chinese") << QStringLiteral("爆笑 😂👍🏽");
+    QTest::newRow("4 KB") << QString(4096, QLatin1Char('w'));
+}
+
+void TestStore::addKeepsSpecialTextsIntact()
+{
+    QFETCH(QString, text);
+    openStore();
+    Music m = makeMusic(text, 4, text);
+    m.hotkey = text;
+    m.src = QStringLiteral("/tmp/") + text;
+    QVERIFY(m_store->addMusic(m));
+    m.title = text + QStringLiteral("!");
+    QVERIFY(m_store->updateMusic(m));
+
+    Store reloaded(*m_db);
+    const std::optional<Music> back = reloaded.musicById(text);
+    QVERIFY(back);
+    QCOMPARE(back->title, text + QStringLiteral("!"));
+    QCOMPARE(back->hotkey, text);
+    QCOMPARE(back->src, QStringLiteral("/tmp/") + text);
+    QCOMPARE(reloaded.count(), 4);
+}
+
+void TestStore::addOfADuplicateIdFails()
+{
+    openStore();
+    QSignalSpy inserted(m_store.get(), &QAbstractItemModel::rowsInserted);
+    QVERIFY(!m_store->addMusic(makeMusic(QStringLiteral("A"), 1)));
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(m_store->count(), 3);
+}
+
+void TestStore::updateWritesOnlyEditableFields()
+{
+    openStore();
+    Music edit = *m_store->musicById(QStringLiteral("A"));
+    m_store->markPlaying(edit);
+    edit.type = 7;
+    edit.title = QStringLiteral("新标题");
+    edit.hotkey = QStringLiteral("Pad 1");
+    edit.src = QStringLiteral("/x/y.ogg");
+    edit.backcolor = QStringLiteral("#010203");
+    edit.forecolor = QStringLiteral("#040506");
+    edit.index = 99;
+    edit.favorite = 0;
+    edit.user = 1;
+    edit.isPlaying = false;
+    QSignalSpy changed(m_store.get(), &QAbstractItemModel::dataChanged);
+    QVERIFY(m_store->updateMusic(edit));
+    QCOMPARE(changed.size(), 1);
+
+    const Music &m = *m_store->musicById(QStringLiteral("A"));
+    QCOMPARE(m.type, 7);
+    QCOMPARE(m.title, QStringLiteral("新标题"));
+    QCOMPARE(m.hotkey, QStringLiteral("Pad 1"));
+    QCOMPARE(m.src, QStringLiteral("/x/y.ogg"));
+    QCOMPARE(m.backcolor, QStringLiteral("#010203"));
+    QCOMPARE(m.forecolor, QStringLiteral("#040506"));
+    QCOMPARE(m.index, 9);
+    QCOMPARE(m.favorite, 1);
+    QCOMPARE(m.user, 0);
+    QVERIFY(m.isPlaying);
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index]*100 + favorite*10 + user from tb_music where id='A'")).toLongLong(), 910);
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select type from tb_music where id='A'")).toLongLong(), 7);
+}
+
+void TestStore::updateOfAMissingIdFails()
+{
+    openStore();
+    const QList<Music> before = m_store->musics();
+    QVERIFY(!m_store->updateMusic(makeMusic(QStringLiteral("GONE"), 2)));
+    QCOMPARE(m_store->musics(), before);
+}
+
+void TestStore::updateOfARowNotInTheListWritesTheTable()
+{
+    openStore();
+    QVERIFY(fixture::exec(m_path, QStringLiteral("insert into tb_music (type,id,[index],src) values (2,'LATE',50,'l.ogg');")));
+    const QList<Music> before = m_store->musics();
+    Music late = makeMusic(QStringLiteral("LATE"), 2, QStringLiteral("后来"));
+    QVERIFY(m_store->updateMusic(late));
+    QCOMPARE(m_store->musics(), before);
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select title from tb_music where id='LATE'")).toString(), QStringLiteral("后来"));
+}
+
+void TestStore::pasteAcrossCategoriesSwapsPositions()
+{
+    openStore();
+    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C"))); // type 3, position 5
+    m_store->setOldMusic(*m_store->musicById(QStringLiteral("B"))); // type 1, position 2
+    QVERIFY(m_store->swapIndexInTable());
+    m_store->setPaste(true);
+
+    // Written at once, shown only when the notice has gone.
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='C'")).toLongLong(), 2);
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='B'")).toLongLong(), 5);
+    QCOMPARE(m_store->musicById(QStringLiteral("C"))->index, 5);
+
+    m_store->commitPending();
+    QVERIFY(!m_store->isPaste());
+    QVERIFY(!m_store->hasCutMusic());
+    QCOMPARE(ids(*m_store), QStringList({"C", "B", "A"})); // by position alone: 2, 5, 9
+    QCOMPARE(m_store->musicById(QStringLiteral("C"))->type, 3);
+    QCOMPARE(m_store->musicById(QStringLiteral("B"))->type, 1);
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select type from tb_music where id='C'")).toLongLong(), 3);
+}
+
+void TestStore::pasteOntoItselfChangesNothing()
+{
+    openStore();
+    const Music a = *m_store->musicById(QStringLiteral("A"));
+    m_store->setCutMusic(a);
+    m_store->setOldMusic(a);
+    QVERIFY(m_store->swapIndexInTable());
+    m_store->setPaste(true);
+    m_store->commitPending();
+    // Positions are unchanged; the list is now ordered by position alone.
+    QCOMPARE(ids(*m_store), QStringList({"B", "C", "A"}));
+    QCOMPARE(m_store->musicById(QStringLiteral("A"))->index, 9);
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='A'")).toLongLong(), 9);
+}
+
+void TestStore::failedPasteChangesNothing()
+{
+    openStore();
+    // The second of the two position writes fails: neither may stay applied.
+    QVERIFY(fixture::exec(m_path, QStringLiteral(
+        "create trigger refuse before update of [index] on tb_music when old.id = 'C' "
+        "begin select raise(abort, 'refused'); end;")));
+    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C")));
+    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A")));
+    QVERIFY(!m_store->swapIndexInTable());
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='A'")).toLongLong(), 9);
+    QVERIFY(m_store->hasCutMusic());
+    QCOMPARE(m_store->oldMusic()->id, QStringLiteral("A"));
+    m_store->commitPending(); // nothing pending
+    QCOMPARE(ids(*m_store), QStringList({"B", "A", "C"}));
+}
+
+void TestStore::cutAfterPasteSurvivesThePendingStep()
+{
+    openStore();
+    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C")));
+    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A")));
+    QVERIFY(m_store->swapIndexInTable());
+    m_store->setPaste(true);
+    // Before the notice is gone the user cuts another sound.
+    m_store->setCutMusic(*m_store->musicById(QStringLiteral("B")));
+    m_store->commitPending();
+    QCOMPARE(m_store->musicById(QStringLiteral("C"))->index, 9);
+    QCOMPARE(m_store->musicById(QStringLiteral("A"))->index, 5);
+    QVERIFY(m_store->hasCutMusic());
+    QCOMPARE(m_store->cutMusic()->id, QStringLiteral("B"));
+}
+
+void TestStore::secondPasteBeforeTheNoticeKeepsPositionsUnique()
+{
+    openStore();
+    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C"))); // 5
+    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A"))); // 9
+    QVERIFY(m_store->swapIndexInTable());
+    m_store->setPaste(true);
+    m_store->setOldMusic(*m_store->musicById(QStringLiteral("B"))); // 2
+    QVERIFY(m_store->swapIndexInTable());
+    m_store->commitPending();
+
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select count(distinct [index]) from tb_music")).toLongLong(), 3);
+    for (const Music &m : m_store->musics()) {
+        QCOMPARE(m.index, fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='%1'").arg(m.id)).toLongLong());
+    }
+    QCOMPARE(ids(*m_store), QStringList({"C", "A", "B"}));
+}
+
+void TestStore::favouriteIsWrittenAtOnceAndAppliedLater()
+{
+    openStore();
+    const Music b = *m_store->musicById(QStringLiteral("B")); // favorite 0
+    QVERIFY(m_store->toggleFavoriteInTable(b));
+    m_store->setFavorite(true);
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select favorite from tb_music where id='B'")).toLongLong(), 1);
+    QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 0);
+
+    QSignalSpy changed(m_store.get(), &QAbstractItemModel::dataChanged);
+    m_store->commitPending();
+    QVERIFY(!m_store->isFavorite());
+    QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{Store::FavoriteRole});
+
+    // The flip starts from the copy's value, whatever the list holds.
+    Music stale = b;
+    stale.favorite = 1;
+    m_store->toggleFavoriteInList(stale);
+    QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 0);
+}
+
+void TestStore::everyPendingFavouriteIsApplied()
+{
+    openStore();
+    QVERIFY(m_store->toggleFavoriteInTable(*m_store->musicById(QStringLiteral("A"))));
+    m_store->setFavorite(true);
+    QVERIFY(m_store->toggleFavoriteInTable(*m_store->musicById(QStringLiteral("B"))));
+    m_store->commitPending();
+    QCOMPARE(m_store->musicById(QStringLiteral("A"))->favorite, 0);
+    QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 1);
+}
+
+void TestStore::deleteRemovesTheRecordById()
+{
+    openStore();
+    const Music copy = *m_store->musicById(QStringLiteral("A"));
+    m_store->markPlaying(copy); // the list element no longer equals the copy
+    QSignalSpy removed(m_store.get(), &QAbstractItemModel::rowsRemoved);
+    QVERIFY(m_store->deleteMusic(copy));
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(ids(*m_store), QStringList({"B", "C"}));
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select count(*) from tb_music")).toLongLong(), 2);
+}
+
+void TestStore::failedWritesChangeNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("add") << "add";
+    QTest::newRow("update") << "update";
+    QTest::newRow("favourite") << "favourite";
+    QTest::newRow("delete") << "delete";
+}
+
+void TestStore::failedWritesChangeNothing()
+{
+    QFETCH(QString, operation);
+    openStore();
+    // Every write to the table is refused, as on a file that cannot be written.
+    QVERIFY(fixture::exec(m_path, QStringLiteral(
+        "create trigger no_insert before insert on tb_music begin select raise(abort, 'ro'); end;"
+        "create trigger no_update before update on tb_music begin select raise(abort, 'ro'); end;"
+        "create trigger no_delete before delete on tb_music begin select raise(abort, 'ro'); end;")));
+    const QList<Music> before = m_store->musics();
+    const QByteArray fileBefore = fixture::contents(m_path);
+    const Music a = *m_store->musicById(QStringLiteral("A"));
+
+    bool ok = true;
+    if (operation == QLatin1String("add"))
+        ok = m_store->addMusic(makeMusic(QStringLiteral("N"), 1));
+    else if (operation == QLatin1String("update"))
+        ok = m_store->updateMusic(makeMusic(QStringLiteral("A"), 2));
+    else if (operation == QLatin1String("favourite"))
+        ok = m_store->toggleFavoriteInTable(a);
+    else
+        ok = m_store->deleteMusic(a);
+    QVERIFY(!ok);
+    m_store->setFavorite(true);
+    m_store->commitPending();
+    QCOMPARE(m_store->musics(), before);
+    QCOMPARE(fixture::contents(m_path), fileBefore);
+}
+
+void TestStore::lockedDatabaseRefusesWrites()
+{
+    openStore();
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(m_path.toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const QList<Music> before = m_store->musics();
+    QVERIFY(!m_store->addMusic(makeMusic(QStringLiteral("N"), 1)));
+    QVERIFY(!m_store->toggleFavoriteInTable(before.first()));
+    m_store->setCutMusic(before.at(0));
+    m_store->setOldMusic(before.at(1));
+    QVERIFY(!m_store->swapIndexInTable());
+    QCOMPARE(m_store->musics(), before);
+
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QVERIFY(m_store->addMusic(makeMusic(QStringLiteral("N"), 1)));
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
