@@ -312,7 +312,7 @@ void Store::sortMusics()
     sorted.reserve(m_musics.size());
     QList<int> newRowOf(m_musics.size());
     for (int newRow = 0; newRow < order.size(); ++newRow) {
-        sorted.append(m_musics.at(order.at(newRow)));
+        sorted.append(std::move(m_musics[order.at(newRow)]));
         newRowOf[order.at(newRow)] = newRow;
     }
     const QModelIndexList before = persistentIndexList();
