@@ -1,0 +1,149 @@
+"""Turns the catalogue into the rows of tb_music and the seed's SQL text."""
+
+import colorsys
+import dataclasses
+import uuid
+
+# Ids are derived from the file name, so regenerating never changes them and a
+# user's working copy keeps pointing at the same built-in sounds.
+ID_NAMESPACE = uuid.UUID("6f1d2b7e-4c3a-5e8f-9a0b-7c6d5e4f3a21")
+
+# Every key name the hotkey monitor produces except "Space", which stops
+# playback. Letters come first: they are the keys people reach for.
+HOTKEY_NAMES = (
+    [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+    + [str(d) for d in range(1, 10)] + ["0"]
+    + [f"Pad {d}" for d in range(1, 10)] + ["Pad 0"]
+)
+
+# Tile colours per category: (hue in degrees, saturation, lightness of the
+# first tile). Neighbouring categories get clearly different hues.
+CATEGORY_COLOURS = {
+    1: (48, 0.95, 0.55),    # laughter: sunny yellow
+    2: (28, 0.90, 0.55),    # applause: orange
+    3: (330, 0.75, 0.62),   # comedic: pink
+    4: (125, 0.55, 0.45),   # chat chimes: green
+    5: (6, 0.85, 0.64),     # cheeky kid: coral
+    6: (275, 0.55, 0.40),   # intros: purple
+    7: (212, 0.80, 0.45),   # game: blue
+    8: (178, 0.65, 0.40),   # transitions: teal
+    9: (18, 0.60, 0.30),    # martial arts: rust
+    10: (42, 0.70, 0.40),   # bells: bronze
+    11: (88, 0.55, 0.45),   # animals: grass
+    12: (352, 0.85, 0.42),  # alarms: crimson
+    13: (262, 0.35, 0.18),  # horror: night
+    14: (300, 0.60, 0.60),  # cartoon: magenta
+    15: (210, 0.15, 0.32),  # guns: gunmetal
+    16: (160, 0.60, 0.35),  # countdown: sea green
+}
+HUE_STEPS = (0, -8, 8, -16, 16, -24, 24)
+LIGHTNESS_STEPS = (0.0, 0.10, -0.10, 0.05, -0.05, 0.14, -0.14)
+MIN_CONTRAST = 4.5
+
+
+@dataclasses.dataclass(frozen=True)
+class Row:
+    type: int
+    id: str
+    index: int
+    title: str
+    hotkey: str
+    src: str
+    backcolor: str
+    forecolor: str
+    favorite: int
+    user: int
+
+
+def sound_id(file):
+    return str(uuid.uuid5(ID_NAMESPACE, "vornelle/Sound/" + file)).upper()
+
+
+def hex_colour(rgb):
+    return "#" + "".join(f"{round(c * 255):02X}" for c in rgb)
+
+
+def _luminance(hex_text):
+    def channel(c):
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (int(hex_text[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def contrast(first, second):
+    """Contrast ratio of two "#RRGGBB" colours, 1 (same) to 21 (black on white)."""
+    a, b = sorted((_luminance(first), _luminance(second)), reverse=True)
+    return (a + 0.05) / (b + 0.05)
+
+
+def _hsl(hue, saturation, lightness):
+    return hex_colour(colorsys.hls_to_rgb((hue % 360) / 360.0, lightness, saturation))
+
+
+def tile_colours(category, rank):
+    """Background and text colour of the rank-th tile of a category, always readable."""
+    hue, saturation, lightness = CATEGORY_COLOURS[category]
+    hue += HUE_STEPS[rank % len(HUE_STEPS)]
+    lightness = min(0.85, max(0.12, lightness + LIGHTNESS_STEPS[rank % len(LIGHTNESS_STEPS)]))
+    dark_ink = _hsl(hue, 0.60, 0.10)
+    light_ink = _hsl(hue, 0.40, 0.97)
+    while True:
+        back = _hsl(hue, saturation, lightness)
+        ink = max((dark_ink, light_ink), key=lambda ink: contrast(back, ink))
+        if contrast(back, ink) >= MIN_CONTRAST:
+            return back, ink
+        # Move the background away from the ink until the text reads well.
+        lightness += 0.02 if ink == dark_ink else -0.02
+
+
+def rows(sounds):
+    """One row per sound, in library order, with positions, hotkeys and colours."""
+    ranks = {}
+    ranked = []
+    for s in sounds:
+        rank = ranks.get(s.category, 0)
+        ranks[s.category] = rank + 1
+        ranked.append((rank, s))
+    # Hotkeys go round the categories: every category's first sound, then every
+    # second sound, and so on until the keys run out, so each page has some.
+    hotkeys = {}
+    keys = iter(HOTKEY_NAMES)
+    for rank in range(max(ranks.values(), default=0)):
+        for r, s in ranked:
+            if r == rank and s.file not in hotkeys:
+                key = next(keys, "")
+                if key:
+                    hotkeys[s.file] = key
+    result = []
+    for position, (rank, s) in enumerate(ranked, start=1):
+        back, fore = tile_colours(s.category, rank)
+        result.append(Row(type=s.category, id=sound_id(s.file), index=position, title=s.title,
+                          hotkey=hotkeys.get(s.file, ""), src=s.file, backcolor=back,
+                          forecolor=fore, favorite=1 if s.favorite else 0, user=0))
+    return result
+
+
+def quote(text):
+    return "'" + text.replace("'", "''") + "'"
+
+
+CREATE_TABLE = ("create table tb_music (type integer, id text unique, [index] integer, "
+                "title text, hotkey text, src text not null, backcolor text, forecolor text, "
+                "favorite integer, user integer);")
+
+
+def sql(rows_):
+    lines = [
+        "-- The built-in sound library. Generated by tools/sounds/generate.py:",
+        "-- change the generator and run it again rather than editing this file.",
+        CREATE_TABLE,
+        "begin;",
+    ]
+    for r in rows_:
+        lines.append(
+            "insert into tb_music (type, id, [index], title, hotkey, src, backcolor, forecolor, "
+            f"favorite, user) values ({r.type}, {quote(r.id)}, {r.index}, {quote(r.title)}, "
+            f"{quote(r.hotkey)}, {quote(r.src)}, {quote(r.backcolor)}, {quote(r.forecolor)}, "
+            f"{r.favorite}, {r.user});")
+    lines.append("commit;")
+    return "\n".join(lines) + "\n"
