@@ -1,0 +1,49 @@
+#pragma once
+
+#include "voice.h"
+
+#include <QHash>
+#include <QString>
+
+#include <list>
+#include <memory>
+#include <mutex>
+
+// Decoded sounds kept in memory, least recently played dropped first, so
+// that playing a sound again starts from memory instead of from the file.
+// Used from the main thread and the decoding threads.
+class SoundCache
+{
+public:
+    explicit SoundCache(size_t budgetBytes);
+
+    // The decoded sound for this file as it is now; nullptr when not kept or
+    // when the file has changed since.
+    std::shared_ptr<const PcmBuffer> find(const SoundKey &key);
+    // Keeps a decoded sound, dropping the least recently played ones to make
+    // room; a sound larger than the whole budget is not kept.
+    void insert(const SoundKey &key, std::shared_ptr<const PcmBuffer> pcm);
+    // Whether a sound of this size fits without dropping anything.
+    bool hasRoomFor(size_t bytes) const;
+    bool contains(const SoundKey &key) const;
+
+    size_t budgetBytes() const { return m_budget; }
+    size_t usedBytes() const;
+    int count() const;
+
+private:
+    struct Entry
+    {
+        SoundKey key;
+        std::shared_ptr<const PcmBuffer> pcm;
+    };
+    using Lru = std::list<Entry>; // most recently played first
+
+    void removeLocked(Lru::iterator entry);
+
+    const size_t m_budget;
+    mutable std::mutex m_mutex;
+    Lru m_entries;
+    QHash<QString, Lru::iterator> m_byPath;
+    size_t m_used = 0;
+};

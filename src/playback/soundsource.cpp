@@ -1,0 +1,170 @@
+#include "soundsource.h"
+
+#include "decoder.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A full ring needs no attention for over a second; this is how often the
+// feeding thread looks again when it has nothing to do but wait for room.
+constexpr auto feedPollInterval = 10ms;
+
+void lowerToIdlePriority()
+{
+#ifdef SCHED_IDLE
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+#endif
+}
+
+} // namespace
+
+SoundSource::SoundSource(int outputRate, Limits limits)
+    : m_outputRate(outputRate), m_limits(limits), m_cache(limits.cacheBytes)
+{
+    m_feeder = std::thread([this] { feedLoop(); });
+    m_warmer = std::thread([this] { warmLoop(); });
+}
+
+SoundSource::~SoundSource()
+{
+    m_quit = true;
+    {
+        std::lock_guard lock(m_feedMutex);
+        m_feedWake.notify_all();
+    }
+    {
+        std::lock_guard lock(m_warmMutex);
+        m_warmWake.notify_all();
+    }
+    m_feeder.join();
+    m_warmer.join();
+}
+
+std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
+{
+    const std::optional<SoundKey> key = SoundKey::ofFile(path);
+    if (key) {
+        if (auto pcm = m_cache.find(*key))
+            return std::make_shared<BufferVoice>(std::move(pcm));
+    }
+
+    std::unique_ptr<Decoder> decoder = Decoder::open(path, m_outputRate, error);
+    if (!decoder)
+        return nullptr;
+    const auto keepLimit = int64_t(m_limits.keepSeconds * m_outputRate);
+    auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, &m_cache, keepLimit);
+    if (!voice->prefill(int(m_limits.prefillSeconds * m_outputRate), error))
+        return nullptr;
+    if (!voice->decodingDone()) {
+        std::lock_guard lock(m_feedMutex);
+        m_feeds.push_back(voice);
+        m_feedWake.notify_one();
+    }
+    return voice;
+}
+
+void SoundSource::feedLoop()
+{
+    std::vector<std::shared_ptr<StreamVoice>> active;
+    while (!m_quit) {
+        {
+            std::lock_guard lock(m_feedMutex);
+            // A voice nobody holds any more was replaced or stopped: its
+            // decoding ends here.
+            std::erase_if(m_feeds, [](const auto &weak) { return weak.expired(); });
+            for (const auto &weak : m_feeds) {
+                if (auto voice = weak.lock())
+                    active.push_back(std::move(voice));
+            }
+        }
+        bool progress = false;
+        for (const auto &voice : active)
+            progress |= voice->pump();
+        const bool anyLeft = std::any_of(active.cbegin(), active.cend(),
+                                         [](const auto &v) { return !v->decodingDone(); });
+        active.clear(); // the last owner may be this thread: decoders are freed here
+
+        std::unique_lock lock(m_feedMutex);
+        std::erase_if(m_feeds, [](const auto &weak) {
+            const auto voice = weak.lock();
+            return !voice || voice->decodingDone();
+        });
+        if (m_quit)
+            break;
+        if (m_feeds.empty())
+            m_feedWake.wait(lock, [this] { return m_quit || !m_feeds.empty(); });
+        else if (!progress || !anyLeft)
+            m_feedWake.wait_for(lock, feedPollInterval);
+    }
+}
+
+void SoundSource::warm(const QStringList &paths)
+{
+    std::lock_guard lock(m_warmMutex);
+    m_warmQueue = paths;
+    m_warmWake.notify_one();
+}
+
+bool SoundSource::isWarmIdle() const
+{
+    std::lock_guard lock(m_warmMutex);
+    return m_warmQueue.isEmpty() && !m_warmBusy;
+}
+
+void SoundSource::warmLoop()
+{
+    // Warming must never take time from the window or from playing sounds.
+    lowerToIdlePriority();
+    while (true) {
+        QString path;
+        {
+            std::unique_lock lock(m_warmMutex);
+            m_warmBusy = false;
+            m_warmWake.wait(lock, [this] { return m_quit || !m_warmQueue.isEmpty(); });
+            if (m_quit)
+                return;
+            path = m_warmQueue.takeFirst();
+            m_warmBusy = true;
+        }
+        warmOne(path);
+    }
+}
+
+void SoundSource::warmOne(const QString &path)
+{
+    const std::optional<SoundKey> key = SoundKey::ofFile(path);
+    if (!key || m_cache.contains(*key))
+        return;
+    std::unique_ptr<Decoder> decoder = Decoder::open(path, m_outputRate, nullptr);
+    if (!decoder)
+        return;
+    const auto keepLimit = int64_t(m_limits.keepSeconds * m_outputRate);
+    if (decoder->durationSeconds() * m_outputRate > double(keepLimit))
+        return;
+
+    auto pcm = std::make_shared<PcmBuffer>();
+    constexpr int chunk = 16384;
+    while (!m_quit) {
+        const size_t old = pcm->samples.size();
+        pcm->samples.resize(old + chunk * 2);
+        const int got = decoder->read(pcm->samples.data() + old, chunk);
+        pcm->samples.resize(old + size_t(got) * 2);
+        if (got < chunk)
+            break;
+        if (pcm->frames() > keepLimit)
+            return;
+    }
+    if (m_quit || pcm->frames() == 0)
+        return;
+    pcm->samples.shrink_to_fit();
+    // Warming only fills free room; it never pushes out what was played.
+    if (m_cache.hasRoomFor(pcm->bytes()))
+        m_cache.insert(*key, std::move(pcm));
+}

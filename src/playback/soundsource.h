@@ -1,0 +1,70 @@
+#pragma once
+
+#include "soundcache.h"
+#include "voice.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Turns a file path into a voice ready to play: from the cache when the
+// sound is kept there, otherwise decoded while it plays. Owns the threads
+// that decode: one keeps playing sounds ahead of the device, one fills the
+// cache in the background at the lowest priority.
+class SoundSource
+{
+public:
+    struct Limits
+    {
+        size_t cacheBytes = 64u << 20;
+        double keepSeconds = 30.0; // longer sounds are streamed, never kept
+        double prefillSeconds = 0.1;
+    };
+
+    SoundSource(int outputRate, Limits limits);
+    explicit SoundSource(int outputRate) : SoundSource(outputRate, Limits{}) { }
+    ~SoundSource();
+    SoundSource(const SoundSource &) = delete;
+    SoundSource &operator=(const SoundSource &) = delete;
+
+    // Main thread. Opens the file and prepares its first audio; nullptr and
+    // FFmpeg's description of the problem in *error when that fails.
+    std::shared_ptr<Voice> prepare(const QString &path, QString *error);
+
+    // Decodes these files into the cache in the background, as long as they
+    // fit without pushing anything out. Replaces an earlier list not yet done.
+    void warm(const QStringList &paths);
+    // Whether the background warm-up has nothing left to do.
+    bool isWarmIdle() const;
+
+    SoundCache &cache() { return m_cache; }
+    int outputRate() const { return m_outputRate; }
+
+private:
+    void feedLoop();
+    void warmLoop();
+    void warmOne(const QString &path);
+
+    const int m_outputRate;
+    const Limits m_limits;
+    SoundCache m_cache;
+
+    std::mutex m_feedMutex;
+    std::condition_variable m_feedWake;
+    std::vector<std::weak_ptr<StreamVoice>> m_feeds;
+
+    mutable std::mutex m_warmMutex;
+    std::condition_variable m_warmWake;
+    QStringList m_warmQueue;
+    bool m_warmBusy = false;
+
+    std::atomic<bool> m_quit{false};
+    std::thread m_feeder;
+    std::thread m_warmer;
+};
