@@ -1,0 +1,250 @@
+#include "musicdraft.h"
+
+#include "colorcodec.h"
+#include "library/categories.h"
+#include "library/music.h"
+#include "library/store.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+// The formats the player decodes. Listed by extension because the chooser
+// matches file names, not content types.
+constexpr const char *soundExtensions[] = {
+    "mp3",  "aac",  "m4a", "mp4",  "alac", "caf", "aif",
+    "aiff", "aifc", "wav", "flac", "ogg",  "oga", "opus",
+};
+
+// "mp3" → "*.[mM][pP]3": the chooser's globs are case-sensitive, and sound
+// files come with upper-case extensions as often as not.
+QString anyCaseGlob(const QString &extension)
+{
+    QString glob = QStringLiteral("*.");
+    for (const QChar c : extension) {
+        if (c.isLetter())
+            glob += u'[' + c.toLower() + c.toUpper() + u']';
+        else
+            glob += c;
+    }
+    return glob;
+}
+
+// The sound categories, without the favourites view in front of them.
+qsizetype soundCategoryCount()
+{
+    return categoryNames().size() - 1;
+}
+
+} // namespace
+
+MusicDraft::MusicDraft(QObject *parent) : QObject(parent) {}
+
+MusicDraft::MusicDraft(Store &store, QObject *parent) : QObject(parent), m_store(&store) {}
+
+QString MusicDraft::titleFromFileName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || dot == fileName.size() - 1)
+        return fileName;
+    const QString dotExtension = fileName.mid(dot);
+    return QString(fileName).remove(dotExtension, Qt::CaseSensitive);
+}
+
+QStringList MusicDraft::fileNameFilters()
+{
+    QStringList globs;
+    for (const char *extension : soundExtensions)
+        globs.append(anyCaseGlob(QLatin1StringView(extension)));
+    return {
+        QStringLiteral("音效文件 (%1)").arg(globs.join(u' ')),
+        QStringLiteral("所有文件 (*)"),
+    };
+}
+
+void MusicDraft::setStore(Store *store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    emit storeChanged();
+}
+
+void MusicDraft::setType(qint64 type)
+{
+    if (m_type == type)
+        return;
+    m_type = type;
+    emit typeChanged();
+}
+
+void MusicDraft::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    emit titleChanged();
+    emit validityChanged();
+}
+
+void MusicDraft::setSrc(const QString &src)
+{
+    if (m_src == src)
+        return;
+    m_src = src;
+    emit srcChanged();
+    emit validityChanged();
+}
+
+void MusicDraft::setHotkey(const QString &hotkey)
+{
+    if (m_hotkey == hotkey)
+        return;
+    m_hotkey = hotkey;
+    emit hotkeyChanged();
+}
+
+void MusicDraft::setBackcolor(const QColor &color)
+{
+    if (m_backcolor == color)
+        return;
+    m_backcolor = color;
+    emit backcolorChanged();
+}
+
+void MusicDraft::setForecolor(const QColor &color)
+{
+    if (m_forecolor == color)
+        return;
+    m_forecolor = color;
+    emit forecolorChanged();
+}
+
+QString MusicDraft::errorMessage() const
+{
+    if (m_title.isEmpty())
+        return QStringLiteral("请填写标题");
+    if (m_src.isEmpty())
+        return QStringLiteral("请选择音效文件");
+    return {};
+}
+
+QStringList MusicDraft::categoryChoices() const
+{
+    return categoryNames().mid(1);
+}
+
+int MusicDraft::categoryChoice() const
+{
+    return m_type >= 1 && m_type <= soundCategoryCount() ? int(m_type - 1) : -1;
+}
+
+void MusicDraft::setCategoryChoice(int choice)
+{
+    if (choice >= 0 && choice < soundCategoryCount())
+        setType(choice + 1);
+}
+
+void MusicDraft::start(bool isAdd, const Music &music, const QColor &back, const QColor &fore)
+{
+    const auto assign = [this](auto &member, const auto &value, void (MusicDraft::*changed)()) {
+        if (member == value)
+            return;
+        member = value;
+        emit(this->*changed)();
+    };
+    assign(m_isAdd, isAdd, &MusicDraft::isAddChanged);
+    assign(m_musicId, music.id, &MusicDraft::musicIdChanged);
+    assign(m_type, music.type, &MusicDraft::typeChanged);
+    // The position is never edited and an update does not write it.
+    assign(m_index, qint64(1), &MusicDraft::indexChanged);
+    assign(m_title, music.title, &MusicDraft::titleChanged);
+    assign(m_src, music.src, &MusicDraft::srcChanged);
+    assign(m_hotkey, music.hotkey, &MusicDraft::hotkeyChanged);
+    assign(m_backcolor, back, &MusicDraft::backcolorChanged);
+    assign(m_forecolor, fore, &MusicDraft::forecolorChanged);
+    emit validityChanged();
+    dismissAlert();
+}
+
+void MusicDraft::startAdd()
+{
+    Music blank;
+    blank.type = 1;
+    start(true, blank, addBackcolor, addForecolor);
+}
+
+bool MusicDraft::startEdit(const QString &id)
+{
+    const auto music = m_store ? m_store->musicById(id) : std::nullopt;
+    if (!music)
+        return false;
+    start(false, *music, colorFromHex(music->backcolor), colorFromHex(music->forecolor));
+    return true;
+}
+
+void MusicDraft::chooseFile(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return;
+    const QString path = url.toLocalFile();
+    const QString fileName = QFileInfo(path).fileName();
+    if (fileName.isEmpty())
+        return;
+    setSrc(path);
+    if (m_title.isEmpty())
+        setTitle(titleFromFileName(fileName));
+}
+
+Music MusicDraft::record(const QString &id) const
+{
+    Music music;
+    music.id = id;
+    music.type = m_type;
+    music.index = m_index;
+    music.title = m_title;
+    music.hotkey = m_hotkey;
+    music.src = m_src;
+    music.forecolor = hexFromColor(m_forecolor);
+    music.backcolor = hexFromColor(m_backcolor);
+    if (music.backcolor == music.forecolor)
+        music.backcolor = fallbackBackcolor;
+    music.favorite = 1;
+    music.user = 1;
+    return music;
+}
+
+bool MusicDraft::save()
+{
+    if (!isValid()) {
+        alert(errorMessage());
+        return false;
+    }
+    // A fresh id on every attempt, so a retry after a failed insert can never
+    // collide with a row that did get written.
+    const QString id =
+        m_isAdd ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() : m_musicId;
+    const Music music = record(id);
+    const bool saved =
+        m_store && (m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music));
+    if (!saved)
+        alert(QStringLiteral("保存失败，请重试"));
+    return saved;
+}
+
+void MusicDraft::alert(const QString &message)
+{
+    m_alertMsg = message;
+    m_showAlert = true;
+    emit alertChanged();
+}
+
+void MusicDraft::dismissAlert()
+{
+    if (!m_showAlert && m_alertMsg.isEmpty())
+        return;
+    m_showAlert = false;
+    m_alertMsg.clear();
+    emit alertChanged();
+}

@@ -1,0 +1,284 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Vornelle
+
+// The sound editor: a modal sheet over the window for adding a sound or
+// changing one. It only lays the form out; the draft checks and saves.
+Dialog {
+    id: root
+    objectName: "musicEdit"
+
+    readonly property real captionWidth: 80
+    readonly property MusicDraft draft: MusicDraft {
+        store: Board.store
+    }
+
+    // The store took the sound; the sheet closes right after.
+    signal saved()
+
+    function openAdd() {
+        draft.startAdd()
+        open()
+    }
+
+    function openEdit(musicId) {
+        if (draft.startEdit(musicId))
+            open()
+    }
+
+    function save() {
+        if (draft.save()) {
+            saved()
+            close()
+        }
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    // Escape cancels; a click beside the sheet must not throw the input away.
+    closePolicy: Popup.CloseOnEscape
+    padding: 16
+    contentWidth: 500
+    contentHeight: 300
+
+    onOpened: titleField.forceActiveFocus()
+
+    Connections {
+        target: root.draft
+        function onAlertChanged() {
+            if (root.draft.showAlert)
+                alert.open()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+
+        RowLayout {
+            Label {
+                text: "分类:"
+                Layout.preferredWidth: root.captionWidth - 6
+            }
+            ComboBox {
+                id: categoryPicker
+                objectName: "categoryPicker"
+                Layout.fillWidth: true
+                model: root.draft.categoryChoices
+                currentIndex: root.draft.categoryChoice
+                onActivated: index => root.draft.categoryChoice = index
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: "分类"
+            }
+        }
+
+        RowLayout {
+            Label {
+                text: "标题:"
+                Layout.preferredWidth: root.captionWidth
+            }
+            TextField {
+                id: titleField
+                objectName: "titleField"
+                Layout.fillWidth: true
+                text: root.draft.title
+                onTextEdited: root.draft.title = text
+                onAccepted: root.save()
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "标题"
+            }
+        }
+
+        RowLayout {
+            Label {
+                text: "音效:"
+                Layout.preferredWidth: root.captionWidth
+            }
+            TextField {
+                id: srcField
+                objectName: "srcField"
+                Layout.fillWidth: true
+                text: root.draft.src
+                onTextEdited: root.draft.src = text
+                onAccepted: root.save()
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "音效"
+            }
+            Button {
+                id: chooseFileButton
+                objectName: "chooseFileButton"
+                implicitWidth: 24
+                contentItem: SymbolImage {
+                    symbol: "music.note"
+                    size: 16
+                    color: chooseFileButton.palette.buttonText
+                }
+                onClicked: fileDialog.open()
+                Accessible.role: Accessible.Button
+                Accessible.name: "选择文件"
+            }
+        }
+
+        RowLayout {
+            Label {
+                text: "快捷键:"
+                Layout.preferredWidth: root.captionWidth
+            }
+            TextField {
+                id: hotkeyField
+                objectName: "hotkeyField"
+                Layout.fillWidth: true
+                text: root.draft.hotkey
+                onTextEdited: root.draft.hotkey = text
+                onAccepted: root.save()
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "快捷键"
+            }
+        }
+
+        RowLayout {
+            Label {
+                text: "背景颜色:"
+                Layout.preferredWidth: root.captionWidth
+            }
+            ColorWell {
+                objectName: "backcolorWell"
+                color: root.draft.backcolor
+                dialogTitle: "背景颜色"
+                onPicked: picked => root.draft.backcolor = picked
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            Label {
+                text: "文字颜色:"
+                Layout.preferredWidth: root.captionWidth
+            }
+            ColorWell {
+                objectName: "forecolorWell"
+                color: root.draft.forecolor
+                dialogTitle: "文字颜色"
+                onPicked: picked => root.draft.forecolor = picked
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            Layout.topMargin: 20
+            Button {
+                id: cancelButton
+                objectName: "cancelButton"
+                contentItem: SymbolImage {
+                    symbol: "xmark"
+                    color: cancelButton.palette.buttonText
+                }
+                onClicked: root.close()
+                Accessible.role: Accessible.Button
+                Accessible.name: "取消"
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                id: saveButton
+                objectName: "saveButton"
+                contentItem: SymbolImage {
+                    symbol: "checkmark"
+                    color: saveButton.palette.buttonText
+                }
+                onClicked: root.save()
+                Accessible.role: Accessible.Button
+                Accessible.name: "保存"
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+
+    component ColorWell: Button {
+        id: well
+        property color color
+        property string dialogTitle
+        signal picked(color picked)
+
+        implicitWidth: 44
+        implicitHeight: 24
+        onClicked: {
+            colorDialog.selectedColor = well.color
+            colorDialog.open()
+        }
+        Accessible.role: Accessible.Button
+        Accessible.name: dialogTitle
+
+        background: Rectangle {
+            radius: 4
+            color: well.color
+            border.width: 1
+            border.color: well.palette.mid
+        }
+
+        ColorDialog {
+            id: colorDialog
+            objectName: "colorDialog"
+            title: well.dialogTitle
+            parentWindow: well.Window.window
+            // The stored colour has no opacity, but the well offers the control.
+            options: ColorDialog.ShowAlphaChannel
+            onAccepted: well.picked(selectedColor)
+        }
+    }
+
+    FileDialog {
+        id: fileDialog
+        objectName: "fileDialog"
+        // The chooser looks for its window when it is built, which may be
+        // before the sheet has one; the button always knows it once shown.
+        parentWindow: chooseFileButton.Window.window
+        title: "选择文件"
+        fileMode: FileDialog.OpenFile
+        nameFilters: root.draft.fileNameFilters
+        onAccepted: root.draft.chooseFile(selectedFile)
+    }
+
+    Dialog {
+        id: alert
+        objectName: "alert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: "提示"
+        width: 320
+        closePolicy: Popup.CloseOnEscape
+        onOpened: alertButton.forceActiveFocus()
+        onClosed: root.draft.dismissAlert()
+
+        Label {
+            objectName: "alertMessage"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: root.draft.alertMsg
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                id: alertButton
+                objectName: "alertButton"
+                text: "好"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                Keys.onReturnPressed: alert.accept()
+                Keys.onEnterPressed: alert.accept()
+                Accessible.role: Accessible.Button
+                Accessible.name: "好"
+            }
+        }
+    }
+}

@@ -1,0 +1,99 @@
+#include "tileactions.h"
+
+#include "library/store.h"
+#include "playback/avplayer.h"
+
+TileActions::TileActions(Store &store, AVPlayer &player, QObject *parent)
+    : QObject(parent), m_store(store), m_player(player)
+{
+}
+
+ActionOutcome TileActions::playPause(const QString &id)
+{
+    const auto music = m_store.musicById(id);
+    if (!music)
+        return {};
+    if (music->isPlaying) {
+        m_player.stop();
+    } else {
+        // The marks come first so the tile turns round at once, whatever the
+        // player then takes to start.
+        m_store.markPlaying(*music);
+        m_player.play(music->src);
+    }
+    return {};
+}
+
+ActionOutcome TileActions::cut(const QString &id)
+{
+    const auto music = m_store.musicById(id);
+    if (!music)
+        return {};
+    m_store.setCutMusic(*music);
+    return ActionOutcome::success(QStringLiteral("已剪切: ") + m_store.cutTitle());
+}
+
+ActionOutcome TileActions::paste(const QString &id)
+{
+    if (!m_store.hasCutMusic())
+        return ActionOutcome::error(QStringLiteral("请先剪切音效"));
+    const auto target = m_store.musicById(id);
+    if (!target)
+        return {};
+    m_store.setOldMusic(*target);
+    // The notice names the record that moves here, not the one that is here.
+    const QString cutTitle = m_store.cutTitle();
+    if (!m_store.swapIndexInTable())
+        return ActionOutcome::error(QStringLiteral("粘贴失败: ") + cutTitle);
+    // The list follows when the notice has gone (Store::commitPending).
+    m_store.setPaste(true);
+    return ActionOutcome::success(QStringLiteral("已粘贴: ") + cutTitle);
+}
+
+ActionOutcome TileActions::toggleFavorite(const QString &id)
+{
+    const auto music = m_store.musicById(id);
+    if (!music)
+        return {};
+    const bool wasFavorite = music->favorite != 0;
+    if (!m_store.toggleFavoriteInTable(*music)) {
+        return ActionOutcome::error(
+            (wasFavorite ? QStringLiteral("取消收藏失败: ") : QStringLiteral("收藏失败: ")) +
+            music->title);
+    }
+    // The star follows when the notice has gone (Store::commitPending).
+    m_store.setFavorite(true);
+    return ActionOutcome::success(
+        (wasFavorite ? QStringLiteral("取消收藏: ") : QStringLiteral("已收藏: ")) + music->title);
+}
+
+namespace {
+ActionOutcome builtInRefused()
+{
+    return ActionOutcome::error(QStringLiteral("自带音效不支持删除"));
+}
+} // namespace
+
+ActionOutcome TileActions::requestDelete(const QString &id)
+{
+    const auto music = m_store.musicById(id);
+    if (!music)
+        return {};
+    if (music->user == 0)
+        return builtInRefused();
+    return ActionOutcome::confirmDelete(QStringLiteral("确认删除: "), music->title);
+}
+
+ActionOutcome TileActions::confirmDelete(const QString &id)
+{
+    const auto music = m_store.musicById(id);
+    if (!music)
+        return {};
+    // Checked again here: the built-in sounds ship with the application and
+    // there is no way to bring one back.
+    if (music->user == 0)
+        return builtInRefused();
+    if (!m_store.deleteMusic(*music))
+        return ActionOutcome::error(QStringLiteral("删除失败: ") + music->title);
+    return {};
+}

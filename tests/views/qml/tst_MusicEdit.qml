@@ -1,0 +1,225 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtTest
+import Vornelle
+
+Item {
+    id: window
+    width: 800
+    height: 600
+
+    MusicEdit {
+        id: sheet
+    }
+
+    SignalSpy {
+        id: savedSpy
+        target: sheet
+        signalName: "saved"
+    }
+
+    TestCase {
+        name: "MusicEdit"
+        when: windowShown
+
+        // Sounds the tests add, taken out again so other pages' tests see the
+        // library as it was.
+        property var addedIds: []
+
+        function lastRowId() {
+            const id = Board.store.data(Board.store.index(Board.store.count - 1, 0), Store.MusicIdRole)
+            addedIds.push(id)
+            return id
+        }
+
+        function part(name) {
+            const found = findChild(sheet, name)
+            verify(found, name)
+            return found
+        }
+
+        function typeInto(name, text) {
+            const field = part(name)
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Backspace)
+            for (const c of text)
+                keyClick(c)
+            compare(field.text, text)
+        }
+
+        function titleOfRow(row) {
+            return Board.store.data(Board.store.index(row, 0), Store.TitleRole)
+        }
+
+        function openAdd() {
+            sheet.openAdd()
+            tryCompare(sheet, "opened", true)
+        }
+
+        // The editor only opens in edit mode, where the board passes keys on
+        // to the window instead of playing them.
+        function initTestCase() {
+            Board.store.isEditMode = true
+        }
+
+        function cleanupTestCase() {
+            for (const id of addedIds)
+                Board.tileActions.confirmDelete(id)
+            Board.store.isEditMode = false
+        }
+
+        function cleanup() {
+            part("alert").close()
+            sheet.close()
+            tryCompare(sheet, "visible", false)
+            savedSpy.clear()
+        }
+
+        function test_addOpensOnTheFirstCategory() {
+            // As if the sheet had last shown a sound of another category.
+            sheet.draft.type = 9
+            openAdd()
+            const picker = part("categoryPicker")
+            compare(picker.count, 16)
+            compare(picker.currentIndex, 0)
+            compare(picker.displayText, Board.categoryNames[1])
+            compare(part("titleField").text, "")
+            verify(part("titleField").activeFocus)
+            compare(sheet.draft.backcolor, Qt.color("yellow"))
+            compare(sheet.draft.forecolor, Qt.color("black"))
+        }
+
+        function test_pickerSetsTheCategory() {
+            openAdd()
+            const picker = part("categoryPicker")
+            picker.currentIndex = 3
+            picker.activated(3)
+            compare(sheet.draft.type, 4)
+        }
+
+        function test_everyFieldIsNamed_data() {
+            return ["categoryPicker", "titleField", "srcField", "chooseFileButton", "hotkeyField",
+                    "backcolorWell", "forecolorWell", "cancelButton", "saveButton"]
+                .map(name => ({ tag: name, name: name }))
+        }
+
+        function test_everyFieldIsNamed(data) {
+            openAdd()
+            verify(part(data.name).Accessible.name.length > 0)
+        }
+
+        function test_saveAlerts_data() {
+            return [
+                { tag: "no title", title: "", src: "/tmp/a.mp3", message: "请填写标题" },
+                { tag: "no file", title: "Bell", src: "", message: "请选择音效文件" },
+                { tag: "neither", title: "", src: "", message: "请填写标题" },
+            ]
+        }
+
+        function test_saveAlerts(data) {
+            const before = Board.store.count
+            openAdd()
+            typeInto("titleField", data.title)
+            typeInto("srcField", data.src)
+            mouseClick(part("saveButton"))
+
+            const alert = part("alert")
+            tryCompare(alert, "opened", true)
+            compare(part("alertMessage").text, data.message)
+            // The sheet stays open with what was typed.
+            verify(sheet.opened)
+            compare(part("titleField").text, data.title)
+            compare(Board.store.count, before)
+
+            keyClick(Qt.Key_Return)
+            tryCompare(alert, "visible", false)
+            verify(!sheet.draft.showAlert)
+            verify(sheet.opened)
+        }
+
+        function test_enterSavesTypedSoundAndCloses() {
+            const before = Board.store.count
+            openAdd()
+            typeInto("titleField", "Doorbell")
+            typeInto("srcField", "/tmp/doorbell.wav")
+            typeInto("hotkeyField", "K")
+            keyClick(Qt.Key_Return)
+
+            tryCompare(sheet, "visible", false)
+            compare(savedSpy.count, 1)
+            compare(Board.store.count, before + 1)
+            const row = Board.store.rowOfId(lastRowId())
+            compare(titleOfRow(row), "Doorbell")
+            compare(Board.store.data(Board.store.index(row, 0), Store.TypeRole), 1)
+            compare(Board.store.data(Board.store.index(row, 0), Store.HotkeyRole), "K")
+        }
+
+        function test_escapeCancels() {
+            const before = Board.store.count
+            openAdd()
+            typeInto("titleField", "Nope")
+            typeInto("srcField", "/tmp/nope.wav")
+            keyClick(Qt.Key_Escape)
+
+            tryCompare(sheet, "visible", false)
+            compare(savedSpy.count, 0)
+            compare(Board.store.count, before)
+        }
+
+        function test_editShowsTheRecordAndSavesIt() {
+            // A sound of this test's own, so other tests' records stay as they are.
+            sheet.draft.startAdd()
+            sheet.draft.title = "Gong"
+            sheet.draft.src = "/tmp/gong.wav"
+            sheet.draft.type = 6
+            verify(sheet.draft.save())
+            const id = lastRowId()
+
+            sheet.openEdit(id)
+            tryCompare(sheet, "opened", true)
+            compare(part("titleField").text, "Gong")
+            compare(part("srcField").text, "/tmp/gong.wav")
+            compare(part("categoryPicker").currentIndex, 5)
+            typeInto("titleField", "Big gong")
+            mouseClick(part("saveButton"))
+
+            tryCompare(sheet, "visible", false)
+            compare(titleOfRow(Board.store.rowOfId(id)), "Big gong")
+        }
+
+        function test_fileChooserFillsSoundAndTitle() {
+            openAdd()
+            const chooser = part("fileDialog")
+            compare(chooser.nameFilters, sheet.draft.fileNameFilters)
+            mouseClick(part("chooseFileButton"))
+            tryCompare(chooser, "visible", true)
+            // The chooser only takes a file that is there: this test file. Its
+            // confirmation is played by signal, since the chooser's own file
+            // list fills in the background.
+            const file = Qt.resolvedUrl("tst_MusicEdit.qml")
+            chooser.selectedFile = file
+            compare(chooser.selectedFile, file)
+            chooser.accepted()
+            chooser.close()
+            tryCompare(chooser, "visible", false)
+            compare(part("srcField").text, file.toString().replace("file://", ""))
+            compare(part("titleField").text, "tst_MusicEdit")
+        }
+
+        function test_colourWellOffersOpacity() {
+            openAdd()
+            const well = part("backcolorWell")
+            const dialog = findChild(well, "colorDialog")
+            verify(dialog)
+            verify(dialog.options & ColorDialog.ShowAlphaChannel)
+            mouseClick(well)
+            tryCompare(dialog, "visible", true)
+            dialog.selectedColor = Qt.rgba(1, 0, 0, 0.5)
+            dialog.accept()
+            tryCompare(dialog, "visible", false)
+            compare(sheet.draft.backcolor, Qt.rgba(1, 0, 0, 0.5))
+        }
+    }
+}

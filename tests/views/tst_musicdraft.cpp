@@ -1,0 +1,479 @@
+#include "../library/libraryfixture.h"
+#include "library/database.h"
+#include "library/store.h"
+#include "views/colorcodec.h"
+#include "views/musicdraft.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const char *twoRows =
+    "insert into tb_music values (5,'U1',7,'掌声','A','/home/u/clap.wav','#336699','#FFFFFF',0,1);"
+    "insert into tb_music values (1,'B1',3,'钟声','C','bell.ogg','#00FF00','#000000',1,0);";
+
+const QRegularExpression
+    upperCaseUuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+
+// The globs of a "name (glob glob ...)" filter.
+QStringList globsOf(const QString &filter)
+{
+    const qsizetype open = filter.indexOf(u'(');
+    const qsizetype close = filter.lastIndexOf(u')');
+    return filter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts);
+}
+
+// Matches the way the chooser does: wildcards, letter case as written.
+bool matchesAny(const QStringList &globs, const QString &fileName)
+{
+    for (const QString &glob : globs) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(glob));
+        if (re.match(fileName).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestMusicDraft : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void titleFromFileName_data();
+    void titleFromFileName();
+    void chooseFile_data();
+    void chooseFile();
+    void fileFiltersMatchSoundFilesInAnyCase_data();
+    void fileFiltersMatchSoundFilesInAnyCase();
+    void addStartsOnTheFirstCategoryInYellowAndBlack();
+    void editStartsFromTheStoredRecord();
+    void categoryPickerOffersOnlySoundCategories_data();
+    void categoryPickerOffersOnlySoundCategories();
+    void saveValidates_data();
+    void saveValidates();
+    void saveColours_data();
+    void saveColours();
+    void addMakesANewUpperCaseUuidEachTime();
+    void editUpdatesTheSameRecord();
+    void refusedSaveKeepsTheFormAndSaysSo_data();
+    void refusedSaveKeepsTheFormAndSaysSo();
+
+private:
+    QVariant column(const QString &column, const QString &id) const
+    {
+        return fixture::scalar(
+            m_path, QStringLiteral("select %1 from tb_music where id = '%2'").arg(column, id));
+    }
+    qint64 rowCount() const
+    {
+        return fixture::scalar(m_path, QStringLiteral("select count(*) from tb_music"))
+            .toLongLong();
+    }
+    void fillAdd(const QString &title)
+    {
+        m_draft->startAdd();
+        m_draft->setTitle(title);
+        m_draft->setSrc(QStringLiteral("/home/u/") + title + QStringLiteral(".mp3"));
+    }
+
+    QTemporaryDir m_template;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<MusicDraft> m_draft;
+};
+
+void TestMusicDraft::initTestCase()
+{
+    QVERIFY(fixture::createLibrary(m_template.filePath(QStringLiteral("library.db")),
+                                   QString::fromUtf8(twoRows)));
+}
+
+void TestMusicDraft::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("Vornelle.db"));
+    // A copy of the file built once: building one per data row is slow.
+    QVERIFY(QFile::copy(m_template.filePath(QStringLiteral("library.db")), m_path));
+    m_db = std::make_unique<Database>(m_path);
+    m_store = std::make_unique<Store>(*m_db);
+    QCOMPARE(m_store->count(), 2);
+    m_draft = std::make_unique<MusicDraft>(*m_store);
+}
+
+void TestMusicDraft::cleanup()
+{
+    m_draft.reset();
+    m_store.reset();
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestMusicDraft::titleFromFileName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("plain") << "Bell.mp3"
+                           << "Bell";
+    QTest::newRow("every occurrence goes") << "a.mp3.b.mp3"
+                                           << "a.b";
+    QTest::newRow("only the extension's case") << "x.Mp3.mp3"
+                                               << "x.Mp3";
+    QTest::newRow("upper-case extension") << "DOOR.WAV"
+                                          << "DOOR";
+    QTest::newRow("other dots stay") << "v1.2 mix.ogg"
+                                     << "v1.2 mix";
+    QTest::newRow("no extension") << "Bell"
+                                  << "Bell";
+    QTest::newRow("trailing dot") << "Bell."
+                                  << "Bell.";
+    QTest::newRow("Chinese") << "钟声.m4a"
+                             << "钟声";
+}
+
+void TestMusicDraft::titleFromFileName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QCOMPARE(MusicDraft::titleFromFileName(fileName), title);
+}
+
+void TestMusicDraft::chooseFile_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("typedTitle");
+    QTest::addColumn<QString>("src");
+    QTest::addColumn<QString>("title");
+
+    const QUrl bell = QUrl::fromLocalFile(QStringLiteral("/home/u/Sounds/Bell.mp3"));
+    QTest::newRow("empty title takes the name") << bell << ""
+                                                << "/home/u/Sounds/Bell.mp3"
+                                                << "Bell";
+    QTest::newRow("typed title stays") << bell << "门铃"
+                                       << "/home/u/Sounds/Bell.mp3"
+                                       << "门铃";
+    QTest::newRow("spaces in the path")
+        << QUrl(QStringLiteral("file:///home/u/My%20Sounds/Door%20bell.wav")) << ""
+        << "/home/u/My Sounds/Door bell.wav"
+        << "Door bell";
+    QTest::newRow("cancelled") << QUrl() << ""
+                               << ""
+                               << "";
+    QTest::newRow("not a local file") << QUrl(QStringLiteral("https://example.org/a.mp3")) << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("a folder, no file")
+        << QUrl::fromLocalFile(QStringLiteral("/home/u/Sounds/")) << ""
+        << ""
+        << "";
+}
+
+void TestMusicDraft::chooseFile()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, typedTitle);
+    QFETCH(QString, src);
+    QFETCH(QString, title);
+
+    m_draft->startAdd();
+    m_draft->setTitle(typedTitle);
+    m_draft->chooseFile(url);
+    QCOMPARE(m_draft->src(), src);
+    QCOMPARE(m_draft->title(), title);
+}
+
+void TestMusicDraft::fileFiltersMatchSoundFilesInAnyCase_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("isSound");
+
+    for (const char *name :
+         {"Bell.mp3", "BELL.MP3", "a.aac", "a.m4a", "a.mp4", "a.alac", "a.caf", "a.aif", "a.AIFF",
+          "a.aifc", "door.Wav", "a.flac", "a.ogg", "a.oga", "a.Opus"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    QTest::newRow("text file") << "notes.txt" << false;
+    QTest::newRow("sound name, other type") << "a.mp3.txt" << false;
+    QTest::newRow("no extension") << "mp3" << false;
+}
+
+void TestMusicDraft::fileFiltersMatchSoundFilesInAnyCase()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, isSound);
+
+    const QStringList filters = MusicDraft::fileNameFilters();
+    QCOMPARE(filters.size(), 2);
+    QCOMPARE(matchesAny(globsOf(filters.at(0)), fileName), isSound);
+    // The second choice shows everything, for a format named in no list.
+    QVERIFY(matchesAny(globsOf(filters.at(1)), fileName));
+}
+
+void TestMusicDraft::addStartsOnTheFirstCategoryInYellowAndBlack()
+{
+    // Whatever was open before (here: a sound of category 5) does not carry over.
+    QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    m_draft->setTitle({});
+    m_draft->save();
+    QVERIFY(m_draft->showAlert());
+    QSignalSpy validity(m_draft.get(), &MusicDraft::validityChanged);
+
+    m_draft->startAdd();
+    QVERIFY(m_draft->isAdd());
+    QCOMPARE(m_draft->type(), 1);
+    QCOMPARE(m_draft->categoryChoice(), 0);
+    QCOMPARE(m_draft->musicId(), QString());
+    QCOMPARE(m_draft->index(), 1);
+    QCOMPARE(m_draft->title(), QString());
+    QCOMPARE(m_draft->src(), QString());
+    QCOMPARE(m_draft->hotkey(), QString());
+    QCOMPARE(m_draft->backcolor(), QColor(Qt::yellow));
+    QCOMPARE(m_draft->forecolor(), QColor(Qt::black));
+    QVERIFY(!m_draft->showAlert());
+    QVERIFY(!validity.isEmpty());
+    QCOMPARE(m_draft->errorMessage(), QStringLiteral("请填写标题"));
+}
+
+void TestMusicDraft::editStartsFromTheStoredRecord()
+{
+    QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    QVERIFY(!m_draft->isAdd());
+    QCOMPARE(m_draft->musicId(), QStringLiteral("U1"));
+    QCOMPARE(m_draft->type(), 5);
+    QCOMPARE(m_draft->index(), 1);
+    QCOMPARE(m_draft->title(), QStringLiteral("掌声"));
+    QCOMPARE(m_draft->src(), QStringLiteral("/home/u/clap.wav"));
+    QCOMPARE(m_draft->hotkey(), QStringLiteral("A"));
+    QCOMPARE(m_draft->backcolor(), colorFromHex(QStringLiteral("#336699")));
+    QCOMPARE(m_draft->forecolor(), colorFromHex(QStringLiteral("#FFFFFF")));
+    QVERIFY(m_draft->isValid());
+
+    // A sound that has gone leaves the form as it was.
+    QVERIFY(!m_draft->startEdit(QStringLiteral("gone")));
+    QCOMPARE(m_draft->musicId(), QStringLiteral("U1"));
+}
+
+void TestMusicDraft::categoryPickerOffersOnlySoundCategories_data()
+{
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<int>("choice");
+
+    QTest::newRow("first") << qint64(1) << 0;
+    QTest::newRow("last") << qint64(16) << 15;
+    QTest::newRow("favourites view") << qint64(0) << -1;
+    QTest::newRow("beyond the table") << qint64(17) << -1;
+}
+
+void TestMusicDraft::categoryPickerOffersOnlySoundCategories()
+{
+    QFETCH(qint64, type);
+    QFETCH(int, choice);
+
+    QCOMPARE(m_draft->categoryChoices().size(), 16);
+    QCOMPARE(m_draft->categoryChoices().constFirst(), QStringLiteral("笑声音效"));
+    m_draft->setType(type);
+    QCOMPARE(m_draft->categoryChoice(), choice);
+
+    // Picking an entry sets its category; anything else keeps the type.
+    QSignalSpy typeChanged(m_draft.get(), &MusicDraft::typeChanged);
+    m_draft->setCategoryChoice(-1);
+    m_draft->setCategoryChoice(16);
+    QCOMPARE(m_draft->type(), type);
+    m_draft->setCategoryChoice(4);
+    QCOMPARE(m_draft->type(), 5);
+    QCOMPARE(typeChanged.count(), 1);
+}
+
+void TestMusicDraft::saveValidates_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("src");
+    QTest::addColumn<QString>("alert");
+
+    QTest::newRow("empty title") << ""
+                                 << "/home/u/a.mp3"
+                                 << "请填写标题";
+    QTest::newRow("empty path") << "门铃"
+                                << ""
+                                << "请选择音效文件";
+    QTest::newRow("both empty") << ""
+                                << ""
+                                << "请填写标题";
+    QTest::newRow("blank title is a title") << " "
+                                            << "/home/u/a.mp3"
+                                            << "";
+    QTest::newRow("path of no file") << "门铃"
+                                     << "no/such/file.mp3"
+                                     << "";
+}
+
+void TestMusicDraft::saveValidates()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, src);
+    QFETCH(QString, alert);
+
+    m_draft->startAdd();
+    QSignalSpy validity(m_draft.get(), &MusicDraft::validityChanged);
+    m_draft->setTitle(title);
+    m_draft->setSrc(src);
+    QCOMPARE(validity.count(), int(!title.isEmpty()) + int(!src.isEmpty()));
+    QCOMPARE(m_draft->isValid(), alert.isEmpty());
+    QCOMPARE(m_draft->errorMessage(), alert);
+
+    QCOMPARE(m_draft->save(), alert.isEmpty());
+    QCOMPARE(m_draft->showAlert(), !alert.isEmpty());
+    QCOMPARE(m_draft->alertMsg(), alert);
+    QCOMPARE(rowCount(), alert.isEmpty() ? 3 : 2);
+    QCOMPARE(m_store->count(), alert.isEmpty() ? 3 : 2);
+    // The form keeps what was typed.
+    QCOMPARE(m_draft->title(), title);
+    QCOMPARE(m_draft->src(), src);
+
+    m_draft->dismissAlert();
+    QVERIFY(!m_draft->showAlert());
+}
+
+void TestMusicDraft::saveColours_data()
+{
+    QTest::addColumn<QColor>("back");
+    QTest::addColumn<QColor>("fore");
+    QTest::addColumn<QString>("storedBack");
+    QTest::addColumn<QString>("storedFore");
+
+    QTest::newRow("different") << QColor(0xFF, 0, 0) << QColor(Qt::black) << "#FF0000"
+                               << "#000000";
+    QTest::newRow("same") << QColor(0x12, 0x34, 0x56) << QColor(0x12, 0x34, 0x56) << "#FECF0F"
+                          << "#123456";
+    QTest::newRow("opacity is not stored")
+        << QColor(0xFF, 0xCC, 0, 77) << QColor(Qt::black) << "#FFCC00"
+        << "#000000";
+    QTest::newRow("same but for opacity")
+        << QColor(0x33, 0x66, 0x99, 40) << QColor(0x33, 0x66, 0x99) << "#FECF0F"
+        << "#336699";
+}
+
+void TestMusicDraft::saveColours()
+{
+    QFETCH(QColor, back);
+    QFETCH(QColor, fore);
+    QFETCH(QString, storedBack);
+    QFETCH(QString, storedFore);
+
+    fillAdd(QStringLiteral("门铃"));
+    m_draft->setBackcolor(back);
+    m_draft->setForecolor(fore);
+    QVERIFY(m_draft->save());
+    const Music added = m_store->musics().constLast();
+    QCOMPARE(added.backcolor, storedBack);
+    QCOMPARE(added.forecolor, storedFore);
+    QCOMPARE(column(QStringLiteral("backcolor"), added.id).toString(), storedBack);
+    QCOMPARE(column(QStringLiteral("forecolor"), added.id).toString(), storedFore);
+}
+
+void TestMusicDraft::addMakesANewUpperCaseUuidEachTime()
+{
+    fillAdd(QStringLiteral("门铃"));
+    m_draft->setType(7);
+    m_draft->setHotkey(QStringLiteral("pad 3 "));
+    QVERIFY(m_draft->save());
+    // Saving the same form again adds a second sound, not a clash.
+    QVERIFY(m_draft->save());
+
+    QCOMPARE(m_store->count(), 4);
+    const QString first = m_store->musics().at(2).id;
+    const QString second = m_store->musics().at(3).id;
+    QVERIFY2(upperCaseUuid.match(first).hasMatch(), qPrintable(first));
+    QVERIFY2(upperCaseUuid.match(second).hasMatch(), qPrintable(second));
+    QVERIFY(first != second);
+
+    QCOMPARE(column(QStringLiteral("type"), first).toLongLong(), 7);
+    QCOMPARE(column(QStringLiteral("title"), first).toString(), QStringLiteral("门铃"));
+    // Stored exactly as typed.
+    QCOMPARE(column(QStringLiteral("hotkey"), first).toString(), QStringLiteral("pad 3 "));
+    QCOMPARE(column(QStringLiteral("src"), first).toString(), QStringLiteral("/home/u/门铃.mp3"));
+    QCOMPARE(column(QStringLiteral("favorite"), first).toLongLong(), 1);
+    QCOMPARE(column(QStringLiteral("user"), first).toLongLong(), 1);
+    QVERIFY(!m_draft->showAlert());
+}
+
+void TestMusicDraft::editUpdatesTheSameRecord()
+{
+    QVERIFY(m_draft->startEdit(QStringLiteral("B1")));
+    m_draft->setCategoryChoice(3);
+    m_draft->setTitle(QStringLiteral("大钟"));
+    m_draft->setHotkey(QStringLiteral("Pad 1"));
+    m_draft->setBackcolor(QColor(0, 0, 0xFF));
+    QVERIFY(m_draft->save());
+
+    QCOMPARE(rowCount(), 2);
+    const Music edited = m_store->musicById(QStringLiteral("B1")).value();
+    QCOMPARE(edited.type, 4);
+    QCOMPARE(edited.title, QStringLiteral("大钟"));
+    QCOMPARE(edited.hotkey, QStringLiteral("Pad 1"));
+    QCOMPARE(edited.backcolor, QStringLiteral("#0000FF"));
+    QCOMPARE(column(QStringLiteral("type"), QStringLiteral("B1")).toLongLong(), 4);
+    QCOMPARE(column(QStringLiteral("title"), QStringLiteral("B1")).toString(),
+             QStringLiteral("大钟"));
+    // An edit never touches the position, the favourite mark or the owner.
+    QCOMPARE(column(QStringLiteral("[index]"), QStringLiteral("B1")).toLongLong(), 3);
+    QCOMPARE(column(QStringLiteral("favorite"), QStringLiteral("B1")).toLongLong(), 1);
+    QCOMPARE(column(QStringLiteral("user"), QStringLiteral("B1")).toLongLong(), 0);
+}
+
+void TestMusicDraft::refusedSaveKeepsTheFormAndSaysSo_data()
+{
+    QTest::addColumn<bool>("isAdd");
+    QTest::addColumn<QString>("sql");
+
+    QTest::newRow("insert refused") << true
+                                    << "create trigger refuse before insert on tb_music "
+                                       "begin select raise(abort, 'refused'); end;";
+    QTest::newRow("update refused") << false
+                                    << "create trigger refuse before update on tb_music "
+                                       "begin select raise(abort, 'refused'); end;";
+    QTest::newRow("edited sound deleted meanwhile")
+        << false << "delete from tb_music where id = 'U1';";
+}
+
+void TestMusicDraft::refusedSaveKeepsTheFormAndSaysSo()
+{
+    QFETCH(bool, isAdd);
+    QFETCH(QString, sql);
+
+    if (isAdd)
+        fillAdd(QStringLiteral("门铃"));
+    else
+        QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    m_draft->setHotkey(QStringLiteral("Z"));
+    QVERIFY(fixture::exec(m_path, sql));
+    const qint64 rowsBefore = rowCount();
+    QSignalSpy alert(m_draft.get(), &MusicDraft::alertChanged);
+
+    QVERIFY(!m_draft->save());
+    QCOMPARE(alert.count(), 1);
+    QVERIFY(m_draft->showAlert());
+    QCOMPARE(m_draft->alertMsg(), QStringLiteral("保存失败，请重试"));
+    QCOMPARE(m_draft->hotkey(), QStringLiteral("Z"));
+    QCOMPARE(m_draft->isAdd(), isAdd);
+    QCOMPARE(rowCount(), rowsBefore);
+    QCOMPARE(m_store->count(), 2);
+    QCOMPARE(m_store->musicById(QStringLiteral("U1"))->hotkey, QStringLiteral("A"));
+}
+
+QTEST_GUILESS_MAIN(TestMusicDraft)
+
+#include "tst_musicdraft.moc"
