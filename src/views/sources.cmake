@@ -1,6 +1,26 @@
+# The board window: sidebar, category pages, tiles, notices, icons.
 list(APPEND VORNELLE_SOURCES
   views/colorcodec.cpp views/colorcodec.h
+  views/gridlayoutmath.cpp views/gridlayoutmath.h
+  views/icons.cpp views/icons.h
+  views/musicpagemodel.cpp views/musicpagemodel.h
+  views/notices.cpp views/notices.h
+  views/tilelook.cpp views/tilelook.h
+  views/tileplayback.cpp views/tileplayback.h
 )
 list(APPEND VORNELLE_QML_FILES
   views/qml/Main.qml
+  views/qml/Sidebar.qml
+  views/qml/MusicView.qml
+  views/qml/MusicItem.qml
+  views/qml/NoticeOverlay.qml
+  views/qml/SymbolImage.qml
+  views/qml/SymbolButton.qml
+  views/qml/BoardToolBar.qml
 )
+
+# The icon font is bundled in the module, at qrc:/Vornelle/fonts/.
+set(vornelle_icon_font "${CMAKE_CURRENT_SOURCE_DIR}/../resources/fonts/MaterialIcons-Regular.ttf")
+set_source_files_properties("${vornelle_icon_font}" PROPERTIES
+  QT_RESOURCE_ALIAS "fonts/MaterialIcons-Regular.ttf")
+list(APPEND VORNELLE_QML_RESOURCES "${vornelle_icon_font}")

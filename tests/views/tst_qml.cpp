@@ -1,8 +1,12 @@
 // The one Qt Quick Test runner: runs every tst_*.qml in tests/views/qml
-// against a Board built on a temporary copy of the seed library.
+// against a Board built on a small temporary library made for the view tests.
+#include "../library/libraryfixture.h"
 #include "app/board.h"
 #include "library/console.h"
+#include "viewsfixture.h"
 
+#include <QDir>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -12,6 +16,31 @@
 
 Q_IMPORT_QML_PLUGIN(VornellePlugin)
 
+namespace {
+
+// What the page tests look for: a favourite in every sense (1) and one that
+// is not (2), records outside the sixteen categories (type 0 and 17), a
+// playable user sound, and enough sounds in category 3 to scroll.
+QString testLibrary(const QString &soundPath)
+{
+    QString sql = QStringLiteral(
+        "insert into tb_music values (1, 'B0000001', 1, '哈哈大笑', 'A', 'laugh.ogg', '#FECF0F', '#000000', 1, 0);"
+        "insert into tb_music values (1, 'B0000002', 2, '掌声雷动', 'B', '%1', '#4A90E2', '#FFFFFF', 0, 1);"
+        "insert into tb_music values (2, 'B0000003', 3, '收藏二', 'C', 'c.ogg', '#34C759', '#000000', 2, 0);"
+        "insert into tb_music values (0, 'X0000000', 4, '无分类收藏', '', 'x0.ogg', '#FFFFFF', '#000000', 1, 1);"
+        "insert into tb_music values (17, 'X0000017', 5, '越界分类', '', 'x17.ogg', '#FFFFFF', '#000000', 0, 1);")
+                      .arg(soundPath);
+    for (int i = 1; i <= 40; ++i) {
+        sql += QStringLiteral("insert into tb_music values (3, 'G%1', %2, '网格 %1', '', 'g.ogg', "
+                              "'#FF9500', '#FFFFFF', 0, 0);")
+                   .arg(i, 3, 10, QLatin1Char('0'))
+                   .arg(10 + i);
+    }
+    return sql;
+}
+
+} // namespace
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -20,8 +49,16 @@ public slots:
     void applicationAvailable()
     {
         QCoreApplication::setApplicationName(QStringLiteral("Vornelle"));
+        // No sound card on test machines; the player still runs.
+        if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+            qputenv("SDL_AUDIODRIVER", "dummy");
         console::setSink([](const QString &) {});
         m_documents = std::make_unique<QTemporaryDir>();
+        const QString sound = m_documents->filePath(QStringLiteral("applause.wav"));
+        if (!viewsfixture::writeQuietWav(sound)
+            || !fixture::createLibrary(m_documents->filePath(QStringLiteral("Vornelle.db")),
+                                       testLibrary(sound)))
+            qFatal("could not create the test library");
         m_board = std::make_unique<Board>(m_documents->path(),
                                           qEnvironmentVariable("VORNELLE_DATA_DIR"));
         Board::setInstance(m_board.get());

@@ -1,18 +1,77 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Vornelle
 
+// One board window. Every window shows the same library and player (Board), so
+// edit mode and playback are shared; Ctrl+N opens another.
 ApplicationWindow {
     id: window
+
+    readonly property alias noticeOverlay: noticeOverlay
+    readonly property alias page: page
+    readonly property alias sidebar: sidebar
+    // Windows opened from this one, kept so that they stay alive.
+    property var openedWindows: []
+
+    function openNewWindow() {
+        const component = Qt.createComponent("Main.qml")
+        const other = component.createObject(null, { x: window.x + 32, y: window.y + 32 })
+        if (other)
+            openedWindows.push(other)
+        else
+            console.warn(component.errorString())
+    }
+
     title: "Quedra音效大全"
-    width: 960
-    height: 640
+    width: 1000
+    height: 680
     minimumWidth: 600
     minimumHeight: 500
     visible: true
 
-    Label {
-        anchors.centerIn: parent
-        text: Board.store.count + " sounds"
+    header: BoardToolBar {
+        title: window.title
+        subtitle: "一键即响，好声音随手可得"
+        onSidebarToggleClicked: sidebar.visible = !sidebar.visible
+        onAddClicked: page.openAddSheet()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Sidebar {
+            id: sidebar
+            Layout.fillHeight: true
+            Layout.preferredWidth: 200
+            onActivated: index => page.typeIndex = index
+        }
+
+        Rectangle {
+            visible: sidebar.visible
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: Qt.rgba(0, 0, 0, 0.12)
+        }
+
+        MusicView {
+            id: page
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            typeIndex: 0
+        }
+    }
+
+    NoticeOverlay {
+        id: noticeOverlay
+        anchors.fill: parent
+        z: 100
+    }
+
+    Shortcut {
+        sequences: [StandardKey.New]
+        context: Qt.WindowShortcut
+        onActivated: window.openNewWindow()
     }
 }

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vornelle
+
+// One sound tile: the hotkey in the top left corner and the title in the
+// middle, in the record's colours (swapped while it plays). In edit mode the
+// title moves left behind a play/pause icon and five action icons line up on
+// the right. The tile only reports clicks; the page decides what they do.
+Item {
+    id: tile
+
+    required property string musicId
+    required property string title
+    required property string hotkey
+    required property string backcolor
+    required property string forecolor
+    required property bool isPlaying
+    required property int favorite
+    required property int user
+
+    property bool editMode: Board.store.isEditMode
+
+    readonly property color fillColor: TileLook.fillColor(backcolor, forecolor, isPlaying)
+    readonly property color inkColor: TileLook.inkColor(backcolor, forecolor, isPlaying)
+    // Trailing gap after each action icon but the last.
+    readonly property real horzPadding: 10
+
+    // A click on the tile itself (not on one of its icons).
+    signal clicked()
+    // An icon of the edit-mode row: "play" (the play/pause icon), "delete",
+    // "edit", "cut", "paste" or "favorite".
+    signal actionRequested(string name)
+
+    implicitWidth: 150
+    implicitHeight: 80
+
+    Accessible.role: Accessible.Button
+    Accessible.name: hotkey.length > 0 ? title + " (" + hotkey + ")" : title
+    Accessible.onPressAction: tile.clicked()
+
+    Rectangle {
+        id: fill
+        objectName: "tileFill"
+        anchors.fill: parent
+        radius: 10
+        color: tile.fillColor
+        border.width: 1
+        border.color: Qt.rgba(0, 0, 0, 0.06)
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onClicked: tile.clicked()
+    }
+
+    Text {
+        id: hotkeyLabel
+        objectName: "hotkey"
+        x: 8
+        y: 8
+        text: tile.hotkey
+        color: TileLook.hotkeyColor
+    }
+
+    RowLayout {
+        id: titleRow
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 0
+
+        SymbolButton {
+            objectName: "playAction"
+            visible: tile.editMode
+            flat: true
+            symbol: TileLook.actionSymbol("play", tile.favorite, tile.isPlaying)
+            text: TileLook.actionCaption("play", tile.favorite, tile.isPlaying)
+            color: tile.inkColor
+            Layout.rightMargin: tile.horzPadding
+            onClicked: tile.actionRequested("play")
+        }
+
+        Text {
+            id: titleLabel
+            objectName: "title"
+            Layout.fillWidth: true
+            text: tile.title
+            color: tile.inkColor
+            horizontalAlignment: tile.editMode ? Text.AlignLeft : Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+
+        Repeater {
+            model: tile.editMode ? TileLook.actionNames : []
+            delegate: SymbolButton {
+                required property string modelData
+                required property int index
+                objectName: modelData + "Action"
+                flat: true
+                symbol: TileLook.actionSymbol(modelData, tile.favorite, tile.isPlaying)
+                text: TileLook.actionCaption(modelData, tile.favorite, tile.isPlaying)
+                color: tile.inkColor
+                opacity: TileLook.actionOpacity(modelData, tile.user)
+                Layout.leftMargin: index === 0 ? tile.horzPadding : 0
+                Layout.rightMargin: index === TileLook.actionNames.length - 1 ? 0 : tile.horzPadding
+                onClicked: tile.actionRequested(modelData)
+            }
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Vornelle
+
+// The category list: the favourites entry and the sixteen sound categories,
+// each a link that shows its page. The row of the page on show is highlighted.
+Rectangle {
+    id: sidebar
+
+    // The category whose page is shown; the favourites page before any click.
+    property int currentIndex: 0
+    readonly property alias count: list.count
+
+    signal activated(int index)
+
+    implicitWidth: 200
+    color: Qt.tint(sys.window, Qt.rgba(sys.text.r, sys.text.g, sys.text.b, 0.03))
+
+    SystemPalette {
+        id: sys
+        colorGroup: SystemPalette.Active
+    }
+
+    ListView {
+        id: list
+        objectName: "categoryList"
+        anchors.fill: parent
+        anchors.margins: 8
+        anchors.topMargin: 10
+        model: Board.categoryNames
+        spacing: 2
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        Accessible.role: Accessible.List
+        Accessible.name: "分类"
+
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        delegate: ItemDelegate {
+            id: row
+
+            required property int index
+            required property string modelData
+
+            readonly property bool current: index === sidebar.currentIndex
+
+            width: ListView.view.width
+            height: 32
+            focusPolicy: Qt.NoFocus
+            leftPadding: 10
+            rightPadding: 10
+            text: modelData
+            highlighted: current
+
+            Accessible.role: Accessible.ListItem
+            Accessible.name: modelData
+            Accessible.selected: current
+            Accessible.onPressAction: row.clicked()
+
+            contentItem: Row {
+                spacing: 10
+
+                SymbolImage {
+                    objectName: "categoryIcon"
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 18
+                    symbol: Icons.categorySymbol(row.index)
+                    color: row.current ? sys.highlightedText : sys.highlight
+                }
+
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.modelData
+                    color: row.current ? sys.highlightedText : sys.text
+                    elide: Text.ElideRight
+                    width: row.availableWidth - 28
+                }
+            }
+
+            background: Rectangle {
+                radius: 6
+                color: row.current ? sys.highlight
+                     : row.hovered ? Qt.rgba(sys.text.r, sys.text.g, sys.text.b, 0.07)
+                     : "transparent"
+            }
+
+            onClicked: {
+                sidebar.currentIndex = index
+                sidebar.activated(index)
+            }
+        }
+    }
+}

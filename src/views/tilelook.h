@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// How a sound tile looks for a given record: its colours (inverted while the
+// sound plays, so the running sound stands out) and which icons it shows.
+namespace tilelook {
+
+// The record's colour texts, read with colorFromHex.
+QColor fillColor(const QString &backcolor, const QString &forecolor, bool isPlaying);
+QColor inkColor(const QString &backcolor, const QString &forecolor, bool isPlaying);
+// "pause" while the record plays, else "play".
+QString playSymbol(bool isPlaying);
+// "star" for a record that is not a favourite (favorite 0), else "star.fill".
+QString favoriteSymbol(qint64 favorite);
+// Built-in sounds (user 0) cannot be deleted: their delete icon is faded.
+// Every other action icon is fully opaque.
+double actionOpacity(const QString &action, qint64 user);
+// The action icons of a tile in edit mode, left to right.
+const QStringList &actionNames();
+// The symbol of an action icon ("play" stands for the play/pause icon); empty
+// for a name that is not an action.
+QString actionSymbol(const QString &action, qint64 favorite, bool isPlaying);
+// The spoken name of an action icon.
+QString actionCaption(const QString &action, qint64 favorite, bool isPlaying);
+
+} // namespace tilelook
+
+class TileLook : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // The hotkey's colour in the tile's top left corner.
+    Q_PROPERTY(QColor hotkeyColor READ hotkeyColor CONSTANT)
+    Q_PROPERTY(QStringList actionNames READ actionNames CONSTANT)
+
+public:
+    explicit TileLook(QObject *parent = nullptr) : QObject(parent) {}
+
+    QColor hotkeyColor() const;
+    QStringList actionNames() const { return tilelook::actionNames(); }
+
+    Q_INVOKABLE QColor fillColor(const QString &backcolor, const QString &forecolor,
+                                 bool isPlaying) const
+    {
+        return tilelook::fillColor(backcolor, forecolor, isPlaying);
+    }
+    Q_INVOKABLE QColor inkColor(const QString &backcolor, const QString &forecolor,
+                                bool isPlaying) const
+    {
+        return tilelook::inkColor(backcolor, forecolor, isPlaying);
+    }
+    Q_INVOKABLE QString playSymbol(bool isPlaying) const { return tilelook::playSymbol(isPlaying); }
+    Q_INVOKABLE QString favoriteSymbol(qint64 favorite) const
+    {
+        return tilelook::favoriteSymbol(favorite);
+    }
+    Q_INVOKABLE double actionOpacity(const QString &action, qint64 user) const
+    {
+        return tilelook::actionOpacity(action, user);
+    }
+    Q_INVOKABLE QString actionSymbol(const QString &action, qint64 favorite, bool isPlaying) const
+    {
+        return tilelook::actionSymbol(action, favorite, isPlaying);
+    }
+    Q_INVOKABLE QString actionCaption(const QString &action, qint64 favorite, bool isPlaying) const
+    {
+        return tilelook::actionCaption(action, favorite, isPlaying);
+    }
+};

@@ -1,0 +1,89 @@
+import QtQuick
+import QtTest
+import Vornelle
+
+// The TestCase itself is never drawn, so the items under test live beside it.
+Item {
+    id: root
+    width: 800
+    height: 100
+
+    TestCase {
+        id: testCase
+        name: "BoardToolBar"
+        when: windowShown
+
+        Component {
+            id: toolBarComponent
+            BoardToolBar {
+                width: 800
+                title: "Quedra音效大全"
+                subtitle: "slogan"
+            }
+        }
+
+        SignalSpy {
+            id: sidebarSpy
+            signalName: "sidebarToggleClicked"
+        }
+
+        SignalSpy {
+            id: addSpy
+            signalName: "addClicked"
+        }
+
+        function makeToolBar() {
+            const toolBar = createTemporaryObject(toolBarComponent, root)
+            verify(toolBar)
+            sidebarSpy.target = toolBar
+            addSpy.target = toolBar
+            sidebarSpy.clear()
+            addSpy.clear()
+            return toolBar
+        }
+
+        function cleanup() {
+            Board.store.isEditMode = false
+        }
+
+        function test_titleAndSubtitle() {
+            const toolBar = makeToolBar()
+            compare(findChild(toolBar, "windowTitle").text, "Quedra音效大全")
+            compare(findChild(toolBar, "windowSubtitle").text, "slogan")
+            const toggle = findChild(toolBar, "sidebarToggle")
+            compare(toggle.symbol, "sidebar.left")
+            mouseClick(toggle)
+            compare(sidebarSpy.count, 1)
+        }
+
+        function test_editSwitchAndAddItem() {
+            const toolBar = makeToolBar()
+            const add = findChild(toolBar, "addItem")
+            const editSwitch = findChild(toolBar, "editModeSwitch")
+            verify(!add.visible)
+            compare(editSwitch.symbol, "square.and.pencil")
+
+            mouseClick(editSwitch)
+            verify(Board.store.isEditMode)
+            verify(add.visible)
+            compare(add.symbol, "plus")
+            tryCompare(add, "width", 45)
+            compare(editSwitch.symbol, "checkmark")
+            mouseClick(add)
+            compare(addSpy.count, 1)
+
+            mouseClick(editSwitch)
+            verify(!Board.store.isEditMode)
+            verify(!add.visible)
+        }
+
+        function test_buttonsNeverTakeFocus() {
+            const toolBar = makeToolBar()
+            for (const name of ["sidebarToggle", "addItem", "editModeSwitch"]) {
+                const button = findChild(toolBar, name)
+                compare(button.focusPolicy, Qt.NoFocus, name)
+                verify(button.Accessible.name.length > 0, name)
+            }
+        }
+    }
+}

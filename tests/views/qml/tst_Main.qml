@@ -1,0 +1,79 @@
+import QtQuick
+import QtTest
+import Vornelle
+
+TestCase {
+    id: testCase
+    name: "Main"
+    when: windowShown
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    function makeWindow() {
+        const window = createTemporaryObject(mainComponent, null)
+        verify(window)
+        tryVerify(() => window.active || window.visible)
+        return window
+    }
+
+    function cleanup() {
+        Board.store.isEditMode = false
+    }
+
+    function test_titleAndSize() {
+        const window = makeWindow()
+        compare(window.title, "Quedra音效大全")
+        compare(window.minimumWidth, 600)
+        compare(window.minimumHeight, 500)
+        verify(window.maximumWidth > 10000)
+        verify(window.maximumHeight > 10000)
+    }
+
+    function test_favouritesFirstThenTheClickedCategory() {
+        const window = makeWindow()
+        compare(window.page.typeIndex, 0)
+        const list = findChild(window.sidebar, "categoryList")
+        tryVerify(() => list.itemAtIndex(3) !== null)
+        mouseClick(list.itemAtIndex(3))
+        compare(window.page.typeIndex, 3)
+        mouseClick(list.itemAtIndex(0))
+        compare(window.page.typeIndex, 0)
+    }
+
+    function test_sidebarToggleKeepsThePage() {
+        const window = makeWindow()
+        window.page.typeIndex = 3
+        const toggle = findChild(window.header, "sidebarToggle")
+        mouseClick(toggle)
+        verify(!window.sidebar.visible)
+        compare(window.page.typeIndex, 3)
+        tryVerify(() => window.page.width > window.width - 10)
+        mouseClick(toggle)
+        verify(window.sidebar.visible)
+        compare(window.page.typeIndex, 3)
+    }
+
+    function test_newWindowSharesEditMode() {
+        const window = makeWindow()
+        window.openNewWindow()
+        compare(window.openedWindows.length, 1)
+        const other = window.openedWindows[0]
+        verify(other !== window)
+        compare(other.title, "Quedra音效大全")
+        mouseClick(findChild(window.header, "editModeSwitch"))
+        verify(other.page.editMode)
+        compare(findChild(other.header, "editModeSwitch").symbol, "checkmark")
+        other.destroy()
+    }
+
+    function test_noticeOverlayIsReachable() {
+        const window = makeWindow()
+        window.noticeOverlay.showError("请先剪切音效")
+        verify(window.noticeOverlay.shown)
+        window.noticeOverlay.finish()
+        verify(!window.noticeOverlay.shown)
+    }
+}

@@ -1,0 +1,167 @@
+import QtQuick
+import QtTest
+import Vornelle
+
+// The TestCase itself is never drawn, so the items under test live beside it.
+Item {
+    id: root
+    width: 600
+    height: 200
+
+    TestCase {
+        id: testCase
+        name: "MusicItem"
+        when: windowShown
+
+        Component {
+            id: tileComponent
+            MusicItem {
+                width: 400
+                height: 80
+                musicId: "T1"
+                title: "哈哈大笑"
+                hotkey: "A"
+                backcolor: "#FECF0F"
+                forecolor: "#1C1C1E"
+                isPlaying: false
+                favorite: 0
+                user: 0
+                editMode: false
+            }
+        }
+
+        SignalSpy {
+            id: clickedSpy
+            signalName: "clicked"
+        }
+
+        SignalSpy {
+            id: actionSpy
+            signalName: "actionRequested"
+        }
+
+        function makeTile(properties) {
+            const tile = createTemporaryObject(tileComponent, root, properties || {})
+            verify(tile)
+            clickedSpy.clear()
+            actionSpy.clear()
+            clickedSpy.target = tile
+            actionSpy.target = tile
+            return tile
+        }
+
+        function sameColor(a, b) {
+            return Qt.colorEqual(a, b)
+        }
+
+        function test_colours_data() {
+            return [
+                { tag: "idle", isPlaying: false, fill: "#FECF0F", ink: "#1C1C1E" },
+                { tag: "playing swaps fill and ink", isPlaying: true, fill: "#1C1C1E", ink: "#FECF0F" },
+            ]
+        }
+
+        function test_colours(data) {
+            const tile = makeTile({ isPlaying: data.isPlaying })
+            verify(sameColor(findChild(tile, "tileFill").color, data.fill))
+            verify(sameColor(findChild(tile, "title").color, data.ink))
+            // The hotkey stays grey either way.
+            verify(sameColor(findChild(tile, "hotkey").color, TileLook.hotkeyColor))
+        }
+
+        function test_playingMarkRecoloursALiveTile() {
+            const tile = makeTile()
+            tile.isPlaying = true
+            verify(sameColor(findChild(tile, "tileFill").color, "#1C1C1E"))
+            tile.isPlaying = false
+            verify(sameColor(findChild(tile, "tileFill").color, "#FECF0F"))
+        }
+
+        function test_normalLayout() {
+            const tile = makeTile()
+            const hotkey = findChild(tile, "hotkey")
+            compare(hotkey.text, "A")
+            compare(hotkey.x, 8)
+            compare(hotkey.y, 8)
+            const title = findChild(tile, "title")
+            compare(title.horizontalAlignment, Text.AlignHCenter)
+            compare(title.text, "哈哈大笑")
+            verify(!findChild(tile, "playAction").visible)
+            compare(findChild(tile, "deleteAction"), null)
+            compare(findChild(tile, "tileFill").radius, 10)
+            verify(tile.implicitWidth >= 150)
+        }
+
+        function test_emptyHotkeyShowsNothing() {
+            const tile = makeTile({ hotkey: "" })
+            compare(findChild(tile, "hotkey").text, "")
+        }
+
+        function test_clickOutsideEditMode() {
+            const tile = makeTile()
+            mouseClick(tile)
+            compare(clickedSpy.count, 1)
+            compare(actionSpy.count, 0)
+        }
+
+        function test_editModeLayout() {
+            const tile = makeTile({ editMode: true })
+            waitForRendering(tile)
+            const play = findChild(tile, "playAction")
+            verify(play.visible)
+            compare(play.symbol, "play")
+            const title = findChild(tile, "title")
+            compare(title.horizontalAlignment, Text.AlignLeft)
+            verify(play.x < title.x)
+            let previousX = title.x
+            for (const name of ["delete", "edit", "cut", "paste", "favorite"]) {
+                const icon = findChild(tile, name + "Action")
+                verify(icon, name)
+                verify(icon.x > previousX, name)
+                compare(icon.width, 20)
+                verify(sameColor(icon.color, tile.inkColor), name)
+                previousX = icon.x
+            }
+            // The row ends at the tile's right edge: no gap after the favourite.
+            const favourite = findChild(tile, "favoriteAction")
+            compare(favourite.mapToItem(tile, favourite.width, 0).x, tile.width - 12)
+        }
+
+        function test_editModeIcons_data() {
+            return [
+                { tag: "built-in, not a favourite, idle", user: 0, favorite: 0, isPlaying: false,
+                  deleteOpacity: 0.1, star: "star", play: "play" },
+                { tag: "user sound, favourite, playing", user: 1, favorite: 1, isPlaying: true,
+                  deleteOpacity: 1.0, star: "star.fill", play: "pause" },
+            ]
+        }
+
+        function test_editModeIcons(data) {
+            const tile = makeTile({ editMode: true, user: data.user, favorite: data.favorite,
+                                    isPlaying: data.isPlaying })
+            compare(findChild(tile, "deleteAction").opacity, data.deleteOpacity)
+            compare(findChild(tile, "favoriteAction").symbol, data.star)
+            compare(findChild(tile, "playAction").symbol, data.play)
+        }
+
+        function test_editModeClicksReportTheirAction_data() {
+            return ["play", "delete", "edit", "cut", "paste", "favorite"].map(
+                name => ({ tag: name, name: name }))
+        }
+
+        function test_editModeClicksReportTheirAction(data) {
+            const tile = makeTile({ editMode: true })
+            waitForRendering(tile)
+            mouseClick(findChild(tile, data.name + "Action"))
+            compare(actionSpy.count, 1)
+            compare(actionSpy.signalArguments[0][0], data.name)
+            compare(clickedSpy.count, 0)
+        }
+
+        function test_accessibleName() {
+            const tile = makeTile()
+            compare(tile.Accessible.name, "哈哈大笑 (A)")
+            compare(tile.Accessible.role, Accessible.Button)
+        }
+    }
+}

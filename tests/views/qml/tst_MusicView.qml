@@ -1,0 +1,192 @@
+import QtQuick
+import QtTest
+import Vornelle
+
+// The TestCase itself is never drawn, so the items under test live beside it.
+Item {
+    id: root
+    width: 1100
+    height: 700
+
+    TestCase {
+        id: testCase
+        name: "MusicView"
+        when: windowShown
+
+        Component {
+            id: pageComponent
+            MusicView {
+                width: 800
+                height: 600
+            }
+        }
+
+        function makePage(properties) {
+            const page = createTemporaryObject(pageComponent, root, properties || {})
+            verify(page)
+            return page
+        }
+
+        function cleanup() {
+            Board.store.isEditMode = false
+            Board.player.stop()
+        }
+
+        // The ids of the store's records that pass the test, in the store's order.
+        function storeIds(test) {
+            const ids = []
+            for (let row = 0; row < Board.store.count; ++row) {
+                const index = Board.store.index(row, 0)
+                const record = {
+                    favorite: Board.store.data(index, Store.FavoriteRole),
+                    type: Board.store.data(index, Store.TypeRole),
+                }
+                if (test(record))
+                    ids.push(Board.store.data(index, Store.MusicIdRole))
+            }
+            return ids
+        }
+
+        function pageIds(page) {
+            const ids = []
+            for (let row = 0; row < page.model.count; ++row)
+                ids.push(page.model.musicIdAt(row))
+            return ids
+        }
+
+        function tileOf(page, id) {
+            const grid = page.grid
+            for (let i = 0; i < grid.count; ++i) {
+                const item = grid.itemAtIndex(i)
+                if (item && item.musicId === id)
+                    return item
+            }
+            return null
+        }
+
+        function test_favouritesPage() {
+            const page = makePage({ typeIndex: 0 })
+            const ids = pageIds(page)
+            compare(ids, storeIds(r => r.favorite === 1))
+            verify(ids.indexOf("X0000000") >= 0, "a favourite outside the categories")
+            verify(ids.indexOf("B0000003") < 0, "favorite 2 is not a favourite")
+            tryCompare(page.grid, "count", ids.length)
+        }
+
+        function test_categoryPages() {
+            const page = makePage()
+            for (let typeIndex = 1; typeIndex <= 16; ++typeIndex) {
+                page.typeIndex = typeIndex
+                const ids = pageIds(page)
+                compare(ids, storeIds(r => r.type === typeIndex), "page " + typeIndex)
+                verify(ids.indexOf("X0000000") < 0 && ids.indexOf("X0000017") < 0)
+            }
+            page.typeIndex = 2
+            compare(pageIds(page).indexOf("B0000003"), 0, "favorite 2 stays on its own page")
+        }
+
+        function test_emptyPage() {
+            const page = makePage({ typeIndex: 9 })
+            compare(page.model.count, 0)
+            compare(page.grid.count, 0)
+        }
+
+        function test_columns_data() {
+            return [
+                { tag: "800 wide", width: 800, editMode: false, columns: 4 },
+                { tag: "800 wide, edit mode", width: 800, editMode: true, columns: 2 },
+                { tag: "smallest page", width: 400, editMode: false, columns: 2 },
+                { tag: "smallest page, edit mode", width: 400, editMode: true, columns: 1 },
+                { tag: "wide", width: 1100, editMode: false, columns: 6 },
+                { tag: "wide, edit mode", width: 1100, editMode: true, columns: 3 },
+            ]
+        }
+
+        // The grid really lays out that many columns of equal tiles, 16 apart,
+        // inside 20 of padding.
+        function test_columns(data) {
+            const page = makePage({ typeIndex: 3, width: data.width })
+            Board.store.isEditMode = data.editMode
+            compare(page.columns, data.columns)
+            const grid = page.grid
+            tryVerify(() => grid.count === 40 && grid.itemAtIndex(data.columns) !== null)
+            waitForRendering(page)
+            const first = grid.itemAtIndex(0)
+            const last = grid.itemAtIndex(data.columns - 1)
+            const nextRow = grid.itemAtIndex(data.columns)
+            compare(last.y, first.y)
+            verify(nextRow.y > first.y)
+            compare(nextRow.y - first.y, 80 + 16)
+            const left = first.mapToItem(page, 0, 0)
+            const right = last.mapToItem(page, last.width, 0)
+            compare(left.x, 20)
+            compare(left.y, 20)
+            fuzzyCompare(right.x, data.width - 20, 0.01)
+            verify(first.width >= (data.editMode ? 300 : 150))
+            compare(first.height, 80)
+        }
+
+        function test_clickPlaysTheTile() {
+            const page = makePage({ typeIndex: 1 })
+            tryVerify(() => tileOf(page, "B0000002") !== null)
+            const tile = tileOf(page, "B0000002")
+            mouseClick(tile)
+            tryCompare(tile, "isPlaying", true)
+            verify(Qt.colorEqual(tile.fillColor, "#FFFFFF"))
+            Board.player.stop()
+            tryCompare(tile, "isPlaying", false)
+            verify(Qt.colorEqual(tile.fillColor, "#4A90E2"))
+        }
+
+        function test_clickInEditModeDoesNotPlay() {
+            const page = makePage({ typeIndex: 1 })
+            Board.store.isEditMode = true
+            tryVerify(() => tileOf(page, "B0000002") !== null)
+            const tile = tileOf(page, "B0000002")
+            mouseClick(tile, 150, 70)
+            wait(0)
+            verify(!tile.isPlaying)
+            verify(tile.editMode)
+        }
+
+        function test_playIconTogglesPlayback() {
+            const page = makePage({ typeIndex: 1 })
+            Board.store.isEditMode = true
+            tryVerify(() => tileOf(page, "B0000002") !== null)
+            const tile = tileOf(page, "B0000002")
+            const play = findChild(tile, "playAction")
+            waitForRendering(tile)
+            mouseClick(play)
+            tryCompare(tile, "isPlaying", true)
+            compare(play.symbol, "pause")
+            mouseClick(play)
+            tryCompare(tile, "isPlaying", false)
+        }
+
+        function test_otherActionsAreForwarded() {
+            const page = makePage({ typeIndex: 1 })
+            Board.store.isEditMode = true
+            const spy = createTemporaryObject(signalSpyComponent, root,
+                                              { target: page, signalName: "tileActionRequested" })
+            tryVerify(() => tileOf(page, "B0000001") !== null)
+            waitForRendering(page)
+            mouseClick(findChild(tileOf(page, "B0000001"), "cutAction"))
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], "cut")
+            compare(spy.signalArguments[0][1], "B0000001")
+        }
+
+        function test_editModeIsKeptAcrossCategories() {
+            const page = makePage({ typeIndex: 3 })
+            Board.store.isEditMode = true
+            page.typeIndex = 1
+            verify(page.editMode)
+            compare(page.columns, 2)
+        }
+
+        Component {
+            id: signalSpyComponent
+            SignalSpy {}
+        }
+    }
+}

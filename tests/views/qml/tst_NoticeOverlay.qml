@@ -1,0 +1,107 @@
+import QtQuick
+import QtTest
+import Vornelle
+
+// The TestCase itself is never drawn, so the items under test live beside it.
+Item {
+    id: root
+    width: 600
+    height: 400
+
+    TestCase {
+        id: testCase
+        name: "NoticeOverlay"
+        when: windowShown
+
+        Component {
+            id: overlayComponent
+            NoticeOverlay {
+                width: 600
+                height: 400
+            }
+        }
+
+        function makeOverlay() {
+            const overlay = createTemporaryObject(overlayComponent, root)
+            verify(overlay)
+            return overlay
+        }
+
+        function test_hidesAfterAboutASecondThenRunsItsAction_data() {
+            return [
+                { tag: "success", isError: false, symbol: "checkmark" },
+                { tag: "error", isError: true, symbol: "xmark" },
+            ]
+        }
+
+        function test_hidesAfterAboutASecondThenRunsItsAction(data) {
+            const overlay = makeOverlay()
+            let ran = 0
+            let shownWhenRun = true
+            const action = () => { ran += 1; shownWhenRun = overlay.shown }
+            if (data.isError)
+                overlay.showError("请先剪切音效", action)
+            else
+                overlay.showSuccess("已剪切: 哈哈大笑", action)
+
+            verify(overlay.shown)
+            compare(overlay.notices.isError, data.isError)
+            compare(findChild(overlay, "noticeIcon").symbol, data.symbol)
+            compare(findChild(overlay, "noticeText").text,
+                    data.isError ? "请先剪切音效" : "已剪切: 哈哈大笑")
+            tryVerify(() => findChild(overlay, "noticeBubble").visible)
+            compare(overlay.notices.duration, 1000)
+
+            tryCompare(overlay, "shown", false, 3000)
+            compare(ran, 1)
+            verify(!shownWhenRun, "the action runs after the notice has gone")
+            tryVerify(() => !findChild(overlay, "noticeBubble").visible)
+        }
+
+        function test_successAndErrorLookDifferent() {
+            const overlay = makeOverlay()
+            overlay.showSuccess("ok")
+            const successBorder = findChild(overlay, "noticeBubble").border.color.toString()
+            overlay.showError("no")
+            const errorBorder = findChild(overlay, "noticeBubble").border.color.toString()
+            verify(!Qt.colorEqual(successBorder, errorBorder))
+            overlay.finish()
+        }
+
+        function test_aNewNoticeEndsTheOneShown() {
+            const overlay = makeOverlay()
+            let first = 0
+            let second = 0
+            overlay.showSuccess("first", () => first += 1)
+            overlay.showError("second", () => second += 1)
+            compare(first, 1)
+            compare(second, 0)
+            compare(overlay.notices.text, "second")
+            overlay.finish()
+            compare(second, 1)
+        }
+
+        function test_clickHidesAtOnce() {
+            const overlay = makeOverlay()
+            let ran = false
+            overlay.showSuccess("已粘贴: 哈哈大笑", () => ran = true)
+            const bubble = findChild(overlay, "noticeBubble")
+            tryCompare(bubble, "opacity", 1)
+            mouseClick(bubble)
+            verify(!overlay.shown)
+            verify(ran)
+        }
+
+        // The end of a success notice applies a waiting favourite change.
+        function test_successEndCommitsWaitingChanges() {
+            const overlay = makeOverlay()
+            Board.store.isFavorite = true
+            overlay.showError("no")
+            overlay.finish()
+            verify(Board.store.isFavorite)
+            overlay.showSuccess("yes")
+            overlay.finish()
+            verify(!Board.store.isFavorite)
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#include "viewsfixture.h"
+#include "playback/avplayer.h"
+#include "views/tileplayback.h"
+
+#include <QTest>
+
+using viewsfixture::Library;
+
+namespace {
+
+Library makeLibrary()
+{
+    return Library{
+        {1, "A", 1, "哈哈大笑", "A", 0, 0},
+        {1, "B", 2, "掌声", "B", 0, 0},
+    };
+}
+
+bool isPlaying(const Store &store, const char *id)
+{
+    return store.musicById(QLatin1String(id))->isPlaying;
+}
+
+} // namespace
+
+class TestTilePlayback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // No sound card on test machines; the player must still start.
+        if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+            qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    void clickOnATile_data()
+    {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("plays outside edit mode") << false << true;
+        QTest::newRow("does nothing in edit mode") << true << false;
+    }
+
+    void clickOnATile()
+    {
+        QFETCH(bool, editMode);
+        QFETCH(bool, plays);
+        Library library = makeLibrary();
+        Store &store = library.store();
+        AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
+        TilePlayback playback(&store, &player);
+        store.setEditMode(editMode);
+        fixture::ConsoleCapture console;
+
+        playback.click(QStringLiteral("B"));
+        QCOMPARE(isPlaying(store, "B"), plays);
+        QCOMPARE(console.lines.contains(QStringLiteral("音乐路径1: B.wav")), plays);
+        player.stop();
+    }
+
+    void clickAgainOrOnAnotherTileMovesTheMark()
+    {
+        Library library = makeLibrary();
+        Store &store = library.store();
+        AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
+        TilePlayback playback(&store, &player);
+        fixture::ConsoleCapture console;
+
+        playback.click(QStringLiteral("A"));
+        playback.click(QStringLiteral("A"));
+        QVERIFY(isPlaying(store, "A"));
+        QCOMPARE(console.lines.count(QStringLiteral("音乐路径1: A.wav")), 2);
+        playback.click(QStringLiteral("B"));
+        QVERIFY(!isPlaying(store, "A"));
+        QVERIFY(isPlaying(store, "B"));
+        QVERIFY(!console.lines.join('\n').contains(QStringLiteral("停止播放")));
+        player.stop();
+    }
+
+    void playPauseIconStopsThePlayingRecordAndStartsAnother()
+    {
+        Library library = makeLibrary();
+        Store &store = library.store();
+        AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
+        TilePlayback playback(&store, &player);
+        store.setEditMode(true);
+        fixture::ConsoleCapture console;
+
+        playback.togglePlayback(QStringLiteral("A"));
+        QVERIFY(isPlaying(store, "A"));
+        playback.togglePlayback(QStringLiteral("A"));
+        QVERIFY(!isPlaying(store, "A"));
+        QVERIFY(console.lines.contains(QStringLiteral("停止播放: 哈哈大笑")));
+    }
+
+    void unknownRecordOrMissingCollaboratorsDoNothing()
+    {
+        Library library = makeLibrary();
+        Store &store = library.store();
+        AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
+        fixture::ConsoleCapture console;
+
+        TilePlayback playback(&store, &player);
+        playback.click(QStringLiteral("gone"));
+        playback.togglePlayback(QStringLiteral("gone"));
+        TilePlayback unwired;
+        unwired.click(QStringLiteral("A"));
+        unwired.togglePlayback(QStringLiteral("A"));
+        QVERIFY(console.lines.isEmpty());
+        QVERIFY(!isPlaying(store, "A"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTilePlayback)
+#include "tst_tileplayback.moc"
