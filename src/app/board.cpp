@@ -20,6 +20,7 @@ Board::Board(const QString &documentsPath, const QString &resourcesPath, QObject
     m_sqlite = std::make_unique<SQLiteHelper>(documentsPath, resourcesPath);
     m_store = std::make_unique<Store>(m_sqlite->db());
     m_player = std::make_unique<AVPlayer>(*m_store, resourcesPath);
+    m_tileActions = std::make_unique<TileActions>(*m_store, *m_player);
 }
 
 Board::~Board()

@@ -2,6 +2,7 @@
 
 #include "library/store.h"
 #include "playback/avplayer.h"
+#include "views/tileactions.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,6 +24,7 @@ class Board : public QObject
 
     Q_PROPERTY(Store *store READ store CONSTANT)
     Q_PROPERTY(AVPlayer *player READ player CONSTANT)
+    Q_PROPERTY(TileActions *tileActions READ tileActions CONSTANT)
     Q_PROPERTY(QStringList categoryNames READ categoryNames CONSTANT)
 
 public:
@@ -42,10 +44,12 @@ public:
 
     Store *store() const { return m_store.get(); }
     AVPlayer *player() const { return m_player.get(); }
+    TileActions *tileActions() const { return m_tileActions.get(); }
     QStringList categoryNames() const;
 
 private:
     std::unique_ptr<SQLiteHelper> m_sqlite;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<AVPlayer> m_player;
+    std::unique_ptr<TileActions> m_tileActions;
 };
