@@ -31,6 +31,19 @@ inline QStringList twoTone(double seconds, int rate = 48000)
             QStringLiteral("-map"), QStringLiteral("[a]")};
 }
 
+// A stereo signal that never repeats itself (seeded noise, different on each
+// channel), so that a stretch of it is found in a device's output at exactly
+// one place.
+inline QStringList noise(double seconds, int seed = 1)
+{
+    const QString source = QStringLiteral("anoisesrc=d=%1:r=48000:a=0.3:seed=%2");
+    return {QStringLiteral("-filter_complex"),
+            source.arg(seconds).arg(seed) + QStringLiteral("[l];")
+                + source.arg(seconds).arg(seed + 1)
+                + QStringLiteral("[r];[l][r]join=inputs=2:channel_layout=stereo[a]"),
+            QStringLiteral("-map"), QStringLiteral("[a]")};
+}
+
 class Folder
 {
 public:

@@ -1,0 +1,249 @@
+// The sound player: path resolution, console lines, the playing marks it
+// clears, and what happens to the earlier sound.
+#include "playback/audiooutput.h"
+#include "playback/avplayer.h"
+#include "playbackfixture.h"
+#include "soundfixtures.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+using playback::Library;
+using playback::Sound;
+
+class TestAVPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid() && m_resources.isValid());
+        // Sounds end in real time on the dummy driver, as on a device.
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        m_output = std::make_unique<AudioOutput>();
+        QVERIFY(m_output->isOpen());
+
+        QVERIFY(QDir(m_resources.path()).mkpath(QStringLiteral("Sound")));
+        m_builtin = m_resources.filePath(QStringLiteral("Sound/builtin.ogg"));
+        QVERIFY(QFile::copy(m_files.make(QStringLiteral("builtin.ogg"),
+                                         sounds::twoTone(0.2) + QStringList{"-c:a", "libvorbis"}),
+                            m_builtin));
+        m_short = m_files.make(QStringLiteral("short.wav"),
+                               sounds::twoTone(0.15) + QStringList{"-c:a", "pcm_s16le"});
+        m_long = m_files.make(QStringLiteral("long.mp3"),
+                              sounds::twoTone(3.0) + QStringList{"-c:a", "libmp3lame"});
+        QVERIFY(!m_short.isEmpty() && !m_long.isEmpty());
+    }
+
+    void cleanupTestCase() { m_output.reset(); }
+
+    void playResolvesReportsAndMarks_data()
+    {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error"); // empty: the sound plays
+
+        const QString sound = m_resources.path() + QStringLiteral("/Sound/");
+        auto mp3 = [this](const QString &name, QStringList args) {
+            return m_files.make(name, args + QStringList{"-c:a", "libmp3lame"});
+        };
+
+        QTest::newRow("user file") << m_short << m_short << QString();
+        QTest::newRow("built-in name") << "builtin.ogg" << m_builtin << QString();
+        const QString odd = m_files.path(QStringLiteral("我的 \"笑声\" it's.wav"));
+        QFile::copy(m_short, odd);
+        QTest::newRow("spaces, Chinese and quotes") << odd << odd << QString();
+        QTest::newRow("8 kHz mono")
+            << mp3("mono8k.mp3", {"-f", "lavfi", "-i", "sine=f=300:r=8000:d=0.2"})
+            << m_files.path("mono8k.mp3") << QString();
+        const QString hires = m_files.make(
+            "hires.wav", sounds::twoTone(0.2, 96000) + QStringList{"-c:a", "pcm_s24le"});
+        QTest::newRow("96 kHz 24-bit") << hires << hires << QString();
+        const QString six = m_files.make(
+            "six.wav", {"-f", "lavfi", "-i", "sine=f=500:r=48000:d=0.2", "-ac", "6", "-c:a", "pcm_s16le"});
+        QTest::newRow("6 channels") << six << six << QString();
+        const QString one = m_files.make(
+            "one.wav", {"-f", "lavfi", "-i", "aevalsrc=0.2:s=48000:d=0.1", "-af",
+                        "atrim=end_sample=1", "-c:a", "pcm_s16le"});
+        QTest::newRow("one frame") << one << one << QString();
+        QFile whole(m_long);
+        whole.open(QIODevice::ReadOnly);
+        const QString cut = m_files.write("cut.mp3", whole.read(whole.size() / 10));
+        QTest::newRow("truncated mp3") << cut << cut << QString();
+        const QString film = m_files.make(
+            "film.mp4", QStringList{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.2"}
+                            + sounds::twoTone(0.2) + QStringList{"-map", "0:v", "-c:v", "mpeg4"});
+        QTest::newRow("video with audio") << film << film << QString();
+
+        QTest::newRow("missing everywhere") << "nowhere.mp3" << sound + "nowhere.mp3"
+                                            << "No such file or directory";
+        QTest::newRow("empty src") << "" << sound << "Is a directory";
+        const QString deleted = m_files.path(QStringLiteral("deleted.wav"));
+        QTest::newRow("deleted user file") << deleted << sound + deleted
+                                           << "No such file or directory";
+        const QString empty = m_files.write("empty.mp3", {});
+        QTest::newRow("zero bytes") << empty << empty << "Invalid data found when processing input";
+        const QString text = m_files.write("words.mp3", "not a sound at all\n");
+        QTest::newRow("text named .mp3") << text << text << "Invalid data found when processing input";
+        const QString silentFilm = m_files.make(
+            "silent.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.2", "-c:v", "mpeg4"});
+        QTest::newRow("no audio stream") << silentFilm << silentFilm << "Stream not found";
+    }
+
+    // Click order: mark, then play. A sound that opens keeps its mark until it
+    // ends; one that does not prints the error and loses the mark at once.
+    void playResolvesReportsAndMarks()
+    {
+        QFETCH(QString, src);
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        Library library({{"S1", "那一个", "A", src}, {"S2", "别的", "B", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        QSignalSpy playerChanged(&player, &AVPlayer::playerChanged);
+        fixture::ConsoleCapture console;
+
+        library.store().markPlaying(library.music("S1"));
+        player.play(src);
+
+        QStringList expected{"音乐路径1: " + src, "音乐路径2: " + path};
+        if (!error.isEmpty()) {
+            expected.append("play() 错误: " + error);
+            QCOMPARE(console.lines, expected);
+            QCOMPARE(library.playing(), QStringList());
+            QVERIFY(!player.player());
+            QCOMPARE(playerChanged.count(), 0);
+            return;
+        }
+        QCOMPARE(console.lines, expected);
+        QCOMPARE(library.playing(), QStringList{"那一个"});
+        QVERIFY(player.player());
+        QCOMPARE(player.player()->path(), path);
+        QCOMPARE(playerChanged.count(), 1);
+
+        QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
+        QVERIFY(finished.wait(5000));
+        expected.append("播放结束: 那一个");
+        QCOMPARE(console.lines, expected);
+        QCOMPARE(library.playing(), QStringList());
+        QVERIFY(player.player()); // the finished player stays
+    }
+
+    // A file that does not open leaves the sound before it playing.
+    void failedPlayLeavesTheEarlierSoundPlaying()
+    {
+        Library library({{"L", "长的", "A", m_long}, {"X", "坏的", "B", "missing.mp3"}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        library.store().markPlaying(library.music("L"));
+        player.play(m_long);
+        AudioPlayer *playing = player.player();
+        QVERIFY(playing && playing->isPlaying());
+
+        library.store().markPlaying(library.music("X"));
+        player.play("missing.mp3");
+        QCOMPARE(player.player(), playing);
+        QVERIFY(playing->isPlaying());
+        QCOMPARE(library.playing(), QStringList());
+
+        fixture::ConsoleCapture console;
+        player.stop();
+        QCOMPARE(console.lines, QStringList()); // no record was marked
+        QVERIFY(!playing->isPlaying());
+    }
+
+    // Stop prints one line per marked record, in list order, clears the
+    // marks, silences the sound, and no end notice follows for it.
+    void stopClearsEveryMark()
+    {
+        Library library({{"A", "甲", "A", m_short}, {"B", "乙", "B", m_long}, {"C", "丙", "C", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        library.store().markPlaying(library.music("B"));
+        player.play(m_long);
+        library.store().setPlayingAt(library.store().rowOfId("A"), true);
+
+        fixture::ConsoleCapture console;
+        player.stop();
+        QCOMPARE(console.lines, (QStringList{"停止播放: 甲", "停止播放: 乙"}));
+        QCOMPARE(library.playing(), QStringList());
+        QVERIFY(!player.player()->isPlaying());
+
+        console.lines.clear();
+        player.stop(); // Space again: nothing marked, nothing printed
+        QCOMPARE(console.lines, QStringList());
+
+        // Sounds end in the order they were started: once a later sound has
+        // ended, an end notice for the stopped one would have come already.
+        library.store().markPlaying(library.music("C"));
+        player.play(m_short);
+        QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(console.lines.filter("播放结束"), QStringList{"播放结束: 丙"});
+    }
+
+    void endOfPlaybackClearsEveryMark()
+    {
+        Library library({{"A", "甲", "A", m_short}, {"B", "乙", "B", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        library.store().markPlaying(library.music("B"));
+        player.play(m_short);
+        library.store().setPlayingAt(library.store().rowOfId("A"), true);
+
+        fixture::ConsoleCapture console;
+        QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(console.lines, (QStringList{"播放结束: 甲", "播放结束: 乙"}));
+        QCOMPARE(library.playing(), QStringList());
+    }
+
+    // A new sound, or the same one again, replaces the playing one: no stop
+    // line, and only the new one reports its end.
+    void replacingPrintsNothingForTheOldSound_data()
+    {
+        QTest::addColumn<bool>("sameSound");
+        QTest::newRow("another sound") << false;
+        QTest::newRow("same sound again") << true;
+    }
+    void replacingPrintsNothingForTheOldSound()
+    {
+        QFETCH(bool, sameSound);
+        Library library({{"L", "长的", "A", m_long}, {"S", "短的", "B", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        const QString first = sameSound ? m_short : m_long;
+        library.store().markPlaying(library.music(sameSound ? "S" : "L"));
+        player.play(first);
+        QPointer<AudioPlayer> old = player.player();
+
+        fixture::ConsoleCapture console;
+        library.store().markPlaying(library.music("S"));
+        player.play(m_short);
+        QVERIFY(old.isNull()); // released
+        QCOMPARE(library.playing(), QStringList{"短的"});
+        QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(console.lines, (QStringList{"音乐路径1: " + m_short, "音乐路径2: " + m_short,
+                                             "播放结束: 短的"}));
+    }
+
+    void playMusicMarksThenPlays()
+    {
+        Library library({{"A", "甲", "A", m_long}, {"B", "乙", "B", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        fixture::ConsoleCapture console;
+        player.playMusic("B");
+        QCOMPARE(library.playing(), QStringList{"乙"});
+        QCOMPARE(player.player()->path(), m_short);
+        player.playMusic("no such id");
+        QCOMPARE(console.lines.size(), 2);
+        QCOMPARE(library.playing(), QStringList{"乙"});
+    }
+
+private:
+    sounds::Folder m_files;
+    QTemporaryDir m_resources;
+    QString m_builtin, m_short, m_long;
+    std::unique_ptr<AudioOutput> m_output;
+};
+
+QTEST_GUILESS_MAIN(TestAVPlayer)
+#include "tst_avplayer.moc"
