@@ -55,7 +55,9 @@ Dialog {
     }
 
     ColumnLayout {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
 
         RowLayout {
             Label {
@@ -197,10 +199,6 @@ Dialog {
                 Accessible.role: Accessible.Button
                 Accessible.name: "保存"
             }
-        }
-
-        Item {
-            Layout.fillHeight: true
         }
     }
 
