@@ -82,6 +82,7 @@ Item {
     // new sound (category 1, whatever page it was opened from).
     Loader {
         id: addSheet
+        objectName: "addSheet"
         active: page.isEditingMusic
         source: "MusicEdit.qml"
         onLoaded: item.openAdd()

@@ -184,6 +184,27 @@ Item {
             compare(page.columns, 2)
         }
 
+        // The add sheet starts a new sound in the first category, whatever
+        // page it was opened from, and can be opened again once closed.
+        function test_addSheet_data() {
+            return [{ tag: "favourites", typeIndex: 0 }, { tag: "category 9", typeIndex: 9 }]
+        }
+
+        function test_addSheet(data) {
+            const page = makePage({ typeIndex: data.typeIndex })
+            Board.store.isEditMode = true
+            for (let round = 0; round < 2; ++round) {
+                page.openAddSheet()
+                const loader = findChild(page, "addSheet")
+                tryVerify(() => loader.item !== null && loader.item.opened)
+                verify(loader.item.draft.isAdd)
+                compare(loader.item.draft.type, 1)
+                loader.item.close()
+                tryCompare(page, "isEditingMusic", false)
+                tryCompare(loader, "item", null)
+            }
+        }
+
         Component {
             id: signalSpyComponent
             SignalSpy {}
