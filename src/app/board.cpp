@@ -3,12 +3,15 @@
 #include "library/categories.h"
 #include "library/sqlitehelper.h"
 #include "library/store.h"
+#include "playback/audiooutput.h"
 #include "playback/avplayer.h"
+#include "playback/keymonitor.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QJSEngine>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 Board *s_instance = nullptr;
@@ -19,7 +22,15 @@ Board::Board(const QString &documentsPath, const QString &resourcesPath, QObject
 {
     m_sqlite = std::make_unique<SQLiteHelper>(documentsPath, resourcesPath);
     m_store = std::make_unique<Store>(m_sqlite->db());
-    m_player = std::make_unique<AVPlayer>(*m_store, resourcesPath);
+    m_audioOutput = std::make_unique<AudioOutput>();
+    m_player = std::make_unique<AVPlayer>(*m_store, resourcesPath, *m_audioOutput);
+    // Hotkeys work from the first key press: the monitor watches the whole
+    // application as soon as the library and the player exist.
+    m_keyMonitor = std::make_unique<KeyMonitor>(*m_store, *m_player);
+    m_keyMonitor->installKeyMonitor();
+    // Once the window is up, decode the built-in and hotkeyed sounds into
+    // memory at idle priority, so that their first press starts from memory.
+    QTimer::singleShot(1000, m_player.get(), &AVPlayer::warmCache);
     m_tileActions = std::make_unique<TileActions>(*m_store, *m_player);
 }
 

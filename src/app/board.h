@@ -13,6 +13,8 @@
 class QQmlEngine;
 class QJSEngine;
 class SQLiteHelper;
+class AudioOutput;
+class KeyMonitor;
 
 // Owns the application-wide objects, builds each with its collaborators and
 // makes them reachable from every window as the QML singleton `Board`.
@@ -50,6 +52,8 @@ public:
 private:
     std::unique_ptr<SQLiteHelper> m_sqlite;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<AudioOutput> m_audioOutput;
     std::unique_ptr<AVPlayer> m_player;
+    std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<TileActions> m_tileActions;
 };
