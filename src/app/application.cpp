@@ -4,9 +4,37 @@
 #include "library/console.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+// For the start-up benchmark (VORNELLE_EXIT_AFTER_FIRST_FRAME set): reports on
+// stderr once the first window has put tiles on screen, then quits, so that a
+// driver can time exec to first useful frame against a bare window.
+void exitAfterFirstFrameWithTiles(QQmlApplicationEngine &engine)
+{
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+        const auto *grid = window->findChild<QQuickItem *>(QStringLiteral("musicGrid"));
+        const auto *tiles = grid ? grid->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!tiles || tiles->childItems().isEmpty())
+            return;
+        std::fputs("first frame with tiles\n", stderr);
+        std::fflush(stderr);
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace
 
 int runVornelle(int argc, char *argv[])
 {
@@ -15,6 +43,7 @@ int runVornelle(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QString());
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quedra音效大全"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vornelle"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Vornelle/icons/vornelle.svg")));
 
     const QString documents = Board::defaultDocumentsPath();
     if (documents.isEmpty()) {
@@ -24,13 +53,20 @@ int runVornelle(int argc, char *argv[])
     Board board(documents, Board::defaultResourcesPath());
     Board::setInstance(&board);
 
+    // Fusion follows the system palette, light or dark; a style chosen by the
+    // user (QT_QUICK_CONTROLS_STYLE) wins.
     if (QQuickStyle::name().isEmpty())
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
 
+    // Glyphs rasterised by the font engine: crisp, hinted CJK at desktop sizes,
+    // and a first frame that does not wait for distance-field glyph generation.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     QQmlApplicationEngine engine;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Vornelle/views/qml/Main.qml")));
+    if (qEnvironmentVariableIsSet("VORNELLE_EXIT_AFTER_FIRST_FRAME"))
+        exitAfterFirstFrameWithTiles(engine);
     return app.exec();
 }

@@ -24,3 +24,8 @@ set(vornelle_icon_font "${CMAKE_CURRENT_SOURCE_DIR}/../resources/fonts/MaterialI
 set_source_files_properties("${vornelle_icon_font}" PROPERTIES
   QT_RESOURCE_ALIAS "fonts/MaterialIcons-Regular.ttf")
 list(APPEND VORNELLE_QML_RESOURCES "${vornelle_icon_font}")
+
+# The application icon, for the window's title bar and task switcher.
+set(vornelle_app_icon "${CMAKE_CURRENT_SOURCE_DIR}/../resources/icons/vornelle.svg")
+set_source_files_properties("${vornelle_app_icon}" PROPERTIES QT_RESOURCE_ALIAS "icons/vornelle.svg")
+list(APPEND VORNELLE_QML_RESOURCES "${vornelle_app_icon}")

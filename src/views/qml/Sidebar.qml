@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Vornelle
 
 // The category list: the favourites entry and the sixteen sound categories,
@@ -37,7 +38,8 @@ Rectangle {
 
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        delegate: ItemDelegate {
+        // Unstyled rows: the look is drawn here, and a light row keeps start-up quick.
+        delegate: T.ItemDelegate {
             id: row
 
             required property int index
@@ -69,7 +71,7 @@ Rectangle {
                     color: row.current ? sys.highlightedText : sys.highlight
                 }
 
-                Label {
+                Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.modelData
                     color: row.current ? sys.highlightedText : sys.text

@@ -1,0 +1,284 @@
+// Exec to first frame: the board (seed library and a generated 10,000-sound
+// library) against a bare Qt Quick window, each started afresh as a process,
+// offscreen and under Xvfb. Reports wall time to the first frame with tiles
+// and the process's peak resident memory; ratios to the bare window at the end.
+#include "benchlibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+struct Outcome
+{
+    bool ok = false;
+    double milliseconds = 0;
+    double peakMiB = 0;
+};
+
+using Environment = std::map<std::string, std::string>;
+
+std::vector<std::string> mergedEnvironment(const Environment &overrides)
+{
+    Environment all;
+    for (char **entry = environ; *entry; ++entry) {
+        const char *eq = std::strchr(*entry, '=');
+        if (eq)
+            all[std::string(*entry, size_t(eq - *entry))] = eq + 1;
+    }
+    for (const auto &[key, value] : overrides)
+        all[key] = value;
+    std::vector<std::string> list;
+    for (const auto &[key, value] : all)
+        list.push_back(key + '=' + value);
+    return list;
+}
+
+// Starts `program`, waits for `marker` on its stderr, then for its exit.
+Outcome runUntilMarker(const std::string &program, const Environment &overrides,
+                       const std::string &marker)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::vector<std::string> env = mergedEnvironment(overrides);
+    std::vector<char *> envp;
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+
+    Outcome outcome;
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return {};
+    }
+
+    std::string seen;
+    char buffer[4096];
+    pollfd fd{pipeFds[0], POLLIN, 0};
+    while (poll(&fd, 1, 60000) > 0) {
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen.append(buffer, size_t(n));
+        if (seen.find(marker) != std::string::npos) {
+            outcome.ok = true;
+            outcome.milliseconds = std::chrono::duration<double, std::milli>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count();
+            break;
+        }
+    }
+    if (!outcome.ok) {
+        kill(pid, SIGKILL);
+        std::fprintf(stderr, "%s gave no \"%s\"; its stderr:\n%s\n", program.c_str(),
+                     marker.c_str(), seen.c_str());
+    }
+    // Drain so the child never blocks on a full pipe while quitting.
+    while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    outcome.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return outcome;
+}
+
+// One Xvfb for the whole run, on a display number nobody uses.
+class Xvfb
+{
+public:
+    Xvfb()
+    {
+        for (int n = 190; n < 290; ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0)
+                continue;
+            m_display = ":" + std::to_string(n);
+            char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>(m_display.c_str()),
+                            const_cast<char *>("-screen"), const_cast<char *>("0"),
+                            const_cast<char *>("1280x800x24"), const_cast<char *>("-nolisten"),
+                            const_cast<char *>("tcp"), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) {
+                m_pid = 0;
+                return;
+            }
+            for (int tries = 0; tries < 200 && access(socket.c_str(), F_OK) != 0; ++tries)
+                usleep(25000);
+            return;
+        }
+    }
+    ~Xvfb()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool isRunning() const { return m_pid > 0; }
+    const std::string &display() const { return m_display; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_display;
+};
+
+struct Subject
+{
+    std::string name;
+    std::string program;
+    std::string marker;
+    QString libraryFile; // empty: no library (the bare window)
+};
+
+struct Platform
+{
+    std::string name;
+    Environment environment;
+};
+
+std::map<std::string, std::vector<double>> g_samples;
+std::map<std::string, double> g_peakMiB;
+
+void benchStart(benchmark::State &state, const Subject &subject, const Platform &platform,
+                const std::string &key)
+{
+    QTemporaryDir home;
+    Environment env = platform.environment;
+    const QString data = home.filePath(QStringLiteral("data"));
+    env["XDG_DATA_HOME"] = data.toStdString();
+    env["XDG_CONFIG_HOME"] = home.filePath(QStringLiteral("config")).toStdString();
+    env["XDG_CACHE_HOME"] = home.filePath(QStringLiteral("cache")).toStdString();
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env["XDG_RUNTIME_DIR"] = runtime.toStdString();
+    env["SDL_AUDIODRIVER"] = "dummy";
+    env["VORNELLE_EXIT_AFTER_FIRST_FRAME"] = "1";
+    if (!subject.libraryFile.isEmpty()) {
+        QDir().mkpath(data + QStringLiteral("/Vornelle"));
+        QFile::copy(subject.libraryFile, data + QStringLiteral("/Vornelle/Vornelle.db"));
+    }
+
+    // One untimed start warms the file cache.
+    if (!runUntilMarker(subject.program, env, subject.marker).ok) {
+        state.SkipWithError("the program did not reach its first frame");
+        return;
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        const Outcome outcome = runUntilMarker(subject.program, env, subject.marker);
+        if (!outcome.ok) {
+            state.SkipWithError("the program did not reach its first frame");
+            return;
+        }
+        state.SetIterationTime(outcome.milliseconds / 1000.0);
+        g_samples[key].push_back(outcome.milliseconds);
+        peak = std::max(peak, outcome.peakMiB);
+    }
+    state.counters["peak_MiB"] = peak;
+    g_peakMiB[key] = peak;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+
+    QTemporaryDir libraries;
+    const QString big = libraries.filePath(QStringLiteral("big.db"));
+    if (!writeBenchLibrary(big, 10000)) {
+        std::fputs("could not write the 10,000-sound library\n", stderr);
+        return 1;
+    }
+    const std::vector<Subject> subjects = {
+        {"bare_window", BARE_WINDOW_BINARY, "first frame", {}},
+        {"board_seed", VORNELLE_BINARY, "first frame with tiles",
+         QStringLiteral(VORNELLE_DATA_DIR "/Vornelle.db")},
+        {"board_10000", VORNELLE_BINARY, "first frame with tiles", big},
+    };
+
+    Xvfb xvfb;
+    std::vector<Platform> platforms = {{"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}}};
+    if (xvfb.isRunning())
+        platforms.push_back({"xvfb", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xvfb.display()}}});
+    else
+        std::fputs("Xvfb did not start: measuring offscreen only\n", stderr);
+
+    for (const Platform &platform : platforms) {
+        for (const Subject &subject : subjects) {
+            const std::string key = "startup/" + platform.name + "/" + subject.name;
+            benchmark::RegisterBenchmark(key.c_str(),
+                                         [subject, platform, key](benchmark::State &state) {
+                                             benchStart(state, subject, platform, key);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(8);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nmedian exec-to-first-frame, relative to the bare window (targets: seed <= 1.3, "
+                "10,000 <= 1.6)\n");
+    for (const Platform &platform : platforms) {
+        const double bare = median(g_samples["startup/" + platform.name + "/bare_window"]);
+        for (const Subject &subject : subjects) {
+            const std::string key = "startup/" + platform.name + "/" + subject.name;
+            const double ms = median(g_samples[key]);
+            std::printf("  %-10s %-12s %8.1f ms  x%.2f  peak %.1f MiB\n", platform.name.c_str(),
+                        subject.name.c_str(), ms, bare > 0 ? ms / bare : 0.0, g_peakMiB[key]);
+        }
+    }
+    return 0;
+}
