@@ -71,15 +71,15 @@ Item {
         anchors.rightMargin: 12
         spacing: 0
 
-        SymbolButton {
+        ActionIcon {
             objectName: "playAction"
             visible: tile.editMode
-            flat: true
-            symbol: TileLook.actionSymbol("play", tile.favorite, tile.isPlaying)
-            text: TileLook.actionCaption("play", tile.favorite, tile.isPlaying)
+            action: "play"
+            favorite: tile.favorite
+            isPlaying: tile.isPlaying
             color: tile.inkColor
             Layout.rightMargin: tile.horzPadding
-            onClicked: tile.actionRequested("play")
+            onActivated: tile.actionRequested(action)
         }
 
         Text {
@@ -97,19 +97,43 @@ Item {
 
         Repeater {
             model: tile.editMode ? TileLook.actionNames : []
-            delegate: SymbolButton {
+            delegate: ActionIcon {
                 required property string modelData
                 required property int index
                 objectName: modelData + "Action"
-                flat: true
-                symbol: TileLook.actionSymbol(modelData, tile.favorite, tile.isPlaying)
-                text: TileLook.actionCaption(modelData, tile.favorite, tile.isPlaying)
+                action: modelData
+                favorite: tile.favorite
+                isPlaying: tile.isPlaying
                 color: tile.inkColor
                 opacity: TileLook.actionOpacity(modelData, tile.user)
                 Layout.leftMargin: index === 0 ? tile.horzPadding : 0
                 Layout.rightMargin: index === TileLook.actionNames.length - 1 ? 0 : tile.horzPadding
-                onClicked: tile.actionRequested(modelData)
+                onActivated: tile.actionRequested(action)
             }
+        }
+    }
+
+    // An icon of the edit-mode row: a glyph that takes a click. Tiles come and
+    // go by the dozen while scrolling and switching modes, so it is kept far
+    // lighter than a button; it never takes focus.
+    component ActionIcon: SymbolImage {
+        id: icon
+
+        property string action
+        property int favorite
+        property bool isPlaying
+
+        signal activated()
+
+        symbol: TileLook.actionSymbol(action, favorite, isPlaying)
+        Accessible.ignored: false
+        Accessible.role: Accessible.Button
+        Accessible.name: TileLook.actionCaption(action, favorite, isPlaying)
+        Accessible.onPressAction: icon.activated()
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: icon.activated()
         }
     }
 }
