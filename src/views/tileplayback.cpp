@@ -48,13 +48,7 @@ void TilePlayback::togglePlayback(const QString &musicId)
 
 void TilePlayback::start(const QString &musicId)
 {
-    if (!m_store || !m_player)
-        return;
-    const std::optional<Music> music = m_store->musicById(musicId);
-    if (!music)
-        return;
-    // The player does not decide which record is playing: the caller marks it
-    // first, and the player clears the marks when the sound stops or ends.
-    m_store->markPlaying(*music);
-    m_player->play(music->src);
+    // The player marks the record as playing, then starts its file.
+    if (m_player)
+        m_player->playMusic(musicId);
 }
