@@ -240,6 +240,7 @@ void AudioOutput::start(std::shared_ptr<Voice> voice)
         return;
     }
     post(raw);
+    m_sounds->startFeeding(m_owned.back());
 }
 
 void AudioOutput::stop(const Voice *voice)

@@ -62,12 +62,17 @@ std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
     auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, &m_cache, keepLimit);
     if (!voice->prefill(int(m_limits.prefillSeconds * m_outputRate), error))
         return nullptr;
-    if (!voice->decodingDone()) {
-        std::lock_guard lock(m_feedMutex);
-        m_feeds.push_back(voice);
-        m_feedWake.notify_one();
-    }
     return voice;
+}
+
+void SoundSource::startFeeding(const std::shared_ptr<Voice> &voice)
+{
+    auto stream = std::dynamic_pointer_cast<StreamVoice>(voice);
+    if (!stream || stream->decodingDone())
+        return;
+    std::lock_guard lock(m_feedMutex);
+    m_feeds.push_back(stream);
+    m_feedWake.notify_one();
 }
 
 void SoundSource::feedLoop()

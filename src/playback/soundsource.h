@@ -36,6 +36,10 @@ public:
     // Main thread. Opens the file and prepares its first audio; nullptr and
     // FFmpeg's description of the problem in *error when that fails.
     std::shared_ptr<Voice> prepare(const QString &path, QString *error);
+    // Keeps decoding a prepared sound ahead of playback from now on. Called
+    // once the sound has been handed to the device, so that decoding the rest
+    // does not compete with starting it.
+    void startFeeding(const std::shared_ptr<Voice> &voice);
 
     // Decodes these files into the cache in the background, as long as they
     // fit without pushing anything out. Replaces an earlier list not yet done.

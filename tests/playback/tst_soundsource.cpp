@@ -27,6 +27,13 @@ std::vector<float> drain(Voice &voice)
     return samples;
 }
 
+// The same for a voice just handed to the device, which starts its decoding.
+std::vector<float> drain(SoundSource &source, const std::shared_ptr<Voice> &voice)
+{
+    source.startFeeding(voice);
+    return drain(*voice);
+}
+
 std::vector<float> decodeAll(const QString &path)
 {
     std::vector<float> samples;
@@ -97,13 +104,13 @@ private slots:
         std::shared_ptr<Voice> first = source.prepare(m_short, &error);
         QVERIFY2(first, qPrintable(error));
         QVERIFY(dynamic_cast<StreamVoice *>(first.get()));
-        const std::vector<float> played = drain(*first);
+        const std::vector<float> played = drain(source, first);
         QCOMPARE(played, decodeAll(m_short));
 
         QTRY_VERIFY(source.cache().contains(*SoundKey::ofFile(m_short)));
         std::shared_ptr<Voice> again = source.prepare(m_short, &error);
         QVERIFY(dynamic_cast<BufferVoice *>(again.get()));
-        QCOMPARE(drain(*again), played);
+        QCOMPARE(drain(source, again), played);
     }
 
     // A file replaced since it was kept is decoded afresh.
@@ -114,7 +121,7 @@ private slots:
                                  {"-f", "lavfi", "-i", "sine=f=300:r=48000:d=0.2", "-c:a", "pcm_s16le"}),
                     path);
         SoundSource source(48000);
-        drain(*source.prepare(path, nullptr));
+        drain(source, source.prepare(path, nullptr));
         QTRY_VERIFY(source.cache().contains(*SoundKey::ofFile(path)));
 
         QFile::remove(path);
@@ -123,7 +130,7 @@ private slots:
                     path);
         std::shared_ptr<Voice> voice = source.prepare(path, nullptr);
         QVERIFY(dynamic_cast<StreamVoice *>(voice.get()));
-        QCOMPARE(drain(*voice), decodeAll(path));
+        QCOMPARE(drain(source, voice), decodeAll(path));
     }
 
     // A sound longer than what is kept streams through a fixed ring from
@@ -138,7 +145,7 @@ private slots:
         SoundSource source(48000, limits);
         std::shared_ptr<Voice> voice = source.prepare(path, nullptr);
         QVERIFY(voice);
-        const std::vector<float> played = drain(*voice);
+        const std::vector<float> played = drain(source, voice);
         QCOMPARE(played.size(), size_t(4 * 48000 * 2));
         QCOMPARE(played, decodeAll(path));
         QCOMPARE(source.cache().count(), 0);
@@ -154,7 +161,7 @@ private slots:
         QCOMPARE(source.cache().count(), 2);
         std::shared_ptr<Voice> voice = source.prepare(other, nullptr);
         QVERIFY(dynamic_cast<BufferVoice *>(voice.get()));
-        QCOMPARE(drain(*voice), decodeAll(other));
+        QCOMPARE(drain(source, voice), decodeAll(other));
     }
 
     // Warming fills free room only; what was played stays.
@@ -163,7 +170,7 @@ private slots:
         SoundSource::Limits limits;
         limits.cacheBytes = size_t(0.5 * 48000 * 2 * sizeof(float)); // room for one short sound
         SoundSource source(48000, limits);
-        drain(*source.prepare(m_short, nullptr));
+        drain(source, source.prepare(m_short, nullptr));
         QTRY_COMPARE(source.cache().count(), 1);
 
         const QString other = m_files.make(QStringLiteral("other2.wav"),
