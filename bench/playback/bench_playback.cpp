@@ -58,15 +58,15 @@ public:
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral("pulseaudio"),
-                        {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
-                         "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1",
-                         "-L", "module-null-sink sink_name=vornelle_bench rate=48000"});
+                        {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no", "-L",
+                         "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
+                         "module-null-sink sink_name=vornelle_bench rate=48000"});
         if (!m_process.waitForStarted(5000))
             return;
         QElapsedTimer waited;
         waited.start();
-        while (!QFile::exists(socket) && waited.elapsed() < 10000
-               && m_process.state() == QProcess::Running)
+        while (!QFile::exists(socket) && waited.elapsed() < 10000 &&
+               m_process.state() == QProcess::Running)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         m_running = QFile::exists(socket);
         if (m_running) {
@@ -99,8 +99,8 @@ bool ffmpeg(const QStringList &args, const QString &out)
     const QString partial = info.dir().filePath(QStringLiteral("partial-") + info.fileName());
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("ffmpeg"),
-                  QStringList{"-loglevel", "error", "-nostdin"} + args + QStringList{"-y", partial});
+    process.start(QStringLiteral("ffmpeg"), QStringList{"-loglevel", "error", "-nostdin"} + args +
+                                                QStringList{"-y", partial});
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return false;
     return QFile::rename(partial, out);
@@ -114,13 +114,15 @@ struct Sounds
         QDir().mkpath(dir);
         const QString tone = "sine=f=440:r=44100:d=%1";
         ok = ffmpeg({"-f", "lavfi", "-i", tone.arg(0.5), "-ac", "2", "-c:a", "libvorbis"},
-                    path("short.ogg"))
-            && ffmpeg({"-f", "lavfi", "-i", tone.arg(3), "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k"},
-                      path("three.mp3"))
-            && ffmpeg({"-f", "lavfi", "-i", tone.arg(3), "-ac", "2", "-c:a", "aac", "-b:a", "128k"},
-                      path("three.m4a"))
-            && ffmpeg({"-f", "lavfi", "-i", tone.arg(3600), "-ac", "2", "-c:a", "libmp3lame", "-b:a", "64k"},
-                      path("hour.mp3"));
+                    path("short.ogg")) &&
+             ffmpeg({"-f", "lavfi", "-i", tone.arg(3), "-ac", "2", "-c:a", "libmp3lame", "-b:a",
+                     "128k"},
+                    path("three.mp3")) &&
+             ffmpeg({"-f", "lavfi", "-i", tone.arg(3), "-ac", "2", "-c:a", "aac", "-b:a", "128k"},
+                    path("three.m4a")) &&
+             ffmpeg({"-f", "lavfi", "-i", tone.arg(3600), "-ac", "2", "-c:a", "libmp3lame", "-b:a",
+                     "64k"},
+                    path("hour.mp3"));
         shortClip = path("short.ogg");
         hour = path("hour.mp3");
         // The cache knows a sound by its path: a copy under another name is
@@ -204,10 +206,8 @@ void settle(int milliseconds)
 struct Rig
 {
     Rig(AudioOutput &output, int librarySize)
-        : db(makeLibrary(dir.filePath(QStringLiteral("Vornelle.db")), librarySize)),
-          store(db),
-          player(store, dir.path(), output),
-          monitor(store, player)
+        : db(makeLibrary(dir.filePath(QStringLiteral("Vornelle.db")), librarySize)), store(db),
+          player(store, dir.path(), output), monitor(store, player)
     {
         monitor.installKeyMonitor();
         window.resize(200, 100);
@@ -235,7 +235,8 @@ struct Rig
             std::this_thread::yield();
         if (!started || !started->firstFrameTime())
             return NAN;
-        return std::chrono::duration<double, std::milli>(*started->firstFrameTime() - pressed).count();
+        return std::chrono::duration<double, std::milli>(*started->firstFrameTime() - pressed)
+            .count();
     }
 
     // How long each press kept the main thread (the key handler's return).
@@ -293,9 +294,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     console::setSink([](const QString &) {}); // the console lines cost nothing to show here
 
-    const QString dataDir = qEnvironmentVariableIsSet("VORNELLE_BENCH_DATA")
-        ? qEnvironmentVariable("VORNELLE_BENCH_DATA")
-        : QCoreApplication::applicationDirPath() + QStringLiteral("/../../bench-data");
+    const QString dataDir =
+        qEnvironmentVariableIsSet("VORNELLE_BENCH_DATA")
+            ? qEnvironmentVariable("VORNELLE_BENCH_DATA")
+            : QCoreApplication::applicationDirPath() + QStringLiteral("/../../bench-data");
     std::fprintf(stderr, "Making the sound files in %s (once)...\n", qPrintable(dataDir));
     const Sounds sounds(QDir::cleanPath(dataDir));
     if (!sounds.ok) {
@@ -304,13 +306,13 @@ int main(int argc, char **argv)
     }
 
     AudioOutput output;
-    const QString device = QStringLiteral("%1, %2 Hz, %3 frames a period (%4 ms)%5")
-                               .arg(output.driverName())
-                               .arg(output.rate())
-                               .arg(output.periodFrames())
-                               .arg(1000.0 * output.periodFrames() / output.rate(), 0, 'f', 2)
-                               .arg(pulse.isRunning() ? QString()
-                                                      : QStringLiteral(" - NOT a real-time device"));
+    const QString device =
+        QStringLiteral("%1, %2 Hz, %3 frames a period (%4 ms)%5")
+            .arg(output.driverName())
+            .arg(output.rate())
+            .arg(output.periodFrames())
+            .arg(1000.0 * output.periodFrames() / output.rate(), 0, 'f', 2)
+            .arg(pulse.isRunning() ? QString() : QStringLiteral(" - NOT a real-time device"));
     benchmark::AddCustomContext("device", device.toStdString());
     // The device's first second is uneven while the server starts the stream.
     settle(2000);
@@ -320,68 +322,98 @@ int main(int argc, char **argv)
     // each rig's monitor would take the other's keys.
     std::unique_ptr<Rig> large;
 
-    benchmark::RegisterBenchmark("press_to_sound/cached_short_clip", [&](benchmark::State &state) {
-        rig.bind(sounds.shortClip);
-        rig.press();
-        settle(700); // played once, so kept
-        measure(state, rig, [&](int) { return sounds.shortClip; }, 20);
-    })->Iterations(presses)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("press_to_sound/cached_short_clip",
+                                 [&](benchmark::State &state) {
+                                     rig.bind(sounds.shortClip);
+                                     rig.press();
+                                     settle(700); // played once, so kept
+                                     measure(
+                                         state, rig, [&](int) { return sounds.shortClip; }, 20);
+                                 })
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("press_to_sound/cold_3s_mp3", [&](benchmark::State &state) {
-        measure(state, rig, [&](int i) { return sounds.coldMp3.at(i); }, 80);
-    })->Iterations(presses)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("press_to_sound/cold_3s_mp3",
+                                 [&](benchmark::State &state) {
+                                     measure(
+                                         state, rig, [&](int i) { return sounds.coldMp3.at(i); },
+                                         80);
+                                 })
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("press_to_sound/cold_3s_m4a", [&](benchmark::State &state) {
-        measure(state, rig, [&](int i) { return sounds.coldM4a.at(i); }, 80);
-    })->Iterations(presses)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("press_to_sound/cold_3s_m4a",
+                                 [&](benchmark::State &state) {
+                                     measure(
+                                         state, rig, [&](int i) { return sounds.coldM4a.at(i); },
+                                         80);
+                                 })
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("press_to_sound/cold_60min_mp3", [&](benchmark::State &state) {
-        rig.player.stop();
-        settle(200);
-        malloc_trim(0);
-        const double before = rssMegabytes();
-        double peak = before;
-        measure(state, rig, [&](int) { return sounds.hour; }, 40, [&] {
-            peak = std::max(peak, rssMegabytes());
-        });
-        // Memory while the hour plays on.
-        settle(2000);
-        peak = std::max(peak, rssMegabytes());
-        state.counters["rss_growth_MB"] = peak - before;
-        state.counters["rss_MB"] = peak;
-    })->Iterations(presses)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("press_to_sound/cold_60min_mp3",
+                                 [&](benchmark::State &state) {
+                                     rig.player.stop();
+                                     settle(200);
+                                     malloc_trim(0);
+                                     const double before = rssMegabytes();
+                                     double peak = before;
+                                     measure(
+                                         state, rig, [&](int) { return sounds.hour; }, 40,
+                                         [&] { peak = std::max(peak, rssMegabytes()); });
+                                     // Memory while the hour plays on.
+                                     settle(2000);
+                                     peak = std::max(peak, rssMegabytes());
+                                     state.counters["rss_growth_MB"] = peak - before;
+                                     state.counters["rss_MB"] = peak;
+                                 })
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("press_to_sound/replacing_a_playing_sound", [&](benchmark::State &state) {
-        rig.bind(sounds.shortClip);
-        rig.press();
-        settle(700);
-        measure(state, rig, [&](int) { return sounds.shortClip; }, 0, [&] {
-            // Something else is playing when the key goes down.
-            rig.bind(sounds.coldMp3.at(0));
-            rig.press();
-            settle(30);
-            rig.bind(sounds.shortClip);
-        });
-    })->Iterations(presses)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("press_to_sound/replacing_a_playing_sound",
+                                 [&](benchmark::State &state) {
+                                     rig.bind(sounds.shortClip);
+                                     rig.press();
+                                     settle(700);
+                                     measure(
+                                         state, rig, [&](int) { return sounds.shortClip; }, 0,
+                                         [&] {
+                                             // Something else is playing when the key goes down.
+                                             rig.bind(sounds.coldMp3.at(0));
+                                             rig.press();
+                                             settle(30);
+                                             rig.bind(sounds.shortClip);
+                                         });
+                                 })
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
     // The main thread's share of a key press on a large library: the search
     // through all 10,000 sounds, the marks, and starting a kept sound.
-    benchmark::RegisterBenchmark("key_handling/10000_sounds/bound_to_the_last", [&](benchmark::State &state) {
-        rig.player.stop();
-        large = std::make_unique<Rig>(output, 10000);
-        large->bind(sounds.shortClip);
-        large->press();
-        settle(700);
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-        for (auto _ : state) {
-            QCoreApplication::sendEvent(&large->window, &event);
-            state.PauseTiming();
-            QCoreApplication::processEvents();
-            state.ResumeTiming();
-        }
-    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("key_handling/10000_sounds/bound_to_the_last",
+                                 [&](benchmark::State &state) {
+                                     rig.player.stop();
+                                     large = std::make_unique<Rig>(output, 10000);
+                                     large->bind(sounds.shortClip);
+                                     large->press();
+                                     settle(700);
+                                     QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+                                     for (auto _ : state) {
+                                         QCoreApplication::sendEvent(&large->window, &event);
+                                         state.PauseTiming();
+                                         QCoreApplication::processEvents();
+                                         state.ResumeTiming();
+                                     }
+                                 })
+        ->Unit(benchmark::kMicrosecond);
 
-    benchmark::RegisterBenchmark("key_handling/10000_sounds/bound_to_none", [&](benchmark::State &state) {
+    benchmark::RegisterBenchmark("key_handling/10000_sounds/bound_to_none", [&](benchmark::State
+                                                                                    &state) {
         QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         for (auto _ : state)
             QCoreApplication::sendEvent(&large->window, &event);

@@ -54,7 +54,7 @@ struct AudioOutput::WakeFd
 {
     int fd = -1;
 
-    WakeFd() : fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) { }
+    WakeFd() : fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     ~WakeFd()
     {
         if (fd >= 0)

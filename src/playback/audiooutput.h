@@ -41,7 +41,7 @@ public:
         int periodFrames = 256;
     };
 
-    explicit AudioOutput(QObject *parent = nullptr) : AudioOutput(Request{}, parent) { }
+    explicit AudioOutput(QObject *parent = nullptr) : AudioOutput(Request{}, parent) {}
     explicit AudioOutput(Request request, QObject *parent = nullptr);
     ~AudioOutput() override;
 

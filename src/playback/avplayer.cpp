@@ -13,11 +13,8 @@ AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QOb
 }
 
 AVPlayer::AVPlayer(Store &store, QString resourcesPath, QObject *parent)
-    : QObject(parent),
-      m_store(store),
-      m_resourcesPath(std::move(resourcesPath)),
-      m_ownOutput(std::make_unique<AudioOutput>()),
-      m_output(*m_ownOutput)
+    : QObject(parent), m_store(store), m_resourcesPath(std::move(resourcesPath)),
+      m_ownOutput(std::make_unique<AudioOutput>()), m_output(*m_ownOutput)
 {
 }
 

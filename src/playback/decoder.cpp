@@ -94,8 +94,8 @@ std::unique_ptr<Decoder> Decoder::open(const QString &path, int outputRate, QStr
     if (rc < 0)
         return fail(rc);
 
-    std::unique_ptr<Decoder> decoder(new Decoder(std::move(io), std::move(format),
-                                                 std::move(context), stream, outputRate));
+    std::unique_ptr<Decoder> decoder(
+        new Decoder(std::move(io), std::move(format), std::move(context), stream, outputRate));
     if (!decoder->m_packet || !decoder->m_frame)
         return fail(AVERROR(ENOMEM));
     return decoder;
@@ -103,12 +103,8 @@ std::unique_ptr<Decoder> Decoder::open(const QString &path, int outputRate, QStr
 
 Decoder::Decoder(ffmpeg::IoContextPtr io, ffmpeg::FormatContextPtr format,
                  ffmpeg::CodecContextPtr codec, int streamIndex, int outputRate)
-    : m_io(std::move(io)),
-      m_format(std::move(format)),
-      m_codec(std::move(codec)),
-      m_packet(av_packet_alloc()),
-      m_frame(av_frame_alloc()),
-      m_streamIndex(streamIndex),
+    : m_io(std::move(io)), m_format(std::move(format)), m_codec(std::move(codec)),
+      m_packet(av_packet_alloc()), m_frame(av_frame_alloc()), m_streamIndex(streamIndex),
       m_outputRate(outputRate)
 {
 }
@@ -226,8 +222,8 @@ bool Decoder::setUpResampler(const AVFrame &frame)
         return false;
     }
 
-    if (m_resampler && m_inRate == inRate && m_inFormat == frame.format
-        && av_channel_layout_compare(&m_inLayout, &in) == 0) {
+    if (m_resampler && m_inRate == inRate && m_inFormat == frame.format &&
+        av_channel_layout_compare(&m_inLayout, &in) == 0) {
         av_channel_layout_uninit(&in);
         return true;
     }
@@ -276,10 +272,9 @@ bool Decoder::convert(const AVFrame *frame)
     if (m_pending.size() < size_t(room) * channels)
         m_pending.resize(size_t(room) * channels);
     uint8_t *out[1] = {reinterpret_cast<uint8_t *>(m_pending.data())};
-    const int converted = swr_convert(m_resampler.get(), out, room,
-                                      frame ? const_cast<const uint8_t **>(frame->extended_data)
-                                            : nullptr,
-                                      inFrames);
+    const int converted =
+        swr_convert(m_resampler.get(), out, room,
+                    frame ? const_cast<const uint8_t **>(frame->extended_data) : nullptr, inFrames);
     if (converted < 0) {
         m_lastError = converted;
         return false;

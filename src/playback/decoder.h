@@ -37,8 +37,8 @@ public:
     int outputRate() const { return m_outputRate; }
 
 private:
-    Decoder(ffmpeg::IoContextPtr io, ffmpeg::FormatContextPtr format,
-            ffmpeg::CodecContextPtr codec, int streamIndex, int outputRate);
+    Decoder(ffmpeg::IoContextPtr io, ffmpeg::FormatContextPtr format, ffmpeg::CodecContextPtr codec,
+            int streamIndex, int outputRate);
 
     // Decodes until converted frames are pending or the audio has ended.
     bool refill();

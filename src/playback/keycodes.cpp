@@ -8,6 +8,7 @@
 namespace keycodes {
 namespace {
 
+// clang-format off
 // Mac virtual key codes (ANSI layout), for the keys this file translates.
 enum Mac : int {
     A = 0, S = 1, D = 2, F = 3, H = 4, G = 5, Z = 6, X = 7, C = 8, V = 9, B = 11,
@@ -22,12 +23,14 @@ enum Mac : int {
     PadMinus = 78, Pad0 = 82, Pad1 = 83, Pad2 = 84, Pad3 = 85, Pad4 = 86, Pad5 = 87,
     Pad6 = 88, Pad7 = 89, Pad8 = 91, Pad9 = 92,
 };
+// clang-format on
 
 // The key names, by virtual key code.
 const QHash<int, QString> &names()
 {
     static const QHash<int, QString> table = [] {
         QHash<int, QString> t;
+        // clang-format off
         const std::array<std::pair<int, const char *>, 47> entries{{
             {0, "A"},       {1, "S"},       {2, "D"},       {3, "F"},       {4, "H"},
             {5, "G"},       {6, "Z"},       {7, "X"},       {8, "C"},       {9, "V"},
@@ -40,6 +43,7 @@ const QHash<int, QString> &names()
             {85, "Pad 3"},  {86, "Pad 4"},  {87, "Pad 5"},  {88, "Pad 6"},  {89, "Pad 7"},
             {91, "Pad 8"},  {92, "Pad 9"},
         }};
+        // clang-format on
         for (const auto &[code, name] : entries)
             t.insert(code, QString::fromLatin1(name));
         return t;
@@ -50,6 +54,7 @@ const QHash<int, QString> &names()
 // Set-1 scan codes, which are also the Linux evdev codes for these keys.
 const QHash<quint32, int> &bySet1()
 {
+    // clang-format off
     static const QHash<quint32, int> table{
         {0x01, Escape},    {0x02, Digit1},    {0x03, Digit2},       {0x04, Digit3},
         {0x05, Digit4},    {0x06, Digit5},    {0x07, Digit6},       {0x08, Digit7},
@@ -69,6 +74,7 @@ const QHash<quint32, int> &bySet1()
         {0x4E, PadPlus},   {0x4F, Pad1},      {0x50, Pad2},         {0x51, Pad3},
         {0x52, Pad0},      {0x53, PadDecimal},
     };
+    // clang-format on
     return table;
 }
 

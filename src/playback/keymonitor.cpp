@@ -21,8 +21,7 @@ void KeyMonitor::installKeyMonitor()
 
 QString KeyMonitor::keyName(const QKeyEvent &event)
 {
-    const std::optional<int> code =
-        keycodes::codeOfEvent(event, QGuiApplication::platformName());
+    const std::optional<int> code = keycodes::codeOfEvent(event, QGuiApplication::platformName());
     return code ? keycodes::nameOfCode(*code) : keycodes::unknownKeyName();
 }
 

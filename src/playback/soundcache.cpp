@@ -1,6 +1,6 @@
 #include "soundcache.h"
 
-SoundCache::SoundCache(size_t budgetBytes) : m_budget(budgetBytes) { }
+SoundCache::SoundCache(size_t budgetBytes) : m_budget(budgetBytes) {}
 
 std::shared_ptr<const PcmBuffer> SoundCache::find(const SoundKey &key)
 {

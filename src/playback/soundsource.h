@@ -28,7 +28,7 @@ public:
     };
 
     SoundSource(int outputRate, Limits limits);
-    explicit SoundSource(int outputRate) : SoundSource(outputRate, Limits{}) { }
+    explicit SoundSource(int outputRate) : SoundSource(outputRate, Limits{}) {}
     ~SoundSource();
     SoundSource(const SoundSource &) = delete;
     SoundSource &operator=(const SoundSource &) = delete;

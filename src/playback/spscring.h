@@ -8,8 +8,7 @@
 // A fixed-size queue between exactly one writing thread and one reading
 // thread, without locks or allocation after construction, so that the audio
 // callback can be either end of it.
-template<typename T>
-class SpscRing
+template <typename T> class SpscRing
 {
 public:
     // capacity is rounded up to a power of two.
@@ -32,8 +31,8 @@ public:
     // Writer side.
     size_t writable() const
     {
-        return capacity()
-            - (m_head.load(std::memory_order_relaxed) - m_tail.load(std::memory_order_acquire));
+        return capacity() -
+               (m_head.load(std::memory_order_relaxed) - m_tail.load(std::memory_order_acquire));
     }
 
     // Writer side: copies up to count items in, returns how many it took.

@@ -22,14 +22,16 @@ constexpr int pumpFrames = 8192;
 
 std::optional<SoundKey> SoundKey::ofFile(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return SoundKey{path, int64_t(info.st_size),
                     int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
-Voice::Voice() : m_serial(s_nextSerial.fetch_add(1, std::memory_order_relaxed)) { }
+Voice::Voice() : m_serial(s_nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 void Voice::noteFirstFrame() noexcept
 {
@@ -45,7 +47,7 @@ std::optional<Voice::Clock::time_point> Voice::firstFrameTime() const
     return Clock::time_point(Clock::duration(ticks));
 }
 
-BufferVoice::BufferVoice(std::shared_ptr<const PcmBuffer> pcm) : m_pcm(std::move(pcm)) { }
+BufferVoice::BufferVoice(std::shared_ptr<const PcmBuffer> pcm) : m_pcm(std::move(pcm)) {}
 
 int BufferVoice::render(float *out, int frames) noexcept
 {
@@ -65,17 +67,14 @@ bool BufferVoice::exhausted() const noexcept
 
 StreamVoice::StreamVoice(std::unique_ptr<Decoder> decoder, std::optional<SoundKey> key,
                          SoundCache *cache, int64_t keepLimitFrames)
-    : m_decoder(std::move(decoder)),
-      m_key(std::move(key)),
-      m_cache(cache),
-      m_keepLimitFrames(keepLimitFrames),
-      m_ring(ringSamples)
+    : m_decoder(std::move(decoder)), m_key(std::move(key)), m_cache(cache),
+      m_keepLimitFrames(keepLimitFrames), m_ring(ringSamples)
 {
     // A file that says it is long is streamed from the start; one that does
     // not say is gathered until it proves too long.
     const double seconds = m_decoder->durationSeconds();
-    m_keeping = m_cache && m_key && m_keepLimitFrames > 0
-        && seconds * m_decoder->outputRate() <= double(m_keepLimitFrames);
+    m_keeping = m_cache && m_key && m_keepLimitFrames > 0 &&
+                seconds * m_decoder->outputRate() <= double(m_keepLimitFrames);
     if (m_keeping && seconds > 0)
         m_whole.reserve(size_t(seconds * m_decoder->outputRate() + 4096) * 2);
 }
@@ -156,8 +155,8 @@ bool StreamVoice::pump()
 
 bool StreamVoice::prefill(int frames, QString *error)
 {
-    while (!m_producerDone.load(std::memory_order_relaxed)
-           && m_ring.readable() < size_t(frames) * 2) {
+    while (!m_producerDone.load(std::memory_order_relaxed) &&
+           m_ring.readable() < size_t(frames) * 2) {
         if (!pump())
             break;
     }

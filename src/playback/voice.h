@@ -89,8 +89,8 @@ class StreamVoice final : public Voice
 {
 public:
     // keepLimitFrames: the longest sound gathered for the cache; 0 = none.
-    StreamVoice(std::unique_ptr<Decoder> decoder, std::optional<SoundKey> key,
-                SoundCache *cache, int64_t keepLimitFrames);
+    StreamVoice(std::unique_ptr<Decoder> decoder, std::optional<SoundKey> key, SoundCache *cache,
+                int64_t keepLimitFrames);
     ~StreamVoice() override;
 
     // Decodes the start of the sound before it is handed to the device.
@@ -121,9 +121,9 @@ private:
 
     // Decoding side only.
     bool m_decoderDone = false;
-    bool m_keeping = false;      // gathering the whole sound for the cache
-    std::vector<float> m_whole;  // while keeping: everything decoded so far
-    std::vector<float> m_ahead;  // otherwise: decoded, not yet in the ring
-    size_t m_fed = 0;            // samples of m_whole or m_ahead already in the ring
-    int m_lastError = 0;         // the decoder's, kept after it is gone
+    bool m_keeping = false;     // gathering the whole sound for the cache
+    std::vector<float> m_whole; // while keeping: everything decoded so far
+    std::vector<float> m_ahead; // otherwise: decoded, not yet in the ring
+    size_t m_fed = 0;           // samples of m_whole or m_ahead already in the ring
+    int m_lastError = 0;        // the decoder's, kept after it is gone
 };

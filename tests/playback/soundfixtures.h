@@ -25,9 +25,9 @@ inline QStringList twoTone(double seconds, int rate = 48000)
 {
     const QString tone = QStringLiteral("sine=f=%1:r=%2:d=%3");
     return {QStringLiteral("-filter_complex"),
-            tone.arg(440).arg(rate).arg(seconds) + QStringLiteral("[l];")
-                + tone.arg(660).arg(rate).arg(seconds)
-                + QStringLiteral("[r];[l][r]join=inputs=2:channel_layout=stereo,volume=4[a]"),
+            tone.arg(440).arg(rate).arg(seconds) + QStringLiteral("[l];") +
+                tone.arg(660).arg(rate).arg(seconds) +
+                QStringLiteral("[r];[l][r]join=inputs=2:channel_layout=stereo,volume=4[a]"),
             QStringLiteral("-map"), QStringLiteral("[a]")};
 }
 
@@ -38,9 +38,9 @@ inline QStringList noise(double seconds, int seed = 1)
 {
     const QString source = QStringLiteral("anoisesrc=d=%1:r=48000:a=0.3:seed=%2");
     return {QStringLiteral("-filter_complex"),
-            source.arg(seconds).arg(seed) + QStringLiteral("[l];")
-                + source.arg(seconds).arg(seed + 1)
-                + QStringLiteral("[r];[l][r]join=inputs=2:channel_layout=stereo[a]"),
+            source.arg(seconds).arg(seed) + QStringLiteral("[l];") +
+                source.arg(seconds).arg(seed + 1) +
+                QStringLiteral("[r];[l][r]join=inputs=2:channel_layout=stereo[a]"),
             QStringLiteral("-map"), QStringLiteral("[a]")};
 }
 
@@ -64,8 +64,8 @@ public:
         QProcess ffmpeg;
         ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         ffmpeg.start(QStringLiteral("ffmpeg"), args);
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit
-            || ffmpeg.exitCode() != 0) {
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+            ffmpeg.exitCode() != 0) {
             QFile::remove(out);
             return {};
         }
@@ -86,10 +86,10 @@ public:
     // 48 kHz: the reference our decoding is compared against.
     std::vector<float> reference(const QString &source, const QString &name) const
     {
-        const QString raw = make(name, {QStringLiteral("-i"), source, QStringLiteral("-f"),
-                                        QStringLiteral("f32le"), QStringLiteral("-ac"),
-                                        QStringLiteral("2"), QStringLiteral("-ar"),
-                                        QStringLiteral("48000")});
+        const QString raw =
+            make(name, {QStringLiteral("-i"), source, QStringLiteral("-f"), QStringLiteral("f32le"),
+                        QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"),
+                        QStringLiteral("48000")});
         return readFloats(raw);
     }
 

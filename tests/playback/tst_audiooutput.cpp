@@ -83,8 +83,8 @@ private slots:
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_long, nullptr);
         QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
         m_output->start(voice);
-        QTRY_VERIFY(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from))
-                    != std::string::npos);
+        QTRY_VERIFY(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from)) !=
+                    std::string::npos);
         m_output->stop(voice.get());
         QVERIFY(!m_output->isPlaying(voice.get()));
         waitForMoreOutput();
@@ -106,8 +106,8 @@ private slots:
         std::shared_ptr<Voice> old = m_output->sounds().prepare(m_long, nullptr);
         QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
         m_output->start(old);
-        QTRY_VERIFY(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from))
-                    != std::string::npos);
+        QTRY_VERIFY(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from)) !=
+                    std::string::npos);
 
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_other, nullptr);
         m_output->start(voice);
@@ -128,10 +128,9 @@ private slots:
 
     void endsASoundOfOneFrame()
     {
-        const QString path = m_files.make(
-            QStringLiteral("oneframe.wav"),
-            {"-f", "lavfi", "-i", "aevalsrc=0.25|-0.25:s=48000:d=0.1", "-af", "atrim=end_sample=1",
-             "-c:a", "pcm_f32le"});
+        const QString path = m_files.make(QStringLiteral("oneframe.wav"),
+                                          {"-f", "lavfi", "-i", "aevalsrc=0.25|-0.25:s=48000:d=0.1",
+                                           "-af", "atrim=end_sample=1", "-c:a", "pcm_f32le"});
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(path, nullptr);
         QVERIFY(voice);
         QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);

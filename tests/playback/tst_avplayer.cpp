@@ -58,37 +58,40 @@ private slots:
         QTest::newRow("8 kHz mono")
             << mp3("mono8k.mp3", {"-f", "lavfi", "-i", "sine=f=300:r=8000:d=0.2"})
             << m_files.path("mono8k.mp3") << QString();
-        const QString hires = m_files.make(
-            "hires.wav", sounds::twoTone(0.2, 96000) + QStringList{"-c:a", "pcm_s24le"});
+        const QString hires = m_files.make("hires.wav", sounds::twoTone(0.2, 96000) +
+                                                            QStringList{"-c:a", "pcm_s24le"});
         QTest::newRow("96 kHz 24-bit") << hires << hires << QString();
-        const QString six = m_files.make(
-            "six.wav", {"-f", "lavfi", "-i", "sine=f=500:r=48000:d=0.2", "-ac", "6", "-c:a", "pcm_s16le"});
+        const QString six =
+            m_files.make("six.wav", {"-f", "lavfi", "-i", "sine=f=500:r=48000:d=0.2", "-ac", "6",
+                                     "-c:a", "pcm_s16le"});
         QTest::newRow("6 channels") << six << six << QString();
-        const QString one = m_files.make(
-            "one.wav", {"-f", "lavfi", "-i", "aevalsrc=0.2:s=48000:d=0.1", "-af",
-                        "atrim=end_sample=1", "-c:a", "pcm_s16le"});
+        const QString one =
+            m_files.make("one.wav", {"-f", "lavfi", "-i", "aevalsrc=0.2:s=48000:d=0.1", "-af",
+                                     "atrim=end_sample=1", "-c:a", "pcm_s16le"});
         QTest::newRow("one frame") << one << one << QString();
         QFile whole(m_long);
         whole.open(QIODevice::ReadOnly);
         const QString cut = m_files.write("cut.mp3", whole.read(whole.size() / 10));
         QTest::newRow("truncated mp3") << cut << cut << QString();
         const QString film = m_files.make(
-            "film.mp4", QStringList{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.2"}
-                            + sounds::twoTone(0.2) + QStringList{"-map", "0:v", "-c:v", "mpeg4"});
+            "film.mp4", QStringList{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.2"} +
+                            sounds::twoTone(0.2) + QStringList{"-map", "0:v", "-c:v", "mpeg4"});
         QTest::newRow("video with audio") << film << film << QString();
 
         QTest::newRow("missing everywhere") << "nowhere.mp3" << sound + "nowhere.mp3"
                                             << "No such file or directory";
         QTest::newRow("empty src") << "" << sound << "Is a directory";
         const QString deleted = m_files.path(QStringLiteral("deleted.wav"));
-        QTest::newRow("deleted user file") << deleted << sound + deleted
-                                           << "No such file or directory";
+        QTest::newRow("deleted user file")
+            << deleted << sound + deleted << "No such file or directory";
         const QString empty = m_files.write("empty.mp3", {});
         QTest::newRow("zero bytes") << empty << empty << "Invalid data found when processing input";
         const QString text = m_files.write("words.mp3", "not a sound at all\n");
-        QTest::newRow("text named .mp3") << text << text << "Invalid data found when processing input";
-        const QString silentFilm = m_files.make(
-            "silent.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.2", "-c:v", "mpeg4"});
+        QTest::newRow("text named .mp3")
+            << text << text << "Invalid data found when processing input";
+        const QString silentFilm =
+            m_files.make("silent.mp4", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.2",
+                                        "-c:v", "mpeg4"});
         QTest::newRow("no audio stream") << silentFilm << silentFilm << "Stream not found";
     }
 
@@ -156,7 +159,8 @@ private slots:
     // marks, silences the sound, and no end notice follows for it.
     void stopClearsEveryMark()
     {
-        Library library({{"A", "甲", "A", m_short}, {"B", "乙", "B", m_long}, {"C", "丙", "C", m_short}});
+        Library library(
+            {{"A", "甲", "A", m_short}, {"B", "乙", "B", m_long}, {"C", "丙", "C", m_short}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         library.store().markPlaying(library.music("B"));
         player.play(m_long);
@@ -221,8 +225,8 @@ private slots:
         QCOMPARE(library.playing(), QStringList{"短的"});
         QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
         QVERIFY(finished.wait(5000));
-        QCOMPARE(console.lines, (QStringList{"音乐路径1: " + m_short, "音乐路径2: " + m_short,
-                                             "播放结束: 短的"}));
+        QCOMPARE(console.lines,
+                 (QStringList{"音乐路径1: " + m_short, "音乐路径2: " + m_short, "播放结束: 短的"}));
     }
 
     void playMusicMarksThenPlays()

@@ -87,9 +87,11 @@ private slots:
 
         QVERIFY(decoder->atEnd());
         QCOMPARE(decoder->lastError(), 0);
-        QVERIFY2(std::abs(double(decoded.size()) - double(expected.size())) <= 0.01 * expected.size(),
+        QVERIFY2(std::abs(double(decoded.size()) - double(expected.size())) <=
+                     0.01 * expected.size(),
                  qPrintable(QStringLiteral("%1 samples, ffmpeg gives %2")
-                                .arg(decoded.size()).arg(expected.size())));
+                                .arg(decoded.size())
+                                .arg(expected.size())));
         QVERIFY2(correlation(decoded, expected, 0) > 0.99, "left channel differs");
         QVERIFY2(correlation(decoded, expected, 1) > 0.99, "right channel differs");
         QVERIFY(sounds::peak(decoded) > 0.3f);
@@ -105,10 +107,11 @@ private slots:
     void playsMonoAtFullLevel()
     {
         QFETCH(int, rate);
-        const QString file = m_files.make(
-            QStringLiteral("mono%1.wav").arg(rate),
-            {"-f", "lavfi", "-i", QStringLiteral("aevalsrc=0.5*sin(2*PI*200*t):s=%1:d=0.5").arg(rate),
-             "-c:a", "pcm_f32le"});
+        const QString file =
+            m_files.make(QStringLiteral("mono%1.wav").arg(rate),
+                         {"-f", "lavfi", "-i",
+                          QStringLiteral("aevalsrc=0.5*sin(2*PI*200*t):s=%1:d=0.5").arg(rate),
+                          "-c:a", "pcm_f32le"});
         QVERIFY(!file.isEmpty());
         auto decoder = Decoder::open(file, 48000, nullptr);
         QVERIFY(decoder);
@@ -131,11 +134,12 @@ private slots:
     {
         QString graph;
         for (int c = 0; c < 6; ++c)
-            graph += QStringLiteral("sine=f=%1:r=48000:d=0.5,volume=7[c%2];").arg(300 + 50 * c).arg(c);
+            graph +=
+                QStringLiteral("sine=f=%1:r=48000:d=0.5,volume=7[c%2];").arg(300 + 50 * c).arg(c);
         graph += QStringLiteral("[c0][c1][c2][c3][c4][c5]join=inputs=6:channel_layout=5.1[a]");
-        const QString file = m_files.make(QStringLiteral("six.wav"),
-                                          {"-filter_complex", graph, "-map", "[a]", "-c:a",
-                                           "pcm_f32le"});
+        const QString file =
+            m_files.make(QStringLiteral("six.wav"),
+                         {"-filter_complex", graph, "-map", "[a]", "-c:a", "pcm_f32le"});
         QVERIFY(!file.isEmpty());
         auto decoder = Decoder::open(file, 48000, nullptr);
         QVERIFY(decoder);
@@ -147,10 +151,9 @@ private slots:
 
     void decodesASingleFrame()
     {
-        const QString file = m_files.make(
-            QStringLiteral("oneframe.wav"),
-            {"-f", "lavfi", "-i", "aevalsrc=0.25|-0.25:s=48000:d=0.1", "-af", "atrim=end_sample=1",
-             "-c:a", "pcm_f32le"});
+        const QString file = m_files.make(QStringLiteral("oneframe.wav"),
+                                          {"-f", "lavfi", "-i", "aevalsrc=0.25|-0.25:s=48000:d=0.1",
+                                           "-af", "atrim=end_sample=1", "-c:a", "pcm_f32le"});
         QVERIFY(!file.isEmpty());
         auto decoder = Decoder::open(file, 48000, nullptr);
         QVERIFY(decoder);
@@ -163,13 +166,14 @@ private slots:
     // A file cut off in the middle plays what is there and then ends.
     void playsWhatIsThereOfATruncatedFile()
     {
-        const QString whole = m_files.make(QStringLiteral("long.mp3"),
-                                           sounds::twoTone(2.0) + QStringList{"-c:a", "libmp3lame"});
+        const QString whole = m_files.make(
+            QStringLiteral("long.mp3"), sounds::twoTone(2.0) + QStringList{"-c:a", "libmp3lame"});
         QVERIFY(!whole.isEmpty());
         QFile in(whole);
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QByteArray bytes = in.readAll();
-        const QString cut = m_files.write(QStringLiteral("cut.mp3"), bytes.left(bytes.size() * 2 / 5 + 17));
+        const QString cut =
+            m_files.write(QStringLiteral("cut.mp3"), bytes.left(bytes.size() * 2 / 5 + 17));
 
         auto decoder = Decoder::open(cut, 48000, nullptr);
         QVERIFY(decoder);
@@ -183,9 +187,8 @@ private slots:
     {
         const QString file = m_files.make(
             QStringLiteral("video.mp4"),
-            QStringList{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.5"}
-                + sounds::twoTone(0.5)
-                + QStringList{"-map", "0:v", "-c:v", "mpeg4", "-c:a", "aac"});
+            QStringList{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.5"} +
+                sounds::twoTone(0.5) + QStringList{"-map", "0:v", "-c:v", "mpeg4", "-c:a", "aac"});
         QVERIFY(!file.isEmpty());
         auto decoder = Decoder::open(file, 48000, nullptr);
         QVERIFY(decoder);

@@ -40,18 +40,21 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("name");
         const QList<std::pair<int, const char *>> table{
-            {0, "A"},  {1, "S"},  {2, "D"},  {3, "F"},  {4, "H"},  {5, "G"},  {6, "Z"},
-            {7, "X"},  {8, "C"},  {9, "V"},  {11, "B"}, {12, "Q"}, {13, "W"}, {14, "E"},
-            {15, "R"}, {16, "Y"}, {17, "T"}, {18, "1"}, {19, "2"}, {20, "3"}, {21, "4"},
-            {22, "6"}, {23, "5"}, {25, "9"}, {26, "7"}, {28, "8"}, {29, "0"}, {31, "O"},
-            {32, "U"}, {34, "I"}, {35, "P"}, {37, "L"}, {38, "J"}, {40, "K"}, {45, "N"},
-            {46, "M"}, {49, "Space"}, {82, "Pad 0"}, {83, "Pad 1"}, {84, "Pad 2"},
+            {0, "A"},      {1, "S"},      {2, "D"},      {3, "F"},      {4, "H"},
+            {5, "G"},      {6, "Z"},      {7, "X"},      {8, "C"},      {9, "V"},
+            {11, "B"},     {12, "Q"},     {13, "W"},     {14, "E"},     {15, "R"},
+            {16, "Y"},     {17, "T"},     {18, "1"},     {19, "2"},     {20, "3"},
+            {21, "4"},     {22, "6"},     {23, "5"},     {25, "9"},     {26, "7"},
+            {28, "8"},     {29, "0"},     {31, "O"},     {32, "U"},     {34, "I"},
+            {35, "P"},     {37, "L"},     {38, "J"},     {40, "K"},     {45, "N"},
+            {46, "M"},     {49, "Space"}, {82, "Pad 0"}, {83, "Pad 1"}, {84, "Pad 2"},
             {85, "Pad 3"}, {86, "Pad 4"}, {87, "Pad 5"}, {88, "Pad 6"}, {89, "Pad 7"},
             {91, "Pad 8"}, {92, "Pad 9"},
         };
         for (const auto &[code, name] : table)
             QTest::addRow("%d", code) << code << QString::fromLatin1(name);
-        for (int code : {10, 24, 27, 30, 33, 36, 39, 41, 44, 47, 48, 50, 65, 81, 90, 93, 127, 65535})
+        for (int code :
+             {10, 24, 27, 30, 33, 36, 39, 41, 44, 47, 48, 50, 65, 81, 90, 93, 127, 65535})
             QTest::addRow("%d", code) << code << QStringLiteral("没有匹配的, 需要增加了");
     }
     void namesEveryKeyCode()
@@ -87,15 +90,21 @@ private slots:
         QTest::newRow("wayland-egl 0") << "wayland-egl" << int(Qt::Key_0) << false << 19u << "0";
         // Windows: set-1 scan codes.
         QTest::newRow("windows A") << "windows" << int(Qt::Key_A) << false << 0x1Eu << "A";
-        QTest::newRow("windows keypad 2") << "windows" << int(Qt::Key_2) << true << 0x50u << "Pad 2";
-        QTest::newRow("windows Space") << "windows" << int(Qt::Key_Space) << false << 0x39u << "Space";
-        QTest::newRow("windows right Ctrl") << "windows" << int(Qt::Key_Control) << false << 0x11Du << none;
+        QTest::newRow("windows keypad 2")
+            << "windows" << int(Qt::Key_2) << true << 0x50u << "Pad 2";
+        QTest::newRow("windows Space")
+            << "windows" << int(Qt::Key_Space) << false << 0x39u << "Space";
+        QTest::newRow("windows right Ctrl")
+            << "windows" << int(Qt::Key_Control) << false << 0x11Du << none;
         // No native code (synthesised, offscreen): Qt's key and the keypad flag.
         QTest::newRow("offscreen A") << "offscreen" << int(Qt::Key_A) << false << 0u << "A";
         QTest::newRow("offscreen 2") << "offscreen" << int(Qt::Key_2) << false << 0u << "2";
-        QTest::newRow("offscreen keypad 2") << "offscreen" << int(Qt::Key_2) << true << 0u << "Pad 2";
-        QTest::newRow("offscreen Space") << "offscreen" << int(Qt::Key_Space) << false << 0u << "Space";
-        QTest::newRow("offscreen Return") << "offscreen" << int(Qt::Key_Return) << false << 0u << none;
+        QTest::newRow("offscreen keypad 2")
+            << "offscreen" << int(Qt::Key_2) << true << 0u << "Pad 2";
+        QTest::newRow("offscreen Space")
+            << "offscreen" << int(Qt::Key_Space) << false << 0u << "Space";
+        QTest::newRow("offscreen Return")
+            << "offscreen" << int(Qt::Key_Return) << false << 0u << none;
         QTest::newRow("xcb synthesised") << "xcb" << int(Qt::Key_K) << false << 0u << "K";
     }
     void namesThePhysicalKey()
@@ -122,7 +131,8 @@ private slots:
         QTest::newRow("first of two with A") << int(Qt::Key_A) << false << QStringList{"甲"};
         QTest::newRow("main-row 2") << int(Qt::Key_2) << false << QStringList{"二"};
         QTest::newRow("keypad 2") << int(Qt::Key_2) << true << QStringList{"小键盘二"};
-        QTest::newRow("lower-case hotkey never matches") << int(Qt::Key_B) << false << QStringList();
+        QTest::newRow("lower-case hotkey never matches")
+            << int(Qt::Key_B) << false << QStringList();
         QTest::newRow("key outside the table") << int(Qt::Key_Return) << false << QStringList();
     }
     void keyPlaysTheFirstBoundSound()
@@ -135,7 +145,7 @@ private slots:
 
         QTest::keyClick(board.window(), Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(board.library.playing(), playing);
-        QCOMPARE(console.lines.size(), playing.isEmpty() ? 0 : 2); // acted on once
+        QCOMPARE(console.lines.size(), playing.isEmpty() ? 0 : 2);       // acted on once
         QCOMPARE(board.field()->property("text").toString(), QString()); // used up
 
         // Holding the key: every repeat starts the sound again.
@@ -191,15 +201,15 @@ private:
                        {"4", "小键盘二", "Pad 2", sound},
                        {"5", "小写", "b", sound},
                        {"6", "空格", "Space", sound}}),
-              player(library.store(), QString(), output),
-              monitor(library.store(), player)
+              player(library.store(), QString(), output), monitor(library.store(), player)
         {
             monitor.installKeyMonitor();
             QQmlComponent component(&engine);
-            component.setData("import QtQuick\n"
-                              "Window { width: 200; height: 100; visible: true\n"
-                              "  TextInput { objectName: \"field\"; anchors.fill: parent; focus: true } }",
-                              QUrl());
+            component.setData(
+                "import QtQuick\n"
+                "Window { width: 200; height: 100; visible: true\n"
+                "  TextInput { objectName: \"field\"; anchors.fill: parent; focus: true } }",
+                QUrl());
             root.reset(qobject_cast<QQuickWindow *>(component.create()));
             QVERIFY2(root, qPrintable(component.errorString()));
             root->requestActivate();

@@ -69,8 +69,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("missing file") << m_files.path(QStringLiteral("nothing.mp3"))
-                                      << "No such file or directory";
+        QTest::newRow("missing file")
+            << m_files.path(QStringLiteral("nothing.mp3")) << "No such file or directory";
         QTest::newRow("zero bytes") << m_files.write(QStringLiteral("empty.mp3"), {})
                                     << "Invalid data found when processing input";
         QTest::newRow("text named .mp3")
@@ -79,9 +79,9 @@ private slots:
             << "Invalid data found when processing input";
         QTest::newRow("folder") << m_files.path(QString()) << "Is a directory";
         QTest::newRow("no audio stream")
-            << m_files.make(QStringLiteral("silent-film.mp4"),
-                            {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.5", "-c:v",
-                             "mpeg4"})
+            << m_files.make(
+                   QStringLiteral("silent-film.mp4"),
+                   {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:d=0.5", "-c:v", "mpeg4"})
             << "Stream not found";
     }
 
@@ -117,17 +117,19 @@ private slots:
     void decodesAChangedFileAgain()
     {
         const QString path = m_files.path(QStringLiteral("changing.wav"));
-        QFile::copy(m_files.make(QStringLiteral("low.wav"),
-                                 {"-f", "lavfi", "-i", "sine=f=300:r=48000:d=0.2", "-c:a", "pcm_s16le"}),
-                    path);
+        QFile::copy(
+            m_files.make(QStringLiteral("low.wav"),
+                         {"-f", "lavfi", "-i", "sine=f=300:r=48000:d=0.2", "-c:a", "pcm_s16le"}),
+            path);
         SoundSource source(48000);
         drain(source, source.prepare(path, nullptr));
         QTRY_VERIFY(source.cache().contains(*SoundKey::ofFile(path)));
 
         QFile::remove(path);
-        QFile::copy(m_files.make(QStringLiteral("high.wav"),
-                                 {"-f", "lavfi", "-i", "sine=f=900:r=48000:d=0.3", "-c:a", "pcm_s16le"}),
-                    path);
+        QFile::copy(
+            m_files.make(QStringLiteral("high.wav"),
+                         {"-f", "lavfi", "-i", "sine=f=900:r=48000:d=0.3", "-c:a", "pcm_s16le"}),
+            path);
         std::shared_ptr<Voice> voice = source.prepare(path, nullptr);
         QVERIFY(dynamic_cast<StreamVoice *>(voice.get()));
         QCOMPARE(drain(source, voice), decodeAll(path));
@@ -153,8 +155,8 @@ private slots:
 
     void warmsSoundsInTheBackground()
     {
-        const QString other = m_files.make(QStringLiteral("other.mp3"),
-                                           sounds::twoTone(0.3) + QStringList{"-c:a", "libmp3lame"});
+        const QString other = m_files.make(
+            QStringLiteral("other.mp3"), sounds::twoTone(0.3) + QStringList{"-c:a", "libmp3lame"});
         SoundSource source(48000);
         source.warm({m_short, other, m_files.path(QStringLiteral("gone.mp3"))});
         QTRY_VERIFY(source.isWarmIdle());
