@@ -50,9 +50,22 @@ Item {
     }
 
     MouseArea {
+        id: tileArea
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
+        hoverEnabled: !tile.editMode
+        cursorShape: tile.editMode ? Qt.ArrowCursor : Qt.PointingHandCursor
         onClicked: tile.clicked()
+    }
+
+    // Feedback under the pointer: a touch of the ink colour over the fill,
+    // a little more while pressed.
+    Rectangle {
+        anchors.fill: parent
+        radius: fill.radius
+        color: tile.inkColor
+        opacity: tile.editMode ? 0 : tileArea.pressed ? 0.14 : tileArea.containsMouse ? 0.06 : 0
+        Behavior on opacity { NumberAnimation { duration: 90 } }
     }
 
     Text {
