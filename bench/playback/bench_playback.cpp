@@ -231,8 +231,10 @@ struct Rig
             std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
         AudioPlayer *started = player.player();
         const Clock::time_point deadline = pressed + std::chrono::seconds(3);
+        // The device's own timestamp is what counts, so polling gently loses
+        // nothing and leaves the cores to the audio threads.
         while (started && !started->firstFrameTime() && Clock::now() < deadline)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (!started || !started->firstFrameTime())
             return NAN;
         return std::chrono::duration<double, std::milli>(*started->firstFrameTime() - pressed)
