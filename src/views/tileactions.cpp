@@ -13,14 +13,10 @@ ActionOutcome TileActions::playPause(const QString &id)
     const auto music = m_store.musicById(id);
     if (!music)
         return {};
-    if (music->isPlaying) {
+    if (music->isPlaying)
         m_player.stop();
-    } else {
-        // The marks come first so the tile turns round at once, whatever the
-        // player then takes to start.
-        m_store.markPlaying(*music);
-        m_player.play(music->src);
-    }
+    else
+        m_player.playMusic(id);
     return {};
 }
 

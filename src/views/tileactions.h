@@ -75,7 +75,8 @@ class TileActions : public QObject
 public:
     TileActions(Store &store, AVPlayer &player, QObject *parent = nullptr);
 
-    // The play/pause icon: stops the record that is playing, else plays it.
+    // The play/pause icon: stops the record that is playing, else plays it
+    // from its start (the player marks it first, as for a click on a tile).
     Q_INVOKABLE ActionOutcome playPause(const QString &id);
     Q_INVOKABLE ActionOutcome cut(const QString &id);
     Q_INVOKABLE ActionOutcome paste(const QString &id);

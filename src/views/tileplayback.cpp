@@ -28,27 +28,8 @@ void TilePlayback::setPlayer(AVPlayer *player)
 
 void TilePlayback::click(const QString &musicId)
 {
-    if (!m_store || m_store->isEditMode())
+    if (!m_store || !m_player || m_store->isEditMode())
         return;
-    start(musicId);
-}
-
-void TilePlayback::togglePlayback(const QString &musicId)
-{
-    if (!m_store || !m_player)
-        return;
-    const std::optional<Music> music = m_store->musicById(musicId);
-    if (!music)
-        return;
-    if (music->isPlaying)
-        m_player->stop();
-    else
-        start(musicId);
-}
-
-void TilePlayback::start(const QString &musicId)
-{
     // The player marks the record as playing, then starts its file.
-    if (m_player)
-        m_player->playMusic(musicId);
+    m_player->playMusic(musicId);
 }

@@ -8,9 +8,10 @@
 class AVPlayer;
 class Store;
 
-// What a click on a tile does to playback. Tiles name their record by id; the
+// What a click on a tile itself does. Tiles name their record by id; the
 // record itself is looked up in the store at the moment of the click, so a
-// tile never plays from a stale copy.
+// tile never plays from a stale copy. The play/pause icon of edit mode is one
+// of the tile's actions (TileActions::playPause).
 class TilePlayback : public QObject
 {
     Q_OBJECT
@@ -32,17 +33,12 @@ public:
     // is already playing. In edit mode the tile's own icons act instead, so a
     // click on the tile does nothing.
     Q_INVOKABLE void click(const QString &musicId);
-    // The play/pause icon of a tile in edit mode: stops the playing record,
-    // starts any other.
-    Q_INVOKABLE void togglePlayback(const QString &musicId);
 
 signals:
     void storeChanged();
     void playerChanged();
 
 private:
-    void start(const QString &musicId);
-
     QPointer<Store> m_store;
     QPointer<AVPlayer> m_player;
 };

@@ -392,8 +392,11 @@ void TestTileActions::failedDeleteIsReported()
 
 void TestTileActions::playPauseStartsAndStops()
 {
+    // The icon only exists in edit mode, where a click on the tile plays nothing.
+    m_store->setEditMode(true);
     QCOMPARE(m_actions->playPause(QStringLiteral("U1")), ActionOutcome());
     QVERIFY(inList(QStringLiteral("U1")).isPlaying);
+    QVERIFY(m_console->lines.contains(QStringLiteral("音乐路径1: bell.wav")));
 
     // Another tile's icon takes the mark over.
     m_actions->playPause(QStringLiteral("U3"));
@@ -404,6 +407,7 @@ void TestTileActions::playPauseStartsAndStops()
     m_actions->playPause(QStringLiteral("U3"));
     for (const Music &m : m_store->musics())
         QVERIFY2(!m.isPlaying, qPrintable(m.id));
+    QVERIFY(m_console->lines.contains(QStringLiteral("停止播放: 口哨")));
 }
 
 void TestTileActions::unknownSoundShowsNothing_data()

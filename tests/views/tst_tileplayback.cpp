@@ -79,22 +79,6 @@ private slots:
         player.stop();
     }
 
-    void playPauseIconStopsThePlayingRecordAndStartsAnother()
-    {
-        Library library = makeLibrary();
-        Store &store = library.store();
-        AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
-        TilePlayback playback(&store, &player);
-        store.setEditMode(true);
-        fixture::ConsoleCapture console;
-
-        playback.togglePlayback(QStringLiteral("A"));
-        QVERIFY(isPlaying(store, "A"));
-        playback.togglePlayback(QStringLiteral("A"));
-        QVERIFY(!isPlaying(store, "A"));
-        QVERIFY(console.lines.contains(QStringLiteral("停止播放: 哈哈大笑")));
-    }
-
     void unknownRecordOrMissingCollaboratorsDoNothing()
     {
         Library library = makeLibrary();
@@ -104,10 +88,8 @@ private slots:
 
         TilePlayback playback(&store, &player);
         playback.click(QStringLiteral("gone"));
-        playback.togglePlayback(QStringLiteral("gone"));
         TilePlayback unwired;
         unwired.click(QStringLiteral("A"));
-        unwired.togglePlayback(QStringLiteral("A"));
         QVERIFY(console.lines.isEmpty());
         QVERIFY(!isPlaying(store, "A"));
     }

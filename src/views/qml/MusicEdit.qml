@@ -21,11 +21,15 @@ Dialog {
     function openAdd() {
         draft.startAdd()
         open()
+        return true
     }
 
+    // False, and nothing shown, when the library has no such sound.
     function openEdit(musicId) {
-        if (draft.startEdit(musicId))
-            open()
+        if (!draft.startEdit(musicId))
+            return false
+        open()
+        return true
     }
 
     function save() {

@@ -4,29 +4,84 @@ import Vornelle
 
 // One category page: the category's sounds as a grid of tiles that scrolls
 // vertically and builds tiles only as they come into view. In edit mode the
-// columns are wider, since each tile then carries its action icons.
+// columns are wider, since each tile then carries its action icons; the page
+// runs those actions and shows what they report: a notice, the delete
+// confirmation or the editor sheet.
 Item {
     id: page
 
     // 0 is the favourites page; 1 to 16 are the sound categories.
     property int typeIndex: 0
     readonly property string typeName: Board.categoryNames[typeIndex] ?? ""
-    // Whether the add-sound sheet is shown.
+    // Whether the editor sheet is shown.
     property bool isEditingMusic: false
+    // The sound the sheet edits; empty while it adds a new one.
+    property string editingMusicId: ""
+    // Where the actions' notices appear: the window's overlay.
+    property var noticeOverlay: Window.window ? Window.window.noticeOverlay ?? null : null
 
     readonly property bool editMode: Board.store.isEditMode
     readonly property int columns: GridLayoutMath.columnCount(width, editMode)
     readonly property alias model: pageModel
     readonly property alias grid: grid
+    readonly property alias deleteConfirmation: deleteConfirmation
 
-    // An edit-mode icon other than play/pause was clicked on a tile.
+    // An edit-mode icon was clicked on a tile: "play", "delete", "edit",
+    // "cut", "paste" or "favorite".
     signal tileActionRequested(string name, string musicId)
 
     function openAddSheet() {
+        editingMusicId = ""
         isEditingMusic = true
     }
 
+    function openEditSheet(musicId) {
+        editingMusicId = musicId
+        isEditingMusic = true
+    }
+
+    function runTileAction(name, musicId) {
+        switch (name) {
+        case "play":
+            showOutcome(Board.tileActions.playPause(musicId), musicId)
+            break
+        case "delete":
+            showOutcome(Board.tileActions.requestDelete(musicId), musicId)
+            break
+        case "edit":
+            openEditSheet(musicId)
+            break
+        case "cut":
+            showOutcome(Board.tileActions.cut(musicId), musicId)
+            break
+        case "paste":
+            showOutcome(Board.tileActions.paste(musicId), musicId)
+            break
+        case "favorite":
+            showOutcome(Board.tileActions.toggleFavorite(musicId), musicId)
+            break
+        }
+    }
+
+    // Shows what an action reported, as it is.
+    function showOutcome(outcome, musicId) {
+        switch (outcome.kind) {
+        case ActionOutcome.SuccessNotice:
+            if (noticeOverlay)
+                noticeOverlay.showSuccess(outcome.text)
+            break
+        case ActionOutcome.ErrorNotice:
+            if (noticeOverlay)
+                noticeOverlay.showError(outcome.text)
+            break
+        case ActionOutcome.ConfirmDelete:
+            deleteConfirmation.ask(musicId, outcome.title, outcome.text)
+            break
+        }
+    }
+
     onTypeIndexChanged: isEditingMusic = false
+    onTileActionRequested: (name, musicId) => runTileAction(name, musicId)
 
     MusicPageModel {
         id: pageModel
@@ -69,30 +124,88 @@ Item {
             width: grid.cellWidth - GridLayoutMath.spacing
             height: GridLayoutMath.tileHeight
             onClicked: playback.click(musicId)
-            onActionRequested: name => {
-                if (name === "play")
-                    playback.togglePlayback(musicId)
-                else
-                    page.tileActionRequested(name, musicId)
-            }
+            onActionRequested: name => page.tileActionRequested(name, musicId)
         }
     }
 
-    // The editor is built only while the sheet is open, and always starts a
-    // new sound (category 1, whatever page it was opened from).
+    // One editor per window, built only while the sheet is open. Adding
+    // always starts a new sound (category 1, whatever page it was opened
+    // from); editing starts from the store's record.
     Loader {
-        id: addSheet
-        objectName: "addSheet"
+        id: editorSheet
+        objectName: "editorSheet"
         active: page.isEditingMusic
         source: "MusicEdit.qml"
-        onLoaded: item.openAdd()
+        onLoaded: {
+            const opened = page.editingMusicId === "" ? item.openAdd()
+                                                      : item.openEdit(page.editingMusicId)
+            // The sound went away before the sheet came up: nothing to edit.
+            if (!opened)
+                Qt.callLater(() => page.isEditingMusic = false)
+        }
     }
 
     Connections {
-        target: addSheet.item
+        target: editorSheet.item
         ignoreUnknownSignals: true
         function onClosed() {
             page.isEditingMusic = false
+        }
+    }
+
+    // Asked before a sound of the user's own is deleted; the sound's title is
+    // the message. The safe answer has the focus.
+    Dialog {
+        id: deleteConfirmation
+        objectName: "deleteConfirmation"
+
+        property string musicId
+
+        function ask(musicId, title, text) {
+            deleteConfirmation.musicId = musicId
+            deleteConfirmation.title = title
+            message.text = text
+            open()
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        width: Math.min(360, page.Window.width - 40)
+        onOpened: cancelButton.forceActiveFocus()
+        onAccepted: page.showOutcome(Board.tileActions.confirmDelete(musicId), musicId)
+
+        Label {
+            id: message
+            objectName: "deleteMessage"
+            width: parent.width
+            wrapMode: Text.Wrap
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                id: deleteButton
+                objectName: "deleteButton"
+                text: "删除"
+                palette.buttonText: "#D70015"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: deleteConfirmation.accept()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+            }
+            Button {
+                id: cancelButton
+                objectName: "cancelDeleteButton"
+                text: "取消"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Keys.onReturnPressed: deleteConfirmation.reject()
+                Keys.onEnterPressed: deleteConfirmation.reject()
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Vornelle
 
@@ -18,6 +19,7 @@ Item {
             MusicView {
                 width: 800
                 height: 600
+                noticeOverlay: notices
             }
         }
 
@@ -28,6 +30,7 @@ Item {
         }
 
         function cleanup() {
+            notices.finish()
             Board.store.isEditMode = false
             Board.player.stop()
         }
@@ -163,7 +166,7 @@ Item {
             tryCompare(tile, "isPlaying", false)
         }
 
-        function test_otherActionsAreForwarded() {
+        function test_actionsAreForwarded() {
             const page = makePage({ typeIndex: 1 })
             Board.store.isEditMode = true
             const spy = createTemporaryObject(signalSpyComponent, root,
@@ -195,7 +198,7 @@ Item {
             Board.store.isEditMode = true
             for (let round = 0; round < 2; ++round) {
                 page.openAddSheet()
-                const loader = findChild(page, "addSheet")
+                const loader = findChild(page, "editorSheet")
                 tryVerify(() => loader.item !== null && loader.item.opened)
                 verify(loader.item.draft.isAdd)
                 compare(loader.item.draft.type, 1)
@@ -205,9 +208,183 @@ Item {
             }
         }
 
+        // -- edit-mode actions, as a user clicks them ---------------------------
+
+        // An edit-mode page showing category `typeIndex`, once `id`'s tile is drawn.
+        function editPage(typeIndex, id) {
+            const page = makePage({ typeIndex: typeIndex })
+            Board.store.isEditMode = true
+            tryVerify(() => tileOf(page, id) !== null)
+            waitForRendering(page)
+            return page
+        }
+
+        function clickIcon(page, id, action) {
+            const icon = findChild(tileOf(page, id), action + "Action")
+            verify(icon, action)
+            mouseClick(icon)
+        }
+
+        function noticeSays(isError, text) {
+            verify(notices.shown, "a notice is shown")
+            compare(notices.notices.isError, isError)
+            compare(notices.notices.text, text)
+        }
+
+        // A user sound of the test's own in the otherwise empty category 4,
+        // so the records other tests look at stay as they are.
+        function addOwnSound(title) {
+            const draft = createTemporaryObject(draftComponent, root)
+            draft.startAdd()
+            draft.type = 4
+            draft.title = title
+            draft.src = "/tmp/" + title + ".wav"
+            draft.hotkey = "Pad 7"
+            verify(draft.save())
+            return Board.store.data(Board.store.index(Board.store.count - 1, 0), Store.MusicIdRole)
+        }
+
+        // The cut and paste notices name the cut sound; the tiles change places
+        // only once the paste's notice has gone, and a paste then needs a new cut.
+        function test_cutThenPaste() {
+            const page = editPage(1, "B0000002")
+            compare(page.model.musicIdAt(0), "B0000001")
+            clickIcon(page, "B0000001", "cut")
+            noticeSays(false, "已剪切: 哈哈大笑")
+            // A notice still up when the next one comes ends first, with what
+            // its end applies; the paste's own notice is the one to watch.
+            notices.finish()
+            clickIcon(page, "B0000002", "paste")
+            noticeSays(false, "已粘贴: 哈哈大笑")
+            compare(page.model.musicIdAt(0), "B0000001", "still in place while the notice shows")
+            tryCompare(notices, "shown", false, 3000)
+            compare(page.model.musicIdAt(0), "B0000002")
+            compare(page.model.musicIdAt(1), "B0000001")
+
+            verify(!Board.store.hasCutMusic)
+            clickIcon(page, "B0000002", "paste")
+            noticeSays(true, "请先剪切音效")
+            notices.finish()
+            compare(page.model.musicIdAt(0), "B0000002")
+
+            // Back as they were, for the other tests.
+            clickIcon(page, "B0000001", "cut")
+            clickIcon(page, "B0000002", "paste")
+            notices.finish()
+            compare(page.model.musicIdAt(0), "B0000001")
+        }
+
+        // The star follows the library only when the notice has gone.
+        function test_favouriteStarChangesAfterTheNotice_data() {
+            return [
+                { tag: "on", notice: "已收藏: 掌声雷动", before: "star", after: "star.fill" },
+                { tag: "off", notice: "取消收藏: 掌声雷动", before: "star.fill", after: "star" },
+            ]
+        }
+
+        function test_favouriteStarChangesAfterTheNotice(data) {
+            const page = editPage(1, "B0000002")
+            const star = findChild(tileOf(page, "B0000002"), "favoriteAction")
+            compare(star.symbol, data.before)
+            clickIcon(page, "B0000002", "favorite")
+            noticeSays(false, data.notice)
+            compare(star.symbol, data.before)
+            tryCompare(notices, "shown", false, 3000)
+            compare(findChild(tileOf(page, "B0000002"), "favoriteAction").symbol, data.after)
+        }
+
+        function test_builtInSoundIsNotDeleted() {
+            const page = editPage(1, "B0000001")
+            const before = page.model.count
+            clickIcon(page, "B0000001", "delete")
+            noticeSays(true, "自带音效不支持删除")
+            verify(!page.deleteConfirmation.visible)
+            compare(page.model.count, before)
+        }
+
+        function test_deleteAsksFirst() {
+            const id = addOwnSound("Gong")
+            const page = editPage(4, id)
+            const before = Board.store.count
+
+            clickIcon(page, id, "delete")
+            const confirmation = page.deleteConfirmation
+            tryCompare(confirmation, "opened", true)
+            compare(confirmation.title, "确认删除: ")
+            compare(findChild(confirmation, "deleteMessage").text, "Gong")
+            verify(findChild(confirmation, "cancelDeleteButton").activeFocus, "the safe answer")
+            verify(!notices.shown)
+            mouseClick(findChild(confirmation, "cancelDeleteButton"))
+            tryCompare(confirmation, "visible", false)
+            compare(Board.store.count, before)
+            verify(tileOf(page, id) !== null)
+
+            clickIcon(page, id, "delete")
+            tryCompare(confirmation, "opened", true)
+            const deleteButton = findChild(confirmation, "deleteButton")
+            compare(deleteButton.DialogButtonBox.buttonRole, DialogButtonBox.DestructiveRole)
+            mouseClick(deleteButton)
+            tryCompare(confirmation, "visible", false)
+            compare(Board.store.count, before - 1)
+            compare(Board.store.rowOfId(id), -1)
+            compare(page.model.count, 0)
+            tryCompare(page.grid, "count", 0)
+        }
+
+        // One sheet per window, opened on the clicked tile's record; a save
+        // closes it and the tile shows what was saved.
+        function test_editIconOpensTheSheetOnTheRecord() {
+            const id = addOwnSound("Chime")
+            const page = editPage(4, id)
+            clickIcon(page, id, "edit")
+            const loader = findChild(page, "editorSheet")
+            tryVerify(() => loader.item !== null && loader.item.opened)
+            const sheet = loader.item
+            verify(!sheet.draft.isAdd)
+            compare(sheet.draft.musicId, id)
+            compare(findChild(sheet, "titleField").text, "Chime")
+            compare(findChild(sheet, "srcField").text, "/tmp/Chime.wav")
+            compare(findChild(sheet, "hotkeyField").text, "Pad 7")
+            compare(findChild(sheet, "categoryPicker").currentIndex, 3)
+            compare(findChild(tileOf(page, id), "musicEdit"), null, "tiles carry no sheet")
+
+            const title = findChild(sheet, "titleField")
+            title.forceActiveFocus()
+            title.selectAll()
+            keyClick(Qt.Key_Backspace)
+            for (const c of "Bells")
+                keyClick(c)
+            keyClick(Qt.Key_Return)
+            tryCompare(page, "isEditingMusic", false)
+            tryCompare(loader, "item", null)
+            compare(tileOf(page, id).title, "Bells")
+
+            Board.tileActions.confirmDelete(id)
+        }
+
+        function test_editIconOfAVanishedSoundOpensNothing() {
+            const page = editPage(1, "B0000002")
+            page.openEditSheet("gone")
+            tryCompare(page, "isEditingMusic", false)
+            compare(findChild(page, "editorSheet").item, null)
+        }
+
         Component {
             id: signalSpyComponent
             SignalSpy {}
         }
+
+        Component {
+            id: draftComponent
+            MusicDraft {
+                store: Board.store
+            }
+        }
+    }
+
+    NoticeOverlay {
+        id: notices
+        anchors.fill: parent
+        z: 100
     }
 }
