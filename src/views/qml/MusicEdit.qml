@@ -251,26 +251,18 @@ Dialog {
         onAccepted: root.draft.chooseFile(selectedFile)
     }
 
-    Dialog {
+    AlertDialog {
         id: alert
         objectName: "alert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         title: "提示"
-        width: 320
-        closePolicy: Popup.CloseOnEscape
+        message: root.draft.alertMsg
         onOpened: alertButton.forceActiveFocus()
         onClosed: root.draft.dismissAlert()
 
-        Label {
-            objectName: "alertMessage"
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: root.draft.alertMsg
-        }
-
         footer: DialogButtonBox {
+            leftPadding: 20
+            rightPadding: 20
+            bottomPadding: 16
             Button {
                 id: alertButton
                 objectName: "alertButton"

@@ -155,7 +155,7 @@ Item {
 
     // Asked before a sound of the user's own is deleted; the sound's title is
     // the message. The safe answer has the focus.
-    Dialog {
+    AlertDialog {
         id: deleteConfirmation
         objectName: "deleteConfirmation"
 
@@ -164,26 +164,17 @@ Item {
         function ask(musicId, title, text) {
             deleteConfirmation.musicId = musicId
             deleteConfirmation.title = title
-            message.text = text
+            message = text
             open()
         }
 
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        width: Math.min(360, page.Window.width - 40)
         onOpened: cancelButton.forceActiveFocus()
         onAccepted: page.showOutcome(Board.tileActions.confirmDelete(musicId), musicId)
 
-        Label {
-            id: message
-            objectName: "deleteMessage"
-            width: parent.width
-            wrapMode: Text.Wrap
-        }
-
         footer: DialogButtonBox {
+            leftPadding: 20
+            rightPadding: 20
+            bottomPadding: 16
             Button {
                 id: deleteButton
                 objectName: "deleteButton"

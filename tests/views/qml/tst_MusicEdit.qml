@@ -139,6 +139,21 @@ Item {
             verify(sheet.opened)
         }
 
+        // The keyboard alone: Enter in the empty form alerts, Enter closes the
+        // alert and typing goes on in the field it left.
+        function test_alertGivesTheKeyboardBack() {
+            openAdd()
+            verify(part("titleField").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(part("alert"), "opened", true)
+            compare(part("alertMessage").text, "请填写标题")
+            keyClick(Qt.Key_Return)
+            tryCompare(part("alert"), "visible", false)
+            verify(part("titleField").activeFocus)
+            keyClick("x")
+            compare(part("titleField").text, "x")
+        }
+
         function test_enterSavesTypedSoundAndCloses() {
             const before = Board.store.count
             openAdd()

@@ -311,7 +311,7 @@ Item {
             const confirmation = page.deleteConfirmation
             tryCompare(confirmation, "opened", true)
             compare(confirmation.title, "确认删除: ")
-            compare(findChild(confirmation, "deleteMessage").text, "Gong")
+            compare(confirmation.message, "Gong")
             verify(findChild(confirmation, "cancelDeleteButton").activeFocus, "the safe answer")
             verify(!notices.shown)
             mouseClick(findChild(confirmation, "cancelDeleteButton"))
