@@ -24,7 +24,8 @@ Item {
     readonly property int columns: GridLayoutMath.columnCount(width, editMode)
     readonly property alias model: pageModel
     readonly property alias grid: grid
-    readonly property alias deleteConfirmation: deleteConfirmation
+    // The delete confirmation, once it has been asked for.
+    readonly property var deleteConfirmation: deleteConfirmationLoader.item
 
     // An edit-mode icon was clicked on a tile: "play", "delete", "edit",
     // "cut", "paste" or "favorite".
@@ -75,6 +76,7 @@ Item {
                 noticeOverlay.showError(outcome.text)
             break
         case ActionOutcome.ConfirmDelete:
+            deleteConfirmationLoader.active = true
             deleteConfirmation.ask(musicId, outcome.title, outcome.text)
             break
         }
@@ -154,48 +156,55 @@ Item {
     }
 
     // Asked before a sound of the user's own is deleted; the sound's title is
-    // the message. The safe answer has the focus.
-    AlertDialog {
-        id: deleteConfirmation
-        objectName: "deleteConfirmation"
+    // the message. The safe answer has the focus. Built on first use, so
+    // that opening the window does not pay for it.
+    Loader {
+        id: deleteConfirmationLoader
+        active: false
+        sourceComponent: Component {
+            AlertDialog {
+                id: deleteConfirmation
+                objectName: "deleteConfirmation"
 
-        property string musicId
+                property string musicId
 
-        function ask(musicId, title, text) {
-            deleteConfirmation.musicId = musicId
-            deleteConfirmation.title = title
-            message = text
-            open()
-        }
+                function ask(musicId, title, text) {
+                    deleteConfirmation.musicId = musicId
+                    deleteConfirmation.title = title
+                    message = text
+                    open()
+                }
 
-        onOpened: cancelButton.forceActiveFocus()
-        onAccepted: page.showOutcome(Board.tileActions.confirmDelete(musicId), musicId)
+                onOpened: cancelButton.forceActiveFocus()
+                onAccepted: page.showOutcome(Board.tileActions.confirmDelete(musicId), musicId)
 
-        footer: DialogButtonBox {
-            leftPadding: 20
-            rightPadding: 20
-            bottomPadding: 16
-            Button {
-                id: deleteButton
-                objectName: "deleteButton"
-                text: "删除"
-                palette.buttonText: "#D70015"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: deleteConfirmation.accept()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                Accessible.role: Accessible.Button
-                Accessible.name: text
-            }
-            Button {
-                id: cancelButton
-                objectName: "cancelDeleteButton"
-                text: "取消"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                Keys.onReturnPressed: deleteConfirmation.reject()
-                Keys.onEnterPressed: deleteConfirmation.reject()
-                Accessible.role: Accessible.Button
-                Accessible.name: text
+                footer: DialogButtonBox {
+                    leftPadding: 20
+                    rightPadding: 20
+                    bottomPadding: 16
+                    Button {
+                        id: deleteButton
+                        objectName: "deleteButton"
+                        text: "删除"
+                        palette.buttonText: "#D70015"
+                        DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                        onClicked: deleteConfirmation.accept()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                    }
+                    Button {
+                        id: cancelButton
+                        objectName: "cancelDeleteButton"
+                        text: "取消"
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                        Keys.onReturnPressed: deleteConfirmation.reject()
+                        Keys.onEnterPressed: deleteConfirmation.reject()
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                    }
+                }
             }
         }
     }

@@ -298,7 +298,7 @@ Item {
             const before = page.model.count
             clickIcon(page, "B0000001", "delete")
             noticeSays(true, "自带音效不支持删除")
-            verify(!page.deleteConfirmation.visible)
+            verify(!page.deleteConfirmation || !page.deleteConfirmation.visible, "nothing asked")
             compare(page.model.count, before)
         }
 
