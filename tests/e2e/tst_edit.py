@@ -9,6 +9,7 @@ import re
 import shutil
 import sqlite3
 import struct
+import subprocess
 import tempfile
 import time
 import wave
@@ -112,6 +113,23 @@ def settle(seconds=0.4):
     time.sleep(seconds)
 
 
+def screen(app):
+    return subprocess.run(["timeout", "20", "import", "-window", "root", "-depth", "8", "rgb:-"],
+                          env=app.env(), capture_output=True).stdout
+
+
+def changes_screen(app, act, what, timeout=15):
+    """Does `act` and waits until the screen shows a change, so that the next
+    input reaches what it opened even on a busy machine."""
+    before = screen(app)
+    act()
+    deadline = time.time() + timeout
+    while screen(app) == before:
+        check(time.time() < deadline, f"nothing changed on screen: {what}")
+        time.sleep(0.1)
+    settle(0.3)
+
+
 def run(app):
     library = Library(os.path.join(app.data_home, "Vornelle", "Vornelle.db"))
     folder = tempfile.mkdtemp(prefix="vornelle-e2e-sounds-")
@@ -136,38 +154,31 @@ def add_through_the_editor(app, library, chime):
     before = library.count()
 
     # Category 1, then edit mode.
-    app.click(wid, *sidebar_row(1))
-    app.click(wid, *EDIT_SWITCH)
-    settle()
+    changes_screen(app, lambda: app.click(wid, *sidebar_row(1)), "category 1")
+    changes_screen(app, lambda: app.click(wid, *EDIT_SWITCH), "edit mode")
     app.screenshot("edit-mode")
 
     # The editor opens with the title field focused; every key typed reaches
     # the form and none plays a sound, though each letter typed is some built-in
     # sound's hotkey.
     mark = len(app.output())
-    app.click(wid, *ADD_ITEM)
-    settle(0.6)
+    changes_screen(app, lambda: app.click(wid, *ADD_ITEM), "the editor opens")
     app.screenshot("editor-open")
     # Enter tries to save: an empty title is refused with an alert, which
     # Enter closes, back in the title field.
-    app.key("Return")
-    settle()
+    changes_screen(app, lambda: app.key("Return"), "the alert opens")
     app.screenshot("editor-alert")
-    app.key("Return")
-    settle()
+    changes_screen(app, lambda: app.key("Return"), "the alert closes")
     check(library.count() == before, "a sound without a title was saved")
     app.type_text(TITLE)
     # Tab to the file button, Space opens the chooser; Ctrl+L types a path.
     app.key("Tab")
     app.key("Tab")
-    app.key("space")
-    settle(1.0)
+    changes_screen(app, lambda: app.key("space"), "the file chooser opens")
     app.screenshot("file-chooser")
-    app.key("ctrl+l")
-    settle(0.3)
+    changes_screen(app, lambda: app.key("ctrl+l"), "the chooser's path field")
     app.type_text(chime)
-    app.key("Return")
-    settle()
+    changes_screen(app, lambda: app.key("Return"), "the file chooser closes")
     # Back in the form, on the file button: Tab reaches the hotkey field.
     app.key("Tab")
     app.type_text(HOTKEY)
@@ -203,11 +214,9 @@ def add_through_the_editor(app, library, chime):
     check(app.output()[line] == "停止播放: " + TITLE, app.output()[line])
 
     # Escape cancels: the sheet closes and nothing is saved.
-    app.click(wid, *ADD_ITEM)
-    settle(0.6)
+    changes_screen(app, lambda: app.click(wid, *ADD_ITEM), "the editor opens again")
     app.type_text("Nope")
-    app.key("Escape")
-    settle()
+    changes_screen(app, lambda: app.key("Escape"), "Escape closes the editor")
     check(library.count() == before + 1, "a cancelled sheet saved something")
     check(not library.rows("title = 'Nope'"), "a cancelled sheet saved its title")
     return row
@@ -259,8 +268,7 @@ def after_restart(app, library, added, chime):
     # Outside edit mode: its tile, now first in category 1, plays on a click,
     # and its hotkey plays it too (a built-in sound shares the key, but in a
     # later category, and the first in library order wins).
-    app.click(wid, *sidebar_row(1))
-    settle()
+    changes_screen(app, lambda: app.click(wid, *sidebar_row(1)), "category 1")
     app.screenshot("restarted")
     mark = len(app.output())
     app.click(wid, *tile_centre(0, columns=4))
@@ -277,10 +285,8 @@ def edit_the_added_sound(app, library, added):
     """The tile's edit icon opens the sheet on the record; a new title typed
     over the old one is saved with Enter."""
     wid = app.window()
-    app.click(wid, *EDIT_SWITCH)
-    settle()
-    app.click(wid, *icon(0, "edit"))
-    settle(0.6)
+    changes_screen(app, lambda: app.click(wid, *EDIT_SWITCH), "edit mode")
+    changes_screen(app, lambda: app.click(wid, *icon(0, "edit")), "the editor opens")
     app.screenshot("editor-edit")
     app.key("ctrl+a")
     app.type_text(NEW_TITLE)
@@ -297,8 +303,7 @@ def edit_the_added_sound(app, library, added):
 def delete_the_added_sound(app, library, added):
     wid = app.window()
     count = library.count()
-    app.click(wid, *icon(0, "delete"))
-    settle(0.5)
+    changes_screen(app, lambda: app.click(wid, *icon(0, "delete")), "the confirmation opens")
     app.screenshot("delete-confirmation")
     check(library.count() == count, "deleted before it was confirmed")
     # The confirmation opens on "取消"; Tab moves to "删除", Enter presses it.
