@@ -5,7 +5,9 @@
 #include "library/music.h"
 #include "library/store.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUuid>
 
 namespace {
@@ -61,6 +63,17 @@ QStringList MusicDraft::fileNameFilters()
         QStringLiteral("音效文件 (%1)").arg(globs.join(u' ')),
         QStringLiteral("所有文件 (*)"),
     };
+}
+
+QUrl MusicDraft::startFolder() const
+{
+    const QFileInfo current(m_src);
+    if (!m_src.isEmpty() && current.isAbsolute() && current.dir().exists())
+        return QUrl::fromLocalFile(current.absolutePath());
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (!music.isEmpty() && QFileInfo(music).isDir())
+        return QUrl::fromLocalFile(music);
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 void MusicDraft::setStore(Store *store)

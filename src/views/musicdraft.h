@@ -42,6 +42,9 @@ class MusicDraft : public QObject
     Q_PROPERTY(int categoryChoice READ categoryChoice WRITE setCategoryChoice NOTIFY typeChanged)
     // The file chooser's name filters.
     Q_PROPERTY(QStringList fileNameFilters READ fileNameFilters CONSTANT)
+    // Where the file chooser opens: beside the current sound file when it
+    // exists, else the user's music folder, else home.
+    Q_PROPERTY(QUrl startFolder READ startFolder NOTIFY srcChanged)
 
 public:
     explicit MusicDraft(QObject *parent = nullptr);
@@ -59,6 +62,7 @@ public:
     // One filter of the formats the player decodes, matching the extensions
     // in any letter case, and one for all files.
     static QStringList fileNameFilters();
+    QUrl startFolder() const;
 
     Store *store() const { return m_store; }
     void setStore(Store *store);

@@ -4,7 +4,10 @@
 #include "views/colorcodec.h"
 #include "views/musicdraft.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +59,7 @@ private slots:
     void chooseFile();
     void fileFiltersMatchSoundFilesInAnyCase_data();
     void fileFiltersMatchSoundFilesInAnyCase();
+    void chooserOpensBesideTheCurrentFile();
     void addStartsOnTheFirstCategoryInYellowAndBlack();
     void editStartsFromTheStoredRecord();
     void categoryPickerOffersOnlySoundCategories_data();
@@ -220,6 +224,25 @@ void TestMusicDraft::fileFiltersMatchSoundFilesInAnyCase()
     QCOMPARE(matchesAny(globsOf(filters.at(0)), fileName), isSound);
     // The second choice shows everything, for a format named in no list.
     QVERIFY(matchesAny(globsOf(filters.at(1)), fileName));
+}
+
+void TestMusicDraft::chooserOpensBesideTheCurrentFile()
+{
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    const QUrl fallback = QUrl::fromLocalFile(
+        !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath());
+    QCOMPARE(m_draft->startFolder(), fallback);
+
+    QSignalSpy changed(m_draft.get(), &MusicDraft::srcChanged);
+    m_draft->setSrc(m_dir->filePath(QStringLiteral("Vornelle.db")));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_draft->startFolder(), QUrl::fromLocalFile(m_dir->path()));
+
+    // A stored path whose folder is gone, or a built-in sound's bare name.
+    m_draft->setSrc(QStringLiteral("/nowhere/at/all/x.wav"));
+    QCOMPARE(m_draft->startFolder(), fallback);
+    m_draft->setSrc(QStringLiteral("bell.ogg"));
+    QCOMPARE(m_draft->startFolder(), fallback);
 }
 
 void TestMusicDraft::addStartsOnTheFirstCategoryInYellowAndBlack()

@@ -248,6 +248,7 @@ Dialog {
         title: "选择文件"
         fileMode: FileDialog.OpenFile
         nameFilters: root.draft.fileNameFilters
+        currentFolder: root.draft.startFolder
         onAccepted: root.draft.chooseFile(selectedFile)
     }
 
