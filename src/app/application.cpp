@@ -34,6 +34,22 @@ void exitAfterFirstFrameWithTiles(QQmlApplicationEngine &engine)
     });
 }
 
+// FFmpeg's libraries and the output device are not needed to show the
+// board, and loading them before the first frame only delays it; the
+// dynamic loader's lock would also stall Qt's own plugin loading. They are
+// made ready right after the first frame instead (a sound asked for sooner
+// waits for them).
+void preparePlaybackAfterFirstFrame(QQmlApplicationEngine &engine, Board &board)
+{
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return;
+    // Queued: frameSwapped may come from the render thread, and the work
+    // belongs on this one, after whatever else this frame set off.
+    QObject::connect(window, &QQuickWindow::frameSwapped, &board, &Board::preparePlayback,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
 } // namespace
 
 int runVornelle(int argc, char *argv[])
@@ -68,5 +84,6 @@ int runVornelle(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Vornelle/views/qml/Main.qml")));
     if (qEnvironmentVariableIsSet("VORNELLE_EXIT_AFTER_FIRST_FRAME"))
         exitAfterFirstFrameWithTiles(engine);
+    preparePlaybackAfterFirstFrame(engine, board);
     return app.exec();
 }

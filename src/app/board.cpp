@@ -5,6 +5,7 @@
 #include "library/store.h"
 #include "playback/audiooutput.h"
 #include "playback/avplayer.h"
+#include "playback/decodermodule.h"
 #include "playback/keymonitor.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,9 @@ Board::Board(const QString &documentsPath, const QString &resourcesPath, QObject
 {
     m_sqlite = std::make_unique<SQLiteHelper>(documentsPath, resourcesPath);
     m_store = std::make_unique<Store>(m_sqlite->db());
-    m_audioOutput = std::make_unique<AudioOutput>();
+    AudioOutput::Request output;
+    output.openLater = true; // see preparePlayback()
+    m_audioOutput = std::make_unique<AudioOutput>(output);
     m_player = std::make_unique<AVPlayer>(*m_store, resourcesPath, *m_audioOutput);
     // Hotkeys work from the first key press: the monitor watches the whole
     // application as soon as the library and the player exist.
@@ -38,6 +41,12 @@ Board::~Board()
 {
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+void Board::preparePlayback()
+{
+    decodermodule::preload();
+    m_audioOutput->open();
 }
 
 QString Board::defaultResourcesPath()

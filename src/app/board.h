@@ -44,6 +44,12 @@ public:
     static void setInstance(Board *board);
     static Board *create(QQmlEngine *, QJSEngine *);
 
+    // Loads the decoding module on a background thread and opens the output
+    // device. The application calls this once its first frame is on screen,
+    // so that neither delays the window; without the call the first sound
+    // does both.
+    void preparePlayback();
+
     Store *store() const { return m_store.get(); }
     AVPlayer *player() const { return m_player.get(); }
     TileActions *tileActions() const { return m_tileActions.get(); }

@@ -88,8 +88,22 @@ SDL_AudioDeviceID openDevice(const AudioOutput::Request &request, SDL_AudioSpec 
 } // namespace
 
 AudioOutput::AudioOutput(Request request, QObject *parent)
-    : QObject(parent), m_wake(std::make_unique<WakeFd>())
+    : QObject(parent), m_request(request), m_wake(std::make_unique<WakeFd>())
 {
+    if (m_wake->fd >= 0) {
+        m_wakeNotifier = std::make_unique<QSocketNotifier>(m_wake->fd, QSocketNotifier::Read);
+        connect(m_wakeNotifier.get(), &QSocketNotifier::activated, this, &AudioOutput::onWake);
+    }
+    if (!m_request.openLater)
+        open();
+}
+
+void AudioOutput::open()
+{
+    if (m_openTried)
+        return;
+    m_openTried = true;
+
     // Qt handles the application's signals; SDL must not take over SIGINT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
@@ -102,7 +116,7 @@ AudioOutput::AudioOutput(Request request, QObject *parent)
             return false;
         }
         device->initialized = true;
-        device->id = openDevice(request, &obtained, &AudioOutput::callback, this);
+        device->id = openDevice(m_request, &obtained, &AudioOutput::callback, this);
         if (device->id != 0)
             return true;
         problem = QString::fromUtf8(SDL_GetError());
@@ -127,17 +141,12 @@ AudioOutput::AudioOutput(Request request, QObject *parent)
         m_periodFrames = obtained.samples;
         m_driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
     } else {
-        m_rate = request.rate;
-        m_periodFrames = request.periodFrames;
+        m_rate = m_request.rate;
+        m_periodFrames = m_request.periodFrames;
     }
     m_fadeFrames = std::max(1, m_rate * fadeMilliseconds / 1000);
     m_scratch.resize(size_t(std::max(m_periodFrames, 256)) * 2);
     m_sounds = std::make_unique<SoundSource>(m_rate);
-
-    if (m_wake->fd >= 0) {
-        m_wakeNotifier = std::make_unique<QSocketNotifier>(m_wake->fd, QSocketNotifier::Read);
-        connect(m_wakeNotifier.get(), &QSocketNotifier::activated, this, &AudioOutput::onWake);
-    }
 
     m_device = std::move(device);
     if (m_device)
@@ -153,6 +162,12 @@ AudioOutput::~AudioOutput()
 bool AudioOutput::isOpen() const
 {
     return m_device != nullptr;
+}
+
+SoundSource &AudioOutput::sounds()
+{
+    open();
+    return *m_sounds;
 }
 
 void SDLCALL AudioOutput::callback(void *self, Uint8 *stream, int bytes)
@@ -227,6 +242,7 @@ void AudioOutput::start(std::shared_ptr<Voice> voice)
 {
     if (!voice)
         return;
+    open();
     collectRetired();
     Voice *raw = voice.get();
     m_owned.push_back(std::move(voice));

@@ -16,7 +16,9 @@ class QSocketNotifier;
 class SoundSource;
 
 // The one output device of the process: opened once, kept running, playing
-// whichever voice is current (silence when none). A new voice takes over at
+// whichever voice is current (silence when none). It opens when it is made,
+// or, when asked to wait, on open() or the first sound, whichever comes first
+// (the board opens it once its window is on screen). A new voice takes over at
 // the device's next period; the one it replaces fades out within 4 ms so the
 // cut does not click.
 //
@@ -39,21 +41,29 @@ public:
     {
         int rate = 48000;
         int periodFrames = 256;
+        bool openLater = false; // leave the device to open() or the first sound
     };
 
     explicit AudioOutput(QObject *parent = nullptr) : AudioOutput(Request{}, parent) {}
     explicit AudioOutput(Request request, QObject *parent = nullptr);
     ~AudioOutput() override;
 
-    // What the device actually gave.
+    // Main thread. Opens the device unless that has been done; a machine
+    // without sound gets SDL's dummy driver, which keeps time like a device.
+    void open();
+
+    // What the device actually gave (0 and empty before open()).
     int rate() const { return m_rate; }
     int periodFrames() const { return m_periodFrames; }
     QString driverName() const { return m_driver; }
     bool isOpen() const;
 
-    SoundSource &sounds() { return *m_sounds; }
+    // Main thread. Opens the device first if need be: decoded sounds are made
+    // at the rate it gives.
+    SoundSource &sounds();
 
-    // Main thread. Makes this voice the one that plays, replacing any other.
+    // Main thread. Makes this voice the one that plays, replacing any other
+    // (opening the device first if need be).
     void start(std::shared_ptr<Voice> voice);
     // Main thread. Silences the voice if it is the one playing.
     void stop(const Voice *voice);
@@ -81,6 +91,8 @@ private:
     void collectRetired();
     void onWake();
 
+    const Request m_request;
+    bool m_openTried = false;
     int m_rate = 0;
     int m_periodFrames = 0;
     int m_fadeFrames = 0;

@@ -25,7 +25,7 @@ class AudioPlayer : public QObject
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
 
 public:
-    // nullptr, with FFmpeg's description of the problem in *error, when the
+    // nullptr, with the decoder's description of the problem in *error, when the
     // file cannot be opened as audio.
     static std::unique_ptr<AudioPlayer> create(AudioOutput &output, const QString &path,
                                                QString *error);

@@ -34,7 +34,7 @@ public:
     SoundSource &operator=(const SoundSource &) = delete;
 
     // Main thread. Opens the file and prepares its first audio; nullptr and
-    // FFmpeg's description of the problem in *error when that fails.
+    // the decoder's description of the problem in *error when that fails.
     std::shared_ptr<Voice> prepare(const QString &path, QString *error);
     // Keeps decoding a prepared sound ahead of playback from now on. Called
     // once the sound has been handed to the device, so that decoding the rest

@@ -165,7 +165,7 @@ bool StreamVoice::prefill(int frames, QString *error)
     if (error) {
         const int code = m_decoder ? m_decoder->lastError() : m_lastError;
         // A file that opens but yields no sound at all is not playable either.
-        *error = ffmpeg::errorText(code != 0 ? code : AVERROR_INVALIDDATA);
+        *error = code != 0 ? Decoder::errorText(code) : Decoder::notAudioText();
     }
     return false;
 }

@@ -94,7 +94,7 @@ public:
     ~StreamVoice() override;
 
     // Decodes the start of the sound before it is handed to the device.
-    // Fails, with FFmpeg's description, when the file holds no audio at all.
+    // Fails, with the decoder's description, when the file holds no audio at all.
     bool prefill(int frames, QString *error);
 
     // Decoding thread: decodes and fills the ring as far as there is room.

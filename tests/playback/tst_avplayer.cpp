@@ -242,6 +242,30 @@ private slots:
         QCOMPARE(library.playing(), QStringList{"乙"});
     }
 
+    // The board leaves its device closed until its window is up; a sound
+    // asked for before that opens it and plays as usual.
+    void firstSoundOpensADeviceLeftForLater()
+    {
+        m_output.reset(); // the dummy driver has one device
+        m_output = std::make_unique<AudioOutput>(AudioOutput::Request{.openLater = true});
+        QVERIFY(!m_output->isOpen());
+        QCOMPARE(m_output->rate(), 0);
+
+        Library library({{"S", "短的", "A", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        fixture::ConsoleCapture console;
+        player.playMusic("S");
+        QVERIFY(m_output->isOpen());
+        QCOMPARE(m_output->rate(), 48000);
+        QVERIFY(player.player() && player.player()->isPlaying());
+        QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(console.lines.last(), QStringLiteral("播放结束: 短的"));
+
+        m_output->open(); // already open: nothing changes
+        QVERIFY(m_output->isOpen());
+    }
+
 private:
     sounds::Folder m_files;
     QTemporaryDir m_resources;

@@ -1,6 +1,7 @@
 // Decoding real files of every kind the board plays into stereo float at the
 // device rate.
 #include "playback/decoder.h"
+#include "playback/decodermodule.h"
 #include "soundfixtures.h"
 
 #include <QTest>
@@ -42,6 +43,22 @@ class TestDecoder : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_files.isValid()); }
+
+    // The board loads the decoding module in the background once its window
+    // is up; a sound asked for while that is under way waits for it.
+    void opensWhileTheModuleLoads()
+    {
+        const QString file = m_files.make(QStringLiteral("early.wav"),
+                                          sounds::twoTone(0.2) + QStringList{"-c:a", "pcm_s16le"});
+        QVERIFY(!file.isEmpty());
+        decodermodule::preload();
+        QString error;
+        auto decoder = Decoder::open(file, 48000, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        QVERIFY(sounds::peak(decodeAll(*decoder)) > 0.3f);
+        decodermodule::preload(); // once loaded, asking again changes nothing
+        QVERIFY(Decoder::open(file, 48000, nullptr));
+    }
 
     void decodesEveryFormat_data()
     {
