@@ -31,9 +31,6 @@ Board::Board(const QString &documentsPath, const QString &resourcesPath, QObject
     // application as soon as the library and the player exist.
     m_keyMonitor = std::make_unique<KeyMonitor>(*m_store, *m_player);
     m_keyMonitor->installKeyMonitor();
-    // Once the window is up, decode the built-in and hotkeyed sounds into
-    // memory at idle priority, so that their first press starts from memory.
-    QTimer::singleShot(1000, m_player.get(), &AVPlayer::warmCache);
     m_tileActions = std::make_unique<TileActions>(*m_store, *m_player);
 }
 
@@ -47,6 +44,10 @@ void Board::preparePlayback()
 {
     decodermodule::preload();
     m_audioOutput->open();
+    // A moment after the window is up, decode the built-in and hotkeyed
+    // sounds into memory at idle priority, so their first press starts from
+    // memory. Started from here, never before the first frame.
+    QTimer::singleShot(1000, m_player.get(), &AVPlayer::warmCache);
 }
 
 QString Board::defaultResourcesPath()

@@ -47,7 +47,7 @@ public:
     // Loads the decoding module on a background thread and opens the output
     // device. The application calls this once its first frame is on screen,
     // so that neither delays the window; without the call the first sound
-    // does both.
+    // does both. A second later it starts warming the sound cache.
     void preparePlayback();
 
     Store *store() const { return m_store.get(); }
