@@ -1,4 +1,5 @@
 // Store operations on a generated 10,000-sound library in a real file.
+#include "benchlibrary.h"
 #include "library/console.h"
 #include "library/database.h"
 #include "library/store.h"
@@ -6,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -14,46 +14,13 @@ namespace {
 
 constexpr int librarySize = 10000;
 
-QString makeLibrary(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("Vornelle.db"));
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db,
-                 "create table tb_music (type integer, id text unique, [index] integer, "
-                 "title text, hotkey text, src text not null, backcolor text, forecolor text, "
-                 "favorite integer, user integer); begin;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into tb_music values (?,?,?,?,?,?,'#FECF0F','#000000',?,0)",
-                       -1, &insert, nullptr);
-    for (int i = 0; i < librarySize; ++i) {
-        const QByteArray id = QByteArray("ID-") + QByteArray::number(i);
-        const QByteArray title = QStringLiteral("音效 %1").arg(i).toUtf8();
-        const QByteArray src = QByteArray("sound") + QByteArray::number(i) + ".ogg";
-        sqlite3_bind_int(insert, 1, 1 + i % 16);
-        sqlite3_bind_text(insert, 2, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 3, i + 1);
-        sqlite3_bind_text(insert, 4, title.constData(), -1, SQLITE_TRANSIENT);
-        // Only the very last sound carries the hotkey: the worst case for a lookup.
-        sqlite3_bind_text(insert, 5, i == librarySize - 1 ? "Pad 9" : "", -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 6, src.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 7, i % 4 == 0);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return path;
-}
-
 struct Library
 {
     Library()
     {
         console::setSink([](const QString &) {});
-        path = makeLibrary(dir);
+        path = dir.filePath(QStringLiteral("Vornelle.db"));
+        writeBenchLibrary(path, librarySize, nullptr, "Pad 9");
         db = std::make_unique<Database>(path);
         store = std::make_unique<Store>(*db);
     }
@@ -72,7 +39,7 @@ Library &library()
 Music userSound(int n)
 {
     Music m;
-    m.id = QStringLiteral("BENCH-%1").arg(n);
+    m.id = QStringLiteral("USER-%1").arg(n);
     m.type = 3;
     m.index = 1;
     m.title = QStringLiteral("新音效");
@@ -182,7 +149,7 @@ void BM_BareSqliteUpdate(benchmark::State &state)
     for (auto _ : state) {
         Statement s = lib.db->prepare("update tb_music set title = ?1 where id = ?2");
         s.bind(1, QStringLiteral("改名 %1").arg(n++));
-        s.bind(2, QStringLiteral("ID-5000"));
+        s.bind(2, QStringLiteral("BENCH-5000"));
         s.run();
     }
 }

@@ -7,6 +7,7 @@
 // Run by hand: build/bench/playback/bench_playback. The sound files are made
 // with ffmpeg on the first run and kept in <build>/bench-data (the hour-long
 // one takes about half a minute to make).
+#include "benchlibrary.h"
 #include "library/console.h"
 #include "library/database.h"
 #include "library/store.h"
@@ -149,32 +150,8 @@ struct Sounds
 
 QString makeLibrary(const QString &path, int size)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db,
-                 "create table tb_music (type integer, id text unique, [index] integer, "
-                 "title text, hotkey text, src text not null, backcolor text, forecolor text, "
-                 "favorite integer, user integer); begin;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into tb_music values (1,?,?,?,?,?,'#FECF0F','#000000',1,1)", -1,
-                       &insert, nullptr);
-    for (int i = 0; i < size; ++i) {
-        // The sound under test comes last: the longest search for its key.
-        const bool last = i == size - 1;
-        const QByteArray id = last ? QByteArray("HOT") : "ID-" + QByteArray::number(i);
-        const QByteArray title = QStringLiteral("音效 %1").arg(i).toUtf8();
-        sqlite3_bind_text(insert, 1, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 2, i + 1);
-        sqlite3_bind_text(insert, 3, title.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, last ? "A" : "", -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 5, "placeholder.ogg", -1, SQLITE_STATIC);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    // The sound under test comes last: the longest search for its key.
+    writeBenchLibrary(path, size, "HOT", "A");
     return path;
 }
 
