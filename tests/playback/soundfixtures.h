@@ -3,6 +3,8 @@
 // Real sound files for the playback tests, made on the spot with Debian's
 // ffmpeg command into a temporary folder, plus helpers to look at samples.
 
+#include "playback/decoder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,27 @@
 #include <vector>
 
 namespace sounds {
+
+// Everything a decoder gives, to the end of its sound.
+inline std::vector<float> decodeAll(Decoder &decoder)
+{
+    std::vector<float> samples;
+    std::vector<float> chunk(4096 * 2);
+    while (true) {
+        const int got = decoder.read(chunk.data(), 4096);
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * 2);
+        if (got < 4096)
+            break;
+    }
+    return samples;
+}
+
+// A whole file decoded at the device rate; empty when it does not open.
+inline std::vector<float> decodeFile(const QString &path)
+{
+    auto decoder = Decoder::open(path, 48000, nullptr);
+    return decoder ? decodeAll(*decoder) : std::vector<float>();
+}
 
 // A stereo test signal: 440 Hz on the left, 660 Hz on the right, so that a
 // swapped or merged channel shows.

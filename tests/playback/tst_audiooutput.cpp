@@ -52,7 +52,7 @@ private slots:
         QFETCH(bool, fromCache);
         if (fromCache)
             QTRY_VERIFY(m_output->sounds().cache().contains(*SoundKey::ofFile(m_tone)));
-        const std::vector<float> sound = samplesOf(m_tone);
+        const std::vector<float> sound = sounds::decodeFile(m_tone);
         const qint64 from = outputSize();
 
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_tone, nullptr);
@@ -92,7 +92,7 @@ private slots:
         const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
         const size_t first = sounds::firstSound(played);
         const size_t last = sounds::lastSound(played);
-        QVERIFY(last - first < samplesOf(m_long).size() / 2);
+        QVERIFY(last - first < sounds::decodeFile(m_long).size() / 2);
         QCOMPARE(finished.count(), 0);
     }
 
@@ -101,7 +101,7 @@ private slots:
     // reports its end.
     void replacingCutsTheOldSoundShort()
     {
-        const std::vector<float> next = samplesOf(m_other);
+        const std::vector<float> next = sounds::decodeFile(m_other);
         const qint64 from = outputSize();
         std::shared_ptr<Voice> old = m_output->sounds().prepare(m_long, nullptr);
         QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
@@ -147,19 +147,6 @@ private:
     {
         const qint64 target = outputSize() + 20 * 256 * 2 * qint64(sizeof(float));
         QTRY_VERIFY(outputSize() >= target);
-    }
-
-    static std::vector<float> samplesOf(const QString &path)
-    {
-        std::vector<float> samples;
-        auto decoder = Decoder::open(path, 48000, nullptr);
-        std::vector<float> chunk(4096 * 2);
-        int got = 0;
-        do {
-            got = decoder->read(chunk.data(), 4096);
-            samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * 2);
-        } while (got == 4096);
-        return samples;
     }
 
     // Where in the output the sound starts, found by a stretch from its middle.

@@ -10,18 +10,7 @@
 
 namespace {
 
-std::vector<float> decodeAll(Decoder &decoder)
-{
-    std::vector<float> samples;
-    std::vector<float> chunk(4096 * 2);
-    while (true) {
-        const int got = decoder.read(chunk.data(), 4096);
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * 2);
-        if (got < 4096)
-            break;
-    }
-    return samples;
-}
+using sounds::decodeAll;
 
 // How alike two signals are, channel by channel (1 = the same shape).
 double correlation(const std::vector<float> &a, const std::vector<float> &b, int channel)

@@ -34,21 +34,6 @@ std::vector<float> drain(SoundSource &source, const std::shared_ptr<Voice> &voic
     return drain(*voice);
 }
 
-std::vector<float> decodeAll(const QString &path)
-{
-    std::vector<float> samples;
-    auto decoder = Decoder::open(path, 48000, nullptr);
-    if (!decoder)
-        return samples;
-    std::vector<float> chunk(4096 * 2);
-    int got = 0;
-    do {
-        got = decoder->read(chunk.data(), 4096);
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * 2);
-    } while (got == 4096);
-    return samples;
-}
-
 } // namespace
 
 class TestSoundSource : public QObject
@@ -105,7 +90,7 @@ private slots:
         QVERIFY2(first, qPrintable(error));
         QVERIFY(dynamic_cast<StreamVoice *>(first.get()));
         const std::vector<float> played = drain(source, first);
-        QCOMPARE(played, decodeAll(m_short));
+        QCOMPARE(played, sounds::decodeFile(m_short));
 
         QTRY_VERIFY(source.cache().contains(*SoundKey::ofFile(m_short)));
         std::shared_ptr<Voice> again = source.prepare(m_short, &error);
@@ -132,7 +117,7 @@ private slots:
             path);
         std::shared_ptr<Voice> voice = source.prepare(path, nullptr);
         QVERIFY(dynamic_cast<StreamVoice *>(voice.get()));
-        QCOMPARE(drain(source, voice), decodeAll(path));
+        QCOMPARE(drain(source, voice), sounds::decodeFile(path));
     }
 
     // A sound longer than what is kept streams through a fixed ring from
@@ -149,7 +134,7 @@ private slots:
         QVERIFY(voice);
         const std::vector<float> played = drain(source, voice);
         QCOMPARE(played.size(), size_t(4 * 48000 * 2));
-        QCOMPARE(played, decodeAll(path));
+        QCOMPARE(played, sounds::decodeFile(path));
         QCOMPARE(source.cache().count(), 0);
     }
 
@@ -163,7 +148,7 @@ private slots:
         QCOMPARE(source.cache().count(), 2);
         std::shared_ptr<Voice> voice = source.prepare(other, nullptr);
         QVERIFY(dynamic_cast<BufferVoice *>(voice.get()));
-        QCOMPARE(drain(source, voice), decodeAll(other));
+        QCOMPARE(drain(source, voice), sounds::decodeFile(other));
     }
 
     // Warming fills free room only; what was played stays.
