@@ -1,6 +1,6 @@
 // Store operations on a generated 10,000-sound library in a real file.
 #include "benchlibrary.h"
-#include "library/console.h"
+#include "common/console.h"
 #include "library/database.h"
 #include "library/store.h"
 

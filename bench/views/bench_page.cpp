@@ -3,7 +3,7 @@
 // by QT_QPA_PLATFORM (offscreen when unset and there is no display).
 #include "app/board.h"
 #include "benchlibrary.h"
-#include "library/console.h"
+#include "common/console.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

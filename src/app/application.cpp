@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "app/board.h"
-#include "library/console.h"
+#include "common/console.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -3,10 +3,10 @@
 #include "library/categories.h"
 #include "library/sqlitehelper.h"
 #include "library/store.h"
-#include "playback/audiooutput.h"
-#include "playback/avplayer.h"
-#include "playback/decodermodule.h"
-#include "playback/keymonitor.h"
+#include "audio/audiooutput.h"
+#include "board/avplayer.h"
+#include "audio/decodermodule.h"
+#include "board/keymonitor.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "library/store.h"
-#include "playback/avplayer.h"
-#include "views/tileactions.h"
+#include "board/avplayer.h"
+#include "board/tileactions.h"
 
 #include <QObject>
 #include <QStringList>

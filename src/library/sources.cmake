@@ -1,5 +1,4 @@
 list(APPEND VORNELLE_SOURCES
-  library/console.cpp library/console.h
   library/music.cpp library/music.h
   library/categories.cpp library/categories.h
   library/database.cpp library/database.h

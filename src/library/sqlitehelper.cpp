@@ -1,6 +1,6 @@
 #include "sqlitehelper.h"
 
-#include "console.h"
+#include "common/console.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,5 @@
 # Edit mode: the tile actions and the sound editor.
 list(APPEND VORNELLE_SOURCES
-  views/tileactions.cpp views/tileactions.h
   views/musicdraft.cpp views/musicdraft.h
 )
 list(APPEND VORNELLE_QML_FILES

@@ -1,6 +1,6 @@
 #include "notices.h"
 
-#include "library/console.h"
+#include "common/console.h"
 #include "library/store.h"
 
 Notices::Notices(QObject *parent) : QObject(parent) {}

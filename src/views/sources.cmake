@@ -6,7 +6,6 @@ list(APPEND VORNELLE_SOURCES
   views/musicpagemodel.cpp views/musicpagemodel.h
   views/notices.cpp views/notices.h
   views/tilelook.cpp views/tilelook.h
-  views/tileplayback.cpp views/tileplayback.h
 )
 list(APPEND VORNELLE_QML_FILES
   views/qml/Main.qml

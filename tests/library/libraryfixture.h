@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/console.h"
+#include "common/console.h"
 
 #include <QFile>
 #include <QString>

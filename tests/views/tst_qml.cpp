@@ -2,7 +2,7 @@
 // against a Board built on a small temporary library made for the view tests.
 #include "../library/libraryfixture.h"
 #include "app/board.h"
-#include "library/console.h"
+#include "common/console.h"
 #include "viewsfixture.h"
 
 #include <QDir>

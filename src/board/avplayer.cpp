@@ -1,9 +1,9 @@
 #include "avplayer.h"
 
-#include "audiooutput.h"
-#include "library/console.h"
+#include "audio/audiooutput.h"
+#include "common/console.h"
 #include "library/store.h"
-#include "soundsource.h"
+#include "audio/soundsource.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // Decoding real files of every kind the board plays into stereo float at the
 // device rate.
-#include "playback/decoder.h"
-#include "playback/decodermodule.h"
+#include "audio/decoder.h"
+#include "audio/decodermodule.h"
 #include "soundfixtures.h"
 
 #include <QTest>

@@ -56,6 +56,9 @@ public:
     int rate() const { return m_rate; }
     int periodFrames() const { return m_periodFrames; }
     QString driverName() const { return m_driver; }
+    // Why the real device could not be opened, when the dummy driver stands
+    // in for it; empty otherwise.
+    QString fallbackReason() const { return m_fallbackReason; }
     bool isOpen() const;
 
     // Main thread. Opens the device first if need be: decoded sounds are made
@@ -73,6 +76,10 @@ public:
 signals:
     // A voice played to its end (not stopped, not replaced).
     void voiceFinished(quint64 serial);
+    // No device could be opened and sounds now play silently on the dummy
+    // driver. Emitted by open(); an output that opens as it is made has
+    // already emitted it, so read fallbackReason() then.
+    void fellBackToSilence(const QString &reason);
 
 private:
     struct Retired
@@ -97,6 +104,7 @@ private:
     int m_periodFrames = 0;
     int m_fadeFrames = 0;
     QString m_driver;
+    QString m_fallbackReason;
 
     std::unique_ptr<SoundSource> m_sounds;
 

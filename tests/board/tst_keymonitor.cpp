@@ -1,11 +1,11 @@
 // Hotkeys: the key-position table, the platforms' key codes, and what a key
 // press does to playback in and out of edit mode.
-#include "playback/audiooutput.h"
-#include "playback/avplayer.h"
-#include "playback/keycodes.h"
-#include "playback/keymonitor.h"
+#include "audio/audiooutput.h"
+#include "board/avplayer.h"
+#include "board/keycodes.h"
+#include "board/keymonitor.h"
 #include "playbackfixture.h"
-#include "soundfixtures.h"
+#include "../audio/soundfixtures.h"
 
 #include <QKeyEvent>
 #include <QQmlComponent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audioplayer.h"
+#include "audio/audioplayer.h"
 
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 // Real sound files for the playback tests, made on the spot with Debian's
 // ffmpeg command into a temporary folder, plus helpers to look at samples.
 
-#include "playback/decoder.h"
+#include "audio/decoder.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -8,13 +8,13 @@
 // with ffmpeg on the first run and kept in <build>/bench-data (the hour-long
 // one takes about half a minute to make).
 #include "benchlibrary.h"
-#include "library/console.h"
+#include "common/console.h"
 #include "library/database.h"
 #include "library/store.h"
-#include "playback/audiooutput.h"
-#include "playback/avplayer.h"
-#include "playback/keymonitor.h"
-#include "playback/soundsource.h"
+#include "audio/audiooutput.h"
+#include "board/avplayer.h"
+#include "board/keymonitor.h"
+#include "audio/soundsource.h"
 
 #include <QCoreApplication>
 #include <QDir>

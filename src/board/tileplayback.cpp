@@ -1,7 +1,7 @@
 #include "tileplayback.h"
 
 #include "library/store.h"
-#include "playback/avplayer.h"
+#include "board/avplayer.h"
 
 TilePlayback::TilePlayback(QObject *parent) : QObject(parent) {}
 

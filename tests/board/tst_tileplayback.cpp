@@ -1,6 +1,6 @@
-#include "viewsfixture.h"
-#include "playback/avplayer.h"
-#include "views/tileplayback.h"
+#include "../views/viewsfixture.h"
+#include "board/avplayer.h"
+#include "board/tileplayback.h"
 
 #include <QTest>
 

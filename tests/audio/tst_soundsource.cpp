@@ -1,7 +1,7 @@
 // From a path to a voice: opening errors, decoding while playing, the cache
 // of decoded sounds and the background warm-up.
-#include "playback/decoder.h"
-#include "playback/soundsource.h"
+#include "audio/decoder.h"
+#include "audio/soundsource.h"
 #include "soundfixtures.h"
 
 #include <QTest>

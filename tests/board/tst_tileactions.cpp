@@ -1,8 +1,8 @@
 #include "../library/libraryfixture.h"
 #include "library/database.h"
 #include "library/store.h"
-#include "playback/avplayer.h"
-#include "views/tileactions.h"
+#include "board/avplayer.h"
+#include "board/tileactions.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -18,8 +17,6 @@ class AudioOutput;
 class AudioPlayer : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Players are made by the sound player")
 
     Q_PROPERTY(QString path READ path CONSTANT)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)

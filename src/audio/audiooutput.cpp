@@ -1,6 +1,5 @@
 #include "audiooutput.h"
 
-#include "library/console.h"
 #include "soundsource.h"
 
 #include <QSocketNotifier>
@@ -128,7 +127,7 @@ void AudioOutput::open()
         // A machine without sound still runs the board: the dummy driver
         // keeps time like a device, so sounds start, end and clear their
         // marks as usual, only silently.
-        console::line(QStringLiteral("没有可用的音频设备, 改用静音输出: ") + problem);
+        m_fallbackReason = problem;
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         tryOpen();
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -151,6 +150,8 @@ void AudioOutput::open()
     m_device = std::move(device);
     if (m_device)
         SDL_PauseAudioDevice(m_device->id, 0);
+    if (!m_fallbackReason.isEmpty())
+        emit fellBackToSilence(m_fallbackReason);
 }
 
 AudioOutput::~AudioOutput()

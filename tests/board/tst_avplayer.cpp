@@ -1,9 +1,9 @@
 // The sound player: path resolution, console lines, the playing marks it
 // clears, and what happens to the earlier sound.
-#include "playback/audiooutput.h"
-#include "playback/avplayer.h"
+#include "audio/audiooutput.h"
+#include "board/avplayer.h"
 #include "playbackfixture.h"
-#include "soundfixtures.h"
+#include "../audio/soundfixtures.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,12 +1,12 @@
 // Without its decoding module the board still runs: every sound fails to
 // play with the reason on the console, and nothing crashes.
-#include "playback/audiooutput.h"
-#include "playback/avplayer.h"
-#include "playback/decoder.h"
-#include "playback/decodermodule.h"
-#include "playback/soundsource.h"
+#include "audio/audiooutput.h"
+#include "board/avplayer.h"
+#include "audio/decoder.h"
+#include "audio/decodermodule.h"
+#include "audio/soundsource.h"
 #include "playbackfixture.h"
-#include "soundfixtures.h"
+#include "../audio/soundfixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,4 +81,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestDecoderModule)
-#include "tst_decodermodule.moc"
+#include "tst_missingmodule.moc"

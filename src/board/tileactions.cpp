@@ -1,7 +1,7 @@
 #include "tileactions.h"
 
 #include "library/store.h"
-#include "playback/avplayer.h"
+#include "board/avplayer.h"
 
 TileActions::TileActions(Store &store, AVPlayer &player, QObject *parent)
     : QObject(parent), m_store(store), m_player(player)

@@ -1,9 +1,9 @@
 // The output device through SDL's disk driver, which writes every sample the
 // callback produces to a file: what plays is read back and compared with the
 // sound itself.
-#include "playback/audiooutput.h"
-#include "playback/decoder.h"
-#include "playback/soundsource.h"
+#include "audio/audiooutput.h"
+#include "audio/decoder.h"
+#include "audio/soundsource.h"
 #include "soundfixtures.h"
 
 #include <QFileInfo>
