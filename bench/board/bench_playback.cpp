@@ -206,12 +206,18 @@ struct Rig
         QCoreApplication::sendEvent(&window, &event);
         mainThreadMs.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
-        AudioPlayer *started = player.player();
+        // The file is opened off the main thread; the main thread's event
+        // loop hands the ready sound to the device, so it keeps running here.
+        AudioPlayer *started = player.pendingPlayer();
         const Clock::time_point deadline = pressed + std::chrono::seconds(3);
         // The device's own timestamp is what counts, so polling gently loses
         // nothing and leaves the cores to the audio threads.
-        while (started && !started->firstFrameTime() && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (started && !started->firstFrameTime() && Clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (started->firstFrameTime())
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         if (!started || !started->firstFrameTime())
             return NAN;
         return std::chrono::duration<double, std::milli>(*started->firstFrameTime() - pressed)

@@ -260,6 +260,23 @@ void AudioOutput::start(std::shared_ptr<Voice> voice)
     m_sounds->startFeeding(m_owned.back());
 }
 
+quint64 AudioOutput::prepare(const QString &path)
+{
+    const quint64 ticket = ++m_lastTicket;
+    sounds().prepareAsync(path, [this, ticket](SoundSource::Prepared result) {
+        // Runs on the opening thread: the answer travels to the main thread
+        // as an event. Posted to the output, which outlives every opening
+        // thread (its source joins them before it goes).
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, result = std::move(result)] {
+                emit prepared(ticket, result.voice, result.error);
+            },
+            Qt::QueuedConnection);
+    });
+    return ticket;
+}
+
 void AudioOutput::stop(const Voice *voice)
 {
     if (!voice || voice != m_playing)

@@ -65,6 +65,12 @@ public:
     // at the rate it gives.
     SoundSource &sounds();
 
+    // Main thread; returns at once. Opens the file and decodes its first
+    // audio on a thread of its own; prepared() brings the voice (or the
+    // reason there is none) back to the main thread under the ticket
+    // returned here.
+    quint64 prepare(const QString &path);
+
     // Main thread. Makes this voice the one that plays, replacing any other
     // (opening the device first if need be).
     void start(std::shared_ptr<Voice> voice);
@@ -76,6 +82,8 @@ public:
 signals:
     // A voice played to its end (not stopped, not replaced).
     void voiceFinished(quint64 serial);
+    // A file asked for with prepare() is ready to play, or cannot be played.
+    void prepared(quint64 ticket, const std::shared_ptr<Voice> &voice, const QString &error);
     // No device could be opened and sounds now play silently on the dummy
     // driver. Emitted by open(); an output that opens as it is made has
     // already emitted it, so read fallbackReason() then.
@@ -100,6 +108,7 @@ private:
 
     const Request m_request;
     bool m_openTried = false;
+    quint64 m_lastTicket = 0;
     int m_rate = 0;
     int m_periodFrames = 0;
     int m_fadeFrames = 0;

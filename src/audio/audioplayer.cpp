@@ -1,26 +1,31 @@
 #include "audioplayer.h"
 
 #include "audiooutput.h"
-#include "soundsource.h"
 
-std::unique_ptr<AudioPlayer> AudioPlayer::create(AudioOutput &output, const QString &path,
-                                                 QString *error)
+AudioPlayer::AudioPlayer(AudioOutput &output, QString path, QObject *parent)
+    : QObject(parent), m_output(output), m_path(std::move(path))
 {
-    std::shared_ptr<Voice> voice = output.sounds().prepare(path, error);
-    if (!voice)
-        return nullptr;
-    return std::unique_ptr<AudioPlayer>(new AudioPlayer(output, path, std::move(voice)));
-}
-
-AudioPlayer::AudioPlayer(AudioOutput &output, QString path, std::shared_ptr<Voice> voice)
-    : m_output(output), m_path(std::move(path)), m_voice(std::move(voice))
-{
+    connect(&m_output, &AudioOutput::prepared, this, &AudioPlayer::onPrepared);
     connect(&m_output, &AudioOutput::voiceFinished, this, &AudioPlayer::onVoiceFinished);
+    m_ticket = m_output.prepare(m_path);
 }
 
 AudioPlayer::~AudioPlayer()
 {
     m_output.stop(m_voice.get());
+}
+
+void AudioPlayer::onPrepared(quint64 ticket, const std::shared_ptr<Voice> &voice,
+                             const QString &error)
+{
+    if (ticket != m_ticket || m_voice)
+        return;
+    if (!voice) {
+        emit failed(error);
+        return;
+    }
+    m_voice = voice;
+    emit ready();
 }
 
 bool AudioPlayer::isPlaying() const
@@ -30,7 +35,7 @@ bool AudioPlayer::isPlaying() const
 
 bool AudioPlayer::play()
 {
-    if (m_started)
+    if (m_started || !m_voice)
         return false;
     m_started = true;
     m_output.start(m_voice);
@@ -49,14 +54,14 @@ void AudioPlayer::stop()
 
 std::optional<Voice::Clock::time_point> AudioPlayer::firstFrameTime() const
 {
-    return m_voice->firstFrameTime();
+    return m_voice ? m_voice->firstFrameTime() : std::nullopt;
 }
 
 void AudioPlayer::onVoiceFinished(quint64 serial)
 {
     // A stopped sound may have reached its end in the callback just before
     // the stop; it was stopped, so no end is announced for it.
-    if (serial != m_voice->serial() || !m_started || m_stopped)
+    if (!m_voice || serial != m_voice->serial() || !m_started || m_stopped)
         return;
     emit isPlayingChanged();
     emit didFinishPlaying(true);

@@ -11,9 +11,10 @@
 class AudioOutput;
 
 // One sound file made ready to play once on the output device: the board's
-// counterpart of a platform audio player. Creating it opens the file and
-// decodes its first audio, so a file that cannot be played is known before
-// anything changes; releasing it ends its playback.
+// counterpart of a platform audio player. Making it starts opening the file
+// and decoding its first audio on a thread of its own, so the caller (the
+// window's thread, at a key press) never waits for a file; it then reports
+// ready() or failed(). Releasing it ends its playback, or its preparation.
 class AudioPlayer : public QObject
 {
     Q_OBJECT
@@ -22,17 +23,15 @@ class AudioPlayer : public QObject
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
 
 public:
-    // nullptr, with the decoder's description of the problem in *error, when the
-    // file cannot be opened as audio.
-    static std::unique_ptr<AudioPlayer> create(AudioOutput &output, const QString &path,
-                                               QString *error);
+    AudioPlayer(AudioOutput &output, QString path, QObject *parent = nullptr);
     ~AudioPlayer() override;
 
     QString path() const { return m_path; }
+    bool isReady() const { return m_voice != nullptr; }
     bool isPlaying() const;
 
-    // Starts the sound from its beginning; a player plays its sound once.
-    // Returns false when it has already been played.
+    // Starts the sound from its beginning once it is ready; a player plays
+    // its sound once. Returns false when it is not ready or already played.
     bool play();
     // Silences the sound; no end-of-playback notice follows.
     void stop();
@@ -41,16 +40,21 @@ public:
     std::optional<Voice::Clock::time_point> firstFrameTime() const;
 
 signals:
+    // The file is open and its first audio decoded: play() starts it now.
+    void ready();
+    // The file cannot be played, with the decoder's description of why.
+    void failed(const QString &reason);
     // The sound played to its end. Delivered on the main thread.
     void didFinishPlaying(bool successfully);
     void isPlayingChanged();
 
 private:
-    AudioPlayer(AudioOutput &output, QString path, std::shared_ptr<Voice> voice);
+    void onPrepared(quint64 ticket, const std::shared_ptr<Voice> &voice, const QString &error);
     void onVoiceFinished(quint64 serial);
 
     AudioOutput &m_output;
     const QString m_path;
+    quint64 m_ticket = 0;
     std::shared_ptr<Voice> m_voice;
     bool m_started = false;
     bool m_stopped = false;

@@ -39,6 +39,9 @@ public:
     // The last error met while decoding (damaged packets are skipped, a read
     // error ends the sound early); 0 when there was none.
     virtual int lastError() const = 0;
+    // Decoding stopped because the file stopped making sense (no audio for
+    // too long, or error after error), not because the audio ended.
+    virtual bool gaveUp() const = 0;
     // How long the file says it is, in seconds; 0 when it does not say.
     virtual double durationSeconds() const = 0;
     virtual int outputRate() const = 0;

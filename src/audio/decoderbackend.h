@@ -14,7 +14,7 @@
 class DecoderBackend
 {
 public:
-    static constexpr int interfaceVersion = 1;
+    static constexpr int interfaceVersion = 2;
 
     DecoderBackend() = default;
     DecoderBackend(const DecoderBackend &) = delete;

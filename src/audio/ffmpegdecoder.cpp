@@ -7,8 +7,64 @@ extern "C" {
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+// The file the decoder reads. It is opened without waiting (a named pipe
+// would otherwise hold the open until a writer comes) and accepted only when
+// it is a regular file, so a pipe, a device or a socket never reaches
+// FFmpeg. Every byte read counts against a budget that the decoder resets
+// whenever audio comes out: a file that yields nothing for that long (a
+// hole of zeros, noise behind a valid header) is given up on.
+struct FfmpegDecoder::FileSource
+{
+    int fd = -1;
+    int64_t size = 0;
+    int64_t bytesWithoutAudio = 0;
+    bool overBudget = false;
+
+    FileSource() = default;
+    FileSource(const FileSource &) = delete;
+    FileSource &operator=(const FileSource &) = delete;
+    ~FileSource()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    static int read(void *opaque, uint8_t *buffer, int size)
+    {
+        auto *source = static_cast<FileSource *>(opaque);
+        if (source->bytesWithoutAudio >= ffmpeg::noAudioByteBudget) {
+            source->overBudget = true;
+            return ffmpeg::noAudioInBudget;
+        }
+        ssize_t got = 0;
+        do {
+            got = ::read(source->fd, buffer, size_t(size));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return AVERROR(errno);
+        if (got == 0)
+            return AVERROR_EOF;
+        source->bytesWithoutAudio += got;
+        return int(got);
+    }
+
+    static int64_t seek(void *opaque, int64_t offset, int whence)
+    {
+        auto *source = static_cast<FileSource *>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return source->size;
+        const off_t to = ::lseek(source->fd, off_t(offset), whence & ~AVSEEK_FORCE);
+        return to < 0 ? AVERROR(errno) : int64_t(to);
+    }
+};
 
 namespace {
 
@@ -22,6 +78,47 @@ bool hasUsableParameters(const AVStream *stream)
     return p->codec_id != AV_CODEC_ID_NONE && p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
 }
 
+// 0, or why a stream's rate or channel count is not to be believed.
+int checkRateAndChannels(int rate, int channels)
+{
+    if (rate != 0 && (rate < ffmpeg::minSampleRate || rate > ffmpeg::maxSampleRate))
+        return ffmpeg::sampleRateOutOfRange;
+    if (channels > ffmpeg::maxChannels)
+        return ffmpeg::tooManyChannels;
+    return 0;
+}
+
+uint32_t littleEndian32(const uint8_t *bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
+}
+
+// A WAV file's chunks before its audio must fit in the file: FFmpeg sizes
+// buffers from what they claim (a LIST chunk claiming gigabytes is read into
+// memory of that size). The audio chunk itself may be cut short; decoding
+// stops where the file does.
+bool riffChunksFitTheFile(int fd, int64_t fileSize)
+{
+    uint8_t header[12];
+    if (::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header) ||
+        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return true;
+    int64_t at = 12;
+    for (int chunk = 0; chunk < 1024 && at + 8 <= fileSize; ++chunk) {
+        uint8_t head[8];
+        if (::pread(fd, head, sizeof head, off_t(at)) != ssize_t(sizeof head))
+            break;
+        if (std::memcmp(head, "data", 4) == 0)
+            break;
+        const int64_t size = littleEndian32(head + 4);
+        if (size > fileSize - at - 8)
+            return false;
+        at += 8 + size + (size & 1);
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<Decoder> FfmpegDecoder::open(const QString &path, int outputRate, QString *error)
@@ -32,13 +129,37 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const QString &path, int outputRate
         return nullptr;
     };
 
+    auto source = std::make_unique<FileSource>();
+    source->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (source->fd < 0)
+        return fail(AVERROR(errno));
+    struct stat info
+    {
+    };
+    if (::fstat(source->fd, &info) != 0)
+        return fail(AVERROR(errno));
+    if (S_ISDIR(info.st_mode))
+        return fail(AVERROR(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return fail(ffmpeg::notRegularFile);
+    source->size = info.st_size;
+    if (!riffChunksFitTheFile(source->fd, source->size))
+        return fail(ffmpeg::damagedHeader);
+
+    constexpr int ioBufferSize = 32768;
+    auto *ioBuffer = static_cast<unsigned char *>(av_malloc(ioBufferSize));
+    if (!ioBuffer)
+        return fail(AVERROR(ENOMEM));
+    ffmpeg::IoContextPtr io(avio_alloc_context(ioBuffer, ioBufferSize, 0, source.get(),
+                                               &FileSource::read, nullptr, &FileSource::seek));
+    if (!io) {
+        av_free(ioBuffer);
+        return fail(AVERROR(ENOMEM));
+    }
+    // Only names the input; every byte comes through the context above.
     // "file:" keeps a path with a colon in it from being read as a protocol name.
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
-    AVIOContext *rawIo = nullptr;
-    int rc = avio_open(&rawIo, url.constData(), AVIO_FLAG_READ);
-    if (rc < 0)
-        return fail(rc);
-    ffmpeg::IoContextPtr io(rawIo);
+    int rc = 0;
 
     // The content decides what the file is. A name ending in .mp3 would
     // otherwise make an empty or a text file "an MP3 that cannot be read"
@@ -56,23 +177,34 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const QString &path, int outputRate
     rawFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
     rc = avformat_open_input(&rawFormat, url.constData(), byContent, nullptr);
     if (rc < 0)
-        return fail(byContent ? rc : AVERROR_INVALIDDATA);
+        return fail(source->overBudget ? ffmpeg::noAudioInBudget
+                                       : byContent ? rc : AVERROR_INVALIDDATA);
     ffmpeg::FormatContextPtr format(rawFormat);
 
     // Most audio containers describe their stream in the header; probing
     // further means decoding ahead, which only costs time at a key press.
     const AVCodec *codec = nullptr;
     int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (stream >= 0) {
+        const AVCodecParameters *p = format->streams[stream]->codecpar;
+        if (const int bad = checkRateAndChannels(p->sample_rate, p->ch_layout.nb_channels))
+            return fail(bad);
+    }
     if (stream < 0 || !hasUsableParameters(format->streams[stream])) {
         rc = avformat_find_stream_info(format.get(), nullptr);
         if (rc < 0)
-            return fail(rc);
+            return fail(source->overBudget ? ffmpeg::noAudioInBudget : rc);
         stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     }
     if (stream < 0)
-        return fail(stream);
+        return fail(source->overBudget ? ffmpeg::noAudioInBudget : stream);
     if (!codec)
         return fail(AVERROR_DECODER_NOT_FOUND);
+    {
+        const AVCodecParameters *p = format->streams[stream]->codecpar;
+        if (const int bad = checkRateAndChannels(p->sample_rate, p->ch_layout.nb_channels))
+            return fail(bad);
+    }
 
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (int(i) != stream)
@@ -91,16 +223,18 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const QString &path, int outputRate
     if (rc < 0)
         return fail(rc);
 
-    std::unique_ptr<FfmpegDecoder> decoder(new FfmpegDecoder(
-        std::move(io), std::move(format), std::move(context), stream, outputRate));
+    std::unique_ptr<FfmpegDecoder> decoder(new FfmpegDecoder(std::move(source), std::move(io),
+                                                             std::move(format), std::move(context),
+                                                             stream, outputRate));
     if (!decoder->m_packet || !decoder->m_frame)
         return fail(AVERROR(ENOMEM));
     return decoder;
 }
 
-FfmpegDecoder::FfmpegDecoder(ffmpeg::IoContextPtr io, ffmpeg::FormatContextPtr format,
-                             ffmpeg::CodecContextPtr codec, int streamIndex, int outputRate)
-    : m_io(std::move(io)), m_format(std::move(format)), m_codec(std::move(codec)),
+FfmpegDecoder::FfmpegDecoder(std::unique_ptr<FileSource> source, ffmpeg::IoContextPtr io,
+                             ffmpeg::FormatContextPtr format, ffmpeg::CodecContextPtr codec,
+                             int streamIndex, int outputRate)
+    : m_source(std::move(source)), m_io(std::move(io)), m_format(std::move(format)), m_codec(std::move(codec)),
       m_packet(av_packet_alloc()), m_frame(av_frame_alloc()), m_streamIndex(streamIndex),
       m_outputRate(outputRate)
 {
@@ -170,6 +304,7 @@ bool FfmpegDecoder::refill()
             m_lastError = rc;
             if (++errorsInARow > maxErrorsInARow) {
                 m_finished = true;
+                m_gaveUp = true;
                 break;
             }
             continue;
@@ -184,7 +319,8 @@ bool FfmpegDecoder::refill()
         if (rc < 0) {
             // A truncated or unreadable file ends where reading stops.
             if (rc != AVERROR_EOF)
-                m_lastError = rc;
+                m_lastError = m_source->overBudget ? ffmpeg::noAudioInBudget : rc;
+            m_gaveUp = m_source->overBudget;
             avcodec_send_packet(m_codec.get(), nullptr);
             m_inputDone = true;
             continue;
@@ -199,6 +335,7 @@ bool FfmpegDecoder::refill()
             m_lastError = rc;
             if (++errorsInARow > maxErrorsInARow) {
                 m_finished = true;
+                m_gaveUp = true;
                 break;
             }
         }
@@ -214,7 +351,10 @@ bool FfmpegDecoder::setUpResampler(const AVFrame &frame)
     else if (av_channel_layout_copy(&in, &frame.ch_layout) < 0)
         return false;
     const int inRate = frame.sample_rate > 0 ? frame.sample_rate : m_codec->sample_rate;
-    if (inRate <= 0) {
+    const int unbelievable = checkRateAndChannels(inRate, in.nb_channels);
+    if (inRate <= 0 || unbelievable != 0) {
+        if (unbelievable != 0)
+            m_lastError = unbelievable;
         av_channel_layout_uninit(&in);
         return false;
     }
@@ -278,5 +418,7 @@ bool FfmpegDecoder::convert(const AVFrame *frame)
     }
     m_pendingFrames = converted;
     m_pendingFrame = 0;
+    if (converted > 0)
+        m_source->bytesWithoutAudio = 0;
     return true;
 }

@@ -22,11 +22,15 @@ public:
     int read(float *out, int maxFrames) override;
     bool atEnd() const override { return m_finished && m_pendingFrame >= m_pendingFrames; }
     int lastError() const override { return m_lastError; }
+    bool gaveUp() const override { return m_gaveUp; }
     double durationSeconds() const override;
     int outputRate() const override { return m_outputRate; }
 
+    // The file as the decoder reads it (see the .cpp).
+    struct FileSource;
+
 private:
-    FfmpegDecoder(ffmpeg::IoContextPtr io, ffmpeg::FormatContextPtr format,
+    FfmpegDecoder(std::unique_ptr<FileSource> source, ffmpeg::IoContextPtr io, ffmpeg::FormatContextPtr format,
                   ffmpeg::CodecContextPtr codec, int streamIndex, int outputRate);
 
     // Decodes until converted frames are pending or the audio has ended.
@@ -34,7 +38,8 @@ private:
     bool convert(const AVFrame *frame);
     bool setUpResampler(const AVFrame &frame);
 
-    ffmpeg::IoContextPtr m_io; // outlives m_format, which reads through it
+    std::unique_ptr<FileSource> m_source; // outlives m_io, which reads from it
+    ffmpeg::IoContextPtr m_io;            // outlives m_format, which reads through it
     ffmpeg::FormatContextPtr m_format;
     ffmpeg::CodecContextPtr m_codec;
     ffmpeg::ResamplerPtr m_resampler;
@@ -55,4 +60,5 @@ private:
     bool m_inputDone = false; // the decoder has been told the input ended
     bool m_finished = false;  // nothing more will be converted
     int m_lastError = 0;
+    bool m_gaveUp = false;
 };

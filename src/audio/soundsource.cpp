@@ -35,6 +35,7 @@ SoundSource::SoundSource(int outputRate, Limits limits)
 SoundSource::~SoundSource()
 {
     m_quit = true;
+    reapOpeners(true);
     {
         std::lock_guard lock(m_feedMutex);
         m_feedWake.notify_all();
@@ -63,6 +64,37 @@ std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
     if (!voice->prefill(int(m_limits.prefillSeconds * m_outputRate), error))
         return nullptr;
     return voice;
+}
+
+void SoundSource::prepareAsync(const QString &path, PreparedHandler done)
+{
+    reapOpeners(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([this, path, done = std::move(done), finished] {
+        Prepared result;
+        result.voice = prepare(path, &result.error);
+        done(std::move(result));
+        finished->store(true, std::memory_order_release);
+    });
+    std::lock_guard lock(m_openersMutex);
+    m_openers.push_back({std::move(thread), std::move(finished)});
+}
+
+void SoundSource::reapOpeners(bool all)
+{
+    std::list<Opener> ending;
+    {
+        std::lock_guard lock(m_openersMutex);
+        for (auto it = m_openers.begin(); it != m_openers.end();) {
+            if (all || it->done->load(std::memory_order_acquire))
+                ending.splice(ending.end(), m_openers, it++);
+            else
+                ++it;
+        }
+    }
+    // Finished threads only return from here; joining them takes no time.
+    for (Opener &opener : ending)
+        opener.thread.join();
 }
 
 void SoundSource::startFeeding(const std::shared_ptr<Voice> &voice)

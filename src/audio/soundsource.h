@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,9 +35,22 @@ public:
     SoundSource(const SoundSource &) = delete;
     SoundSource &operator=(const SoundSource &) = delete;
 
-    // Main thread. Opens the file and prepares its first audio; nullptr and
-    // the decoder's description of the problem in *error when that fails.
+    // Opens the file and prepares its first audio; nullptr and the decoder's
+    // description of the problem in *error when that fails. Blocks for as
+    // long as opening takes: never call it on the window's thread.
     std::shared_ptr<Voice> prepare(const QString &path, QString *error);
+
+    // What prepareAsync() hands back: the voice, or why there is none.
+    struct Prepared
+    {
+        std::shared_ptr<Voice> voice;
+        QString error;
+    };
+    using PreparedHandler = std::function<void(Prepared)>;
+    // Returns at once; prepare() runs on a thread of its own and its result
+    // goes to done, on that thread. Each request gets its own thread, so a
+    // file that is slow to open never holds up the next press.
+    void prepareAsync(const QString &path, PreparedHandler done);
     // Keeps decoding a prepared sound ahead of playback from now on. Called
     // once the sound has been handed to the device, so that decoding the rest
     // does not compete with starting it.
@@ -67,6 +82,15 @@ private:
     std::condition_variable m_warmWake;
     QStringList m_warmQueue;
     bool m_warmBusy = false;
+
+    struct Opener
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void reapOpeners(bool all);
+    std::mutex m_openersMutex;
+    std::list<Opener> m_openers; // main thread only
 
     std::atomic<bool> m_quit{false};
     std::thread m_feeder;

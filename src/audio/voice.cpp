@@ -114,6 +114,7 @@ void StreamVoice::finishDecoding()
     }
     m_ahead = {};
     m_lastError = m_decoder->lastError();
+    m_gaveUp = m_decoder->gaveUp();
     m_decoder.reset();
     m_producerDone.store(true, std::memory_order_release);
 }
@@ -160,7 +161,10 @@ bool StreamVoice::prefill(int frames, QString *error)
         if (!pump())
             break;
     }
-    if (m_ring.readable() > 0)
+    // A file the decoder gave up on before its first moments were even
+    // ready (a few samples, then a hole of nothing) is broken, not short.
+    const bool gaveUp = m_decoder ? m_decoder->gaveUp() : m_gaveUp;
+    if (m_ring.readable() > 0 && !gaveUp)
         return true;
     if (error) {
         const int code = m_decoder ? m_decoder->lastError() : m_lastError;

@@ -126,4 +126,5 @@ private:
     std::vector<float> m_ahead; // otherwise: decoded, not yet in the ring
     size_t m_fed = 0;           // samples of m_whole or m_ahead already in the ring
     int m_lastError = 0;        // the decoder's, kept after it is gone
+    bool m_gaveUp = false;      // likewise
 };

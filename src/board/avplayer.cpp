@@ -1,9 +1,9 @@
 #include "avplayer.h"
 
 #include "audio/audiooutput.h"
+#include "audio/soundsource.h"
 #include "common/console.h"
 #include "library/store.h"
-#include "audio/soundsource.h"
 
 #include <QFileInfo>
 
@@ -20,7 +20,8 @@ AVPlayer::AVPlayer(Store &store, QString resourcesPath, QObject *parent)
 
 AVPlayer::~AVPlayer()
 {
-    // The sound's player goes before the output it plays on.
+    // The sounds' players go before the output they play on.
+    m_pending.reset();
     m_player.reset();
 }
 
@@ -28,67 +29,71 @@ QString AVPlayer::resolvedPath(const QString &src) const
 {
     // A user's sound is stored by its absolute path, a built-in one by its
     // name in the Sound folder; a user file that has gone falls through to
-    // the Sound folder too, and fails to open there.
+    // the Sound folder too, and fails to open there. Looking a name up reads
+    // the folder entry only; the file itself is opened off this thread.
     return QFileInfo::exists(src) ? src : m_resourcesPath + QStringLiteral("/Sound/") + src;
 }
 
 void AVPlayer::play(const QString &src)
 {
-    const bool exists = QFileInfo::exists(src);
     console::line(QStringLiteral("音乐路径1: ") + src);
-    const QString path = exists ? src : m_resourcesPath + QStringLiteral("/Sound/") + src;
+    const QString path = resolvedPath(src);
     console::line(QStringLiteral("音乐路径2: ") + path);
 
-    QString error;
-    std::unique_ptr<AudioPlayer> next = AudioPlayer::create(m_output, path, &error);
-    if (!next) {
-        console::line(QStringLiteral("play() 错误: ") + error);
-        // Nothing new plays, so no tile may look as if it did; an earlier
-        // sound that is still playing goes on.
-        clearMarkOf(src);
-        return;
-    }
+    // A sound still being opened for an earlier press is dropped: the last
+    // press wins.
+    m_pending = std::make_unique<AudioPlayer>(m_output, path);
+    m_pendingSrc = src;
+    connect(m_pending.get(), &AudioPlayer::ready, this, &AVPlayer::onReady);
+    connect(m_pending.get(), &AudioPlayer::failed, this, &AVPlayer::onFailed);
+}
 
+void AVPlayer::onReady()
+{
     // Releasing the previous player ends its sound without a stop line or an
     // end-of-playback notice; its record lost its mark to the caller's mark.
-    m_player = std::move(next);
+    m_player = std::move(m_pending);
+    m_playerSrc = std::exchange(m_pendingSrc, {});
+    m_playerMarks = m_store.playingIds();
     emit playerChanged();
     connect(m_player.get(), &AudioPlayer::didFinishPlaying, this,
             &AVPlayer::audioPlayerDidFinishPlaying);
     m_player->play();
+    emit started(m_playerSrc);
 }
 
-void AVPlayer::clearMarkOf(const QString &src)
+void AVPlayer::onFailed(const QString &reason)
 {
-    for (int row = 0; row < m_store.count(); ++row) {
-        const Music &music = m_store.musics().at(row);
-        if (music.isPlaying && music.src == src)
-            m_store.setPlayingAt(row, false);
-    }
+    const QString src = std::exchange(m_pendingSrc, {});
+    // Deleted later: this runs inside the failing player's own signal.
+    m_pending.release()->deleteLater();
+    console::line(QStringLiteral("play() 错误: ") + reason);
+    // Nothing new plays, so the marks go back to what is still heard.
+    const bool earlierPlays = m_player && m_player->isPlaying();
+    m_store.setPlayingMarks(earlierPlays ? m_playerMarks : QSet<QString>{});
+    emit failed(src, reason);
 }
 
 void AVPlayer::stop()
 {
-    for (int row = 0; row < m_store.count(); ++row) {
-        const Music &music = m_store.musics().at(row);
-        if (music.isPlaying) {
-            console::line(QStringLiteral("停止播放: ") + music.title);
-            m_store.setPlayingAt(row, false);
-        }
-    }
+    for (const QString &title : m_store.clearPlayingMarks())
+        console::line(QStringLiteral("停止播放: ") + title);
+    m_pending.reset();
+    m_pendingSrc.clear();
     if (m_player)
         m_player->stop();
+    emit stopped();
 }
 
 void AVPlayer::audioPlayerDidFinishPlaying(bool)
 {
-    for (int row = 0; row < m_store.count(); ++row) {
-        const Music &music = m_store.musics().at(row);
-        if (music.isPlaying) {
-            console::line(QStringLiteral("播放结束: ") + music.title);
-            m_store.setPlayingAt(row, false);
-        }
+    // A sound that ends while the next one is still being opened had
+    // already been replaced for the user: the marks belong to the next one.
+    if (!m_pending) {
+        for (const QString &title : m_store.clearPlayingMarks())
+            console::line(QStringLiteral("播放结束: ") + title);
     }
+    emit finished(m_playerSrc);
 }
 
 void AVPlayer::playMusic(const QString &id)

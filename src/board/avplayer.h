@@ -3,6 +3,7 @@
 #include "audio/audioplayer.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,9 +12,12 @@
 class AudioOutput;
 class Store;
 
-// Plays one sound at a time for the board. Callers mark the record in the
-// store first and then ask for its file; the player clears the marks again
-// when the sound is stopped or ends by itself.
+// Plays one sound at a time for the board and keeps the library's playing
+// marks true to what is heard. The caller marks the record first (or asks
+// playMusic() to); the file is then opened and decoded off the window's
+// thread, and the new sound replaces the old one only once it is ready, so a
+// file that cannot be played leaves the earlier sound, and its mark, as they
+// were. Stopping, and the end of a sound, clear the marks again.
 class AVPlayer : public QObject
 {
     Q_OBJECT
@@ -37,9 +41,11 @@ public:
     ~AVPlayer() override;
 
     // Plays the file a record names: its stored path if a file is there,
-    // otherwise that name inside the resources' Sound folder.
+    // otherwise that name inside the resources' Sound folder. Returns at
+    // once; started() or failed() follows.
     Q_INVOKABLE void play(const QString &src);
-    // Clears every playing mark and silences the current sound.
+    // Clears every playing mark and silences the current sound (and one
+    // still being opened).
     Q_INVOKABLE void stop();
     // For a click on a tile: marks the record with that id, then plays it.
     Q_INVOKABLE void playMusic(const QString &id);
@@ -50,6 +56,8 @@ public:
     QString resolvedPath(const QString &src) const;
 
     AudioPlayer *player() const { return m_player.get(); }
+    // The sound asked for last, while its file is still being opened.
+    AudioPlayer *pendingPlayer() const { return m_pending.get(); }
     double current() const { return 0.0; }
     double duration() const { return 0.0; }
     QString currentTime() const { return QStringLiteral("00:00"); }
@@ -59,14 +67,25 @@ public:
 
 signals:
     void playerChanged();
+    // What happened, for whoever wants to follow playback.
+    void started(const QString &src);
+    void failed(const QString &src, const QString &reason);
+    void finished(const QString &src);
+    void stopped();
 
 private:
+    void onReady();
+    void onFailed(const QString &reason);
     void audioPlayerDidFinishPlaying(bool successfully);
-    void clearMarkOf(const QString &src);
 
     Store &m_store;
     const QString m_resourcesPath;
     std::unique_ptr<AudioOutput> m_ownOutput;
     AudioOutput &m_output;
     std::unique_ptr<AudioPlayer> m_player;
+    std::unique_ptr<AudioPlayer> m_pending;
+    QString m_playerSrc, m_pendingSrc;
+    // The records marked when the current sound started: what a failed
+    // play gives the marks back to while that sound goes on.
+    QSet<QString> m_playerMarks;
 };

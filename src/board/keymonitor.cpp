@@ -40,12 +40,8 @@ bool KeyMonitor::handleKeyDown(const QKeyEvent &event)
 
 void KeyMonitor::playHotkey(const QString &name)
 {
-    const Music *bound = m_store.firstWithHotkey(name);
-    if (!bound)
-        return;
-    const Music music = *bound;
-    m_store.markPlaying(music);
-    m_player.play(music.src);
+    if (const Music *bound = m_store.firstWithHotkey(name))
+        m_player.playMusic(bound->id);
 }
 
 bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)

@@ -142,11 +142,11 @@ void Store::emitRowChanged(int row, const QList<int> &roles)
     emit dataChanged(i, i, roles);
 }
 
-void Store::markPlaying(const Music &music)
+void Store::setPlayingMarks(const QSet<QString> &ids)
 {
     for (int row = 0; row < m_musics.size(); ++row) {
         Music &m = m_musics[row];
-        const bool playing = m.id == music.id;
+        const bool playing = ids.contains(m.id);
         if (m.isPlaying != playing) {
             m.isPlaying = playing;
             emitRowChanged(row, {IsPlayingRole});
@@ -154,12 +154,25 @@ void Store::markPlaying(const Music &music)
     }
 }
 
-void Store::setPlayingAt(int row, bool playing)
+QStringList Store::clearPlayingMarks()
 {
-    if (row < 0 || row >= m_musics.size() || m_musics[row].isPlaying == playing)
-        return;
-    m_musics[row].isPlaying = playing;
-    emitRowChanged(row, {IsPlayingRole});
+    QStringList titles;
+    for (const Music &m : std::as_const(m_musics)) {
+        if (m.isPlaying)
+            titles.append(m.title);
+    }
+    setPlayingMarks({});
+    return titles;
+}
+
+QSet<QString> Store::playingIds() const
+{
+    QSet<QString> ids;
+    for (const Music &m : m_musics) {
+        if (m.isPlaying)
+            ids.insert(m.id);
+    }
+    return ids;
 }
 
 void Store::loadMusics()

@@ -4,6 +4,8 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -73,9 +75,14 @@ public:
 
     // Marks the records with that id as playing and every other as not;
     // only rows whose mark changes are announced.
-    void markPlaying(const Music &music);
-    // Sets one row's playing mark in place (the player clears marks this way).
-    void setPlayingAt(int row, bool playing);
+    void markPlaying(const Music &music) { setPlayingMarks({music.id}); }
+    // Marks exactly the records with these ids as playing; only rows whose
+    // mark changes are announced.
+    void setPlayingMarks(const QSet<QString> &ids);
+    // Clears every playing mark; the titles of the records that carried one,
+    // in list order (the player prints them).
+    QStringList clearPlayingMarks();
+    QSet<QString> playingIds() const;
 
     void loadMusics();
     bool addMusic(const Music &music);

@@ -107,10 +107,25 @@ private slots:
         QSignalSpy playerChanged(&player, &AVPlayer::playerChanged);
         fixture::ConsoleCapture console;
 
+        // What the board shows at the moment the sound starts (a sound of one
+        // frame may end before the test looks again).
+        QStringList playingAtStart;
+        QString playerPathAtStart;
+        connect(&player, &AVPlayer::started, this, [&] {
+            playingAtStart = library.playing();
+            playerPathAtStart = player.player() ? player.player()->path() : QString();
+        });
+        QSignalSpy started(&player, &AVPlayer::started);
+        QSignalSpy failed(&player, &AVPlayer::failed);
+        QSignalSpy finished(&player, &AVPlayer::finished);
+
         library.store().markPlaying(library.music("S1"));
         player.play(src);
-
+        // The file is opened off this thread; the press itself returns at once.
         QStringList expected{"音乐路径1: " + src, "音乐路径2: " + path};
+        QCOMPARE(console.lines, expected);
+        QTRY_VERIFY(started.count() + failed.count() > 0);
+
         if (!error.isEmpty()) {
             expected.append("play() 错误: " + error);
             QCOMPARE(console.lines, expected);
@@ -119,39 +134,41 @@ private slots:
             QCOMPARE(playerChanged.count(), 0);
             return;
         }
-        QCOMPARE(console.lines, expected);
-        QCOMPARE(library.playing(), QStringList{"那一个"});
-        QVERIFY(player.player());
-        QCOMPARE(player.player()->path(), path);
+        QCOMPARE(playingAtStart, QStringList{"那一个"});
+        QCOMPARE(playerPathAtStart, path);
         QCOMPARE(playerChanged.count(), 1);
 
-        QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.count() > 0 || finished.wait(5000));
         expected.append("播放结束: 那一个");
         QCOMPARE(console.lines, expected);
         QCOMPARE(library.playing(), QStringList());
         QVERIFY(player.player()); // the finished player stays
     }
 
-    // A file that does not open leaves the sound before it playing.
+    // A file that does not open leaves the sound before it playing, and
+    // that sound keeps its mark.
     void failedPlayLeavesTheEarlierSoundPlaying()
     {
         Library library({{"L", "长的", "A", m_long}, {"X", "坏的", "B", "missing.mp3"}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         library.store().markPlaying(library.music("L"));
         player.play(m_long);
+        QTRY_VERIFY(player.player());
         AudioPlayer *playing = player.player();
-        QVERIFY(playing && playing->isPlaying());
+        QVERIFY(playing->isPlaying());
 
+        QSignalSpy failed(&player, &AVPlayer::failed);
         library.store().markPlaying(library.music("X"));
+        QCOMPARE(library.playing(), QStringList{"坏的"}); // the press shows at once
         player.play("missing.mp3");
+        QVERIFY(failed.wait(5000));
         QCOMPARE(player.player(), playing);
         QVERIFY(playing->isPlaying());
-        QCOMPARE(library.playing(), QStringList());
+        QCOMPARE(library.playing(), QStringList{"长的"});
 
         fixture::ConsoleCapture console;
         player.stop();
-        QCOMPARE(console.lines, QStringList()); // no record was marked
+        QCOMPARE(console.lines, QStringList{"停止播放: 长的"});
         QVERIFY(!playing->isPlaying());
     }
 
@@ -164,7 +181,8 @@ private slots:
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         library.store().markPlaying(library.music("B"));
         player.play(m_long);
-        library.store().setPlayingAt(library.store().rowOfId("A"), true);
+        QTRY_VERIFY(player.player());
+        library.store().setPlayingMarks({"A", "B"});
 
         fixture::ConsoleCapture console;
         player.stop();
@@ -180,7 +198,7 @@ private slots:
         // ended, an end notice for the stopped one would have come already.
         library.store().markPlaying(library.music("C"));
         player.play(m_short);
-        QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
+        QSignalSpy finished(&player, &AVPlayer::finished);
         QVERIFY(finished.wait(5000));
         QCOMPARE(console.lines.filter("播放结束"), QStringList{"播放结束: 丙"});
     }
@@ -191,7 +209,8 @@ private slots:
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         library.store().markPlaying(library.music("B"));
         player.play(m_short);
-        library.store().setPlayingAt(library.store().rowOfId("A"), true);
+        QTRY_VERIFY(player.player());
+        library.store().setPlayingMarks({"A", "B"});
 
         fixture::ConsoleCapture console;
         QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
@@ -216,12 +235,13 @@ private slots:
         const QString first = sameSound ? m_short : m_long;
         library.store().markPlaying(library.music(sameSound ? "S" : "L"));
         player.play(first);
+        QTRY_VERIFY(player.player());
         QPointer<AudioPlayer> old = player.player();
 
         fixture::ConsoleCapture console;
         library.store().markPlaying(library.music("S"));
         player.play(m_short);
-        QVERIFY(old.isNull()); // released
+        QTRY_VERIFY(old.isNull()); // released once the new sound is ready
         QCOMPARE(library.playing(), QStringList{"短的"});
         QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
         QVERIFY(finished.wait(5000));
@@ -236,6 +256,7 @@ private slots:
         fixture::ConsoleCapture console;
         player.playMusic("B");
         QCOMPARE(library.playing(), QStringList{"乙"});
+        QTRY_VERIFY(player.player());
         QCOMPARE(player.player()->path(), m_short);
         player.playMusic("no such id");
         QCOMPARE(console.lines.size(), 2);
@@ -257,7 +278,7 @@ private slots:
         player.playMusic("S");
         QVERIFY(m_output->isOpen());
         QCOMPARE(m_output->rate(), 48000);
-        QVERIFY(player.player() && player.player()->isPlaying());
+        QTRY_VERIFY(player.player() && player.player()->isPlaying());
         QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
         QVERIFY(finished.wait(5000));
         QCOMPARE(console.lines.last(), QStringLiteral("播放结束: 短的"));

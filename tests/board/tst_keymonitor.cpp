@@ -150,11 +150,12 @@ private slots:
 
         // Holding the key: every repeat starts the sound again.
         if (!playing.isEmpty()) {
+            QTRY_VERIFY(board.player.player());
             AudioPlayer *first = board.player.player();
             QKeyEvent repeat(QEvent::KeyPress, key, keypad ? Qt::KeypadModifier : Qt::NoModifier,
                              QString(), true);
             QVERIFY(board.monitor.handleKeyDown(repeat));
-            QVERIFY(board.player.player() != first);
+            QTRY_VERIFY(board.player.player() != first);
             QCOMPARE(console.lines.size(), 4);
         }
     }
@@ -163,7 +164,7 @@ private slots:
     {
         Board board(m_sound, *m_output);
         QTest::keyClick(board.window(), Qt::Key_A);
-        QVERIFY(board.player.player()->isPlaying());
+        QTRY_VERIFY(board.player.player() && board.player.player()->isPlaying());
 
         fixture::ConsoleCapture console;
         QTest::keyClick(board.window(), Qt::Key_Space);

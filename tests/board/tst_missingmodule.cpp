@@ -60,7 +60,7 @@ private slots:
         for (const char *id : {"A", "B", "A"}) {
             fixture::ConsoleCapture console;
             player.playMusic(QString::fromLatin1(id));
-            QCOMPARE(console.lines.size(), 3);
+            QTRY_COMPARE(console.lines.size(), 3);
             QCOMPARE(console.lines.at(2), QStringLiteral("play() 错误: ") + reason);
             QCOMPARE(library.playing(), QStringList());
             QVERIFY(!player.player());
