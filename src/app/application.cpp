@@ -58,7 +58,8 @@ int runVornelle(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Vornelle"));
     QGuiApplication::setOrganizationName(QString());
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quedra音效大全"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vornelle"));
+    // Matches the window to its desktop entry and icon (on Wayland, the app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORNELLE_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Vornelle/icons/vornelle.svg")));
 
     const QString documents = Board::defaultDocumentsPath();
