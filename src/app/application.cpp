@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "app/board.h"
+#include "app/translation.h"
 #include "common/console.h"
 
 #include <QGuiApplication>
@@ -57,8 +58,15 @@ int runVornelle(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vornelle"));
     QGuiApplication::setOrganizationName(QString());
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quedra音效大全"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vornelle"));
+    // The texts on screen follow the reader's language; the console lines
+    // on stdout are the program's log and stay as they are.
+    const InterfaceTranslation translation(
+        interfaceLanguage(QProcessEnvironment::systemEnvironment()));
+    // The same text and context as the window's title, so the two agree.
+    QGuiApplication::setApplicationDisplayName(
+        QCoreApplication::translate("Main", "Quedra音效大全"));
+    // Matches the window to its desktop entry and icon (on Wayland, the app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORNELLE_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Vornelle/icons/vornelle.svg")));
 
     const QString documents = Board::defaultDocumentsPath();
@@ -78,6 +86,7 @@ int runVornelle(int argc, char *argv[])
     // and a first frame that does not wait for distance-field glyph generation.
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     QQmlApplicationEngine engine;
+    engine.setUiLanguage(languageCode(translation.language()));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

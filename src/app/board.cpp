@@ -1,6 +1,7 @@
 #include "board.h"
 
 #include "library/categories.h"
+#include "views/categorylabels.h"
 #include "library/sqlitehelper.h"
 #include "library/store.h"
 #include "audio/audiooutput.h"
@@ -75,5 +76,5 @@ Board *Board::create(QQmlEngine *, QJSEngine *)
 
 QStringList Board::categoryNames() const
 {
-    return ::categoryNames();
+    return categoryLabels();
 }

@@ -1,4 +1,5 @@
 list(APPEND VORNELLE_SOURCES
   app/board.cpp app/board.h
   app/application.cpp app/application.h
+  app/translation.cpp app/translation.h
 )

@@ -26,13 +26,13 @@ ActionOutcome TileActions::cut(const QString &id)
     if (!music)
         return {};
     m_store.setCutMusic(*music);
-    return ActionOutcome::success(QStringLiteral("已剪切: ") + m_store.cutTitle());
+    return ActionOutcome::success(tr("已剪切: %1").arg(m_store.cutTitle()));
 }
 
 ActionOutcome TileActions::paste(const QString &id)
 {
     if (!m_store.hasCutMusic())
-        return ActionOutcome::error(QStringLiteral("请先剪切音效"));
+        return ActionOutcome::error(tr("请先剪切音效"));
     const auto target = m_store.musicById(id);
     if (!target)
         return {};
@@ -40,10 +40,10 @@ ActionOutcome TileActions::paste(const QString &id)
     // The notice names the record that moves here, not the one that is here.
     const QString cutTitle = m_store.cutTitle();
     if (!m_store.swapIndexInTable())
-        return ActionOutcome::error(QStringLiteral("粘贴失败: ") + cutTitle);
+        return ActionOutcome::error(tr("粘贴失败: %1").arg(cutTitle));
     // The list follows when the notice has gone (Store::commitPending).
     m_store.setPaste(true);
-    return ActionOutcome::success(QStringLiteral("已粘贴: ") + cutTitle);
+    return ActionOutcome::success(tr("已粘贴: %1").arg(cutTitle));
 }
 
 ActionOutcome TileActions::toggleFavorite(const QString &id)
@@ -54,19 +54,18 @@ ActionOutcome TileActions::toggleFavorite(const QString &id)
     const bool wasFavorite = music->favorite != 0;
     if (!m_store.toggleFavoriteInTable(*music)) {
         return ActionOutcome::error(
-            (wasFavorite ? QStringLiteral("取消收藏失败: ") : QStringLiteral("收藏失败: ")) +
-            music->title);
+            (wasFavorite ? tr("取消收藏失败: %1") : tr("收藏失败: %1")).arg(music->title));
     }
     // The star follows when the notice has gone (Store::commitPending).
     m_store.setFavorite(true);
     return ActionOutcome::success(
-        (wasFavorite ? QStringLiteral("取消收藏: ") : QStringLiteral("已收藏: ")) + music->title);
+        (wasFavorite ? tr("取消收藏: %1") : tr("已收藏: %1")).arg(music->title));
 }
 
 namespace {
 ActionOutcome builtInRefused()
 {
-    return ActionOutcome::error(QStringLiteral("自带音效不支持删除"));
+    return ActionOutcome::error(TileActions::tr("自带音效不支持删除"));
 }
 } // namespace
 
@@ -77,7 +76,7 @@ ActionOutcome TileActions::requestDelete(const QString &id)
         return {};
     if (music->user == 0)
         return builtInRefused();
-    return ActionOutcome::confirmDelete(QStringLiteral("确认删除: "), music->title);
+    return ActionOutcome::confirmDelete(tr("确认删除: "), music->title);
 }
 
 ActionOutcome TileActions::confirmDelete(const QString &id)
@@ -90,6 +89,6 @@ ActionOutcome TileActions::confirmDelete(const QString &id)
     if (music->user == 0)
         return builtInRefused();
     if (!m_store.deleteMusic(*music))
-        return ActionOutcome::error(QStringLiteral("删除失败: ") + music->title);
+        return ActionOutcome::error(tr("删除失败: %1").arg(music->title));
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "colorcodec.h"
 #include "library/categories.h"
+#include "views/categorylabels.h"
 #include "library/music.h"
 #include "library/store.h"
 
@@ -60,8 +61,8 @@ QStringList MusicDraft::fileNameFilters()
     for (const char *extension : soundExtensions)
         globs.append(anyCaseGlob(QLatin1StringView(extension)));
     return {
-        QStringLiteral("音效文件 (%1)").arg(globs.join(u' ')),
-        QStringLiteral("所有文件 (*)"),
+        tr("音效文件 (%1)").arg(globs.join(u' ')),
+        tr("所有文件 (*)"),
     };
 }
 
@@ -137,15 +138,15 @@ void MusicDraft::setForecolor(const QColor &color)
 QString MusicDraft::errorMessage() const
 {
     if (m_title.isEmpty())
-        return QStringLiteral("请填写标题");
+        return tr("请填写标题");
     if (m_src.isEmpty())
-        return QStringLiteral("请选择音效文件");
+        return tr("请选择音效文件");
     return {};
 }
 
 QStringList MusicDraft::categoryChoices() const
 {
-    return categoryNames().mid(1);
+    return categoryLabels().mid(1);
 }
 
 int MusicDraft::categoryChoice() const
@@ -242,7 +243,7 @@ bool MusicDraft::save()
     const bool saved =
         m_store && (m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music));
     if (!saved)
-        alert(QStringLiteral("保存失败，请重试"));
+        alert(tr("保存失败，请重试"));
     return saved;
 }
 

@@ -1,5 +1,6 @@
 # The board window: sidebar, category pages, tiles, notices, icons.
 list(APPEND VORNELLE_SOURCES
+  views/categorylabels.cpp views/categorylabels.h
   views/colorcodec.cpp views/colorcodec.h
   views/gridlayoutmath.cpp views/gridlayoutmath.h
   views/icons.cpp views/icons.h

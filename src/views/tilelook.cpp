@@ -58,17 +58,17 @@ QString actionSymbol(const QString &action, qint64 favorite, bool isPlaying)
 QString actionCaption(const QString &action, qint64 favorite, bool isPlaying)
 {
     if (action == QLatin1String("play"))
-        return isPlaying ? QStringLiteral("停止") : QStringLiteral("播放");
+        return isPlaying ? TileLook::tr("停止") : TileLook::tr("播放");
     if (action == QLatin1String("delete"))
-        return QStringLiteral("删除");
+        return TileLook::tr("删除");
     if (action == QLatin1String("edit"))
-        return QStringLiteral("编辑");
+        return TileLook::tr("编辑");
     if (action == QLatin1String("cut"))
-        return QStringLiteral("剪切");
+        return TileLook::tr("剪切");
     if (action == QLatin1String("paste"))
-        return QStringLiteral("粘贴");
+        return TileLook::tr("粘贴");
     if (action == QLatin1String("favorite"))
-        return favorite == 0 ? QStringLiteral("收藏") : QStringLiteral("取消收藏");
+        return favorite == 0 ? TileLook::tr("收藏") : TileLook::tr("取消收藏");
     return {};
 }
 

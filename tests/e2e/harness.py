@@ -103,6 +103,12 @@ class App:
             "SDL_AUDIODRIVER": "disk",
             "SDL_DISKAUDIOFILE": self.audio_path,
             "QT_ACCESSIBILITY": "0",
+            # The window as written (Chinese), whatever the machine's locale;
+            # a test may ask for another language through extra_env.
+            "LANG": "zh_CN.UTF-8",
+            "LANGUAGE": "",
+            "LC_ALL": "",
+            "LC_MESSAGES": "",
         })
         env.update(self.extra_env)
         return env

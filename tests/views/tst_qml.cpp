@@ -1,11 +1,14 @@
 // The one Qt Quick Test runner: runs every tst_*.qml in tests/views/qml
-// against a Board built on a small temporary library made for the view tests.
+// against a Board built on a small temporary library made for the view tests,
+// in the language the environment asks for.
 #include "../library/libraryfixture.h"
 #include "app/board.h"
+#include "app/translation.h"
 #include "common/console.h"
 #include "viewsfixture.h"
 
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -53,6 +56,9 @@ public slots:
         if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
             qputenv("SDL_AUDIODRIVER", "dummy");
         console::setSink([](const QString &) {});
+        // The interface language follows the environment, as in the program.
+        m_translation = std::make_unique<InterfaceTranslation>(
+            interfaceLanguage(QProcessEnvironment::systemEnvironment()));
         m_documents = std::make_unique<QTemporaryDir>();
         const QString sound = m_documents->filePath(QStringLiteral("applause.wav"));
         if (!viewsfixture::writeQuietWav(sound)
@@ -64,15 +70,21 @@ public slots:
         Board::setInstance(m_board.get());
     }
 
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->setUiLanguage(languageCode(m_translation->language()));
+    }
 
     void cleanupTestCase()
     {
         Board::setInstance(nullptr);
         m_board.reset();
+        m_translation.reset();
     }
 
 private:
+    std::unique_ptr<InterfaceTranslation> m_translation;
     std::unique_ptr<QTemporaryDir> m_documents;
     std::unique_ptr<Board> m_board;
 };

@@ -28,7 +28,7 @@ ToolBar {
         SymbolButton {
             objectName: "sidebarToggle"
             symbol: "sidebar.left"
-            text: "显示或隐藏侧边栏"
+            text: qsTr("显示或隐藏侧边栏")
             onClicked: toolBar.sidebarToggleClicked()
         }
 
@@ -58,7 +58,7 @@ ToolBar {
             objectName: "addItem"
             visible: toolBar.editMode
             symbol: "plus"
-            text: "添加音效"
+            text: qsTr("添加音效")
             Layout.preferredWidth: 45
             onClicked: toolBar.addClicked()
         }
@@ -66,7 +66,7 @@ ToolBar {
         SymbolButton {
             objectName: "editModeSwitch"
             symbol: toolBar.editMode ? "checkmark" : "square.and.pencil"
-            text: toolBar.editMode ? "完成编辑" : "编辑"
+            text: toolBar.editMode ? qsTr("完成编辑") : qsTr("编辑")
             onClicked: Board.store.toggleEditMode()
         }
     }

@@ -23,7 +23,7 @@ ApplicationWindow {
             console.warn(component.errorString())
     }
 
-    title: "Quedra音效大全"
+    title: qsTr("Quedra音效大全")
     width: 1000
     height: 680
     minimumWidth: 600
@@ -32,7 +32,7 @@ ApplicationWindow {
 
     header: BoardToolBar {
         title: window.title
-        subtitle: "一键即响，好声音随手可得"
+        subtitle: qsTr("一键即响，好声音随手可得")
         onSidebarToggleClicked: sidebar.visible = !sidebar.visible
         onAddClicked: page.openAddSheet()
     }

@@ -65,7 +65,7 @@ Dialog {
 
         RowLayout {
             Label {
-                text: "分类:"
+                text: qsTr("分类:")
                 Layout.preferredWidth: root.captionWidth - 6
             }
             ComboBox {
@@ -76,13 +76,13 @@ Dialog {
                 currentIndex: root.draft.categoryChoice
                 onActivated: index => root.draft.categoryChoice = index
                 Accessible.role: Accessible.ComboBox
-                Accessible.name: "分类"
+                Accessible.name: qsTr("分类")
             }
         }
 
         RowLayout {
             Label {
-                text: "标题:"
+                text: qsTr("标题:")
                 Layout.preferredWidth: root.captionWidth
             }
             TextField {
@@ -93,13 +93,13 @@ Dialog {
                 onTextEdited: root.draft.title = text
                 onAccepted: root.save()
                 Accessible.role: Accessible.EditableText
-                Accessible.name: "标题"
+                Accessible.name: qsTr("标题")
             }
         }
 
         RowLayout {
             Label {
-                text: "音效:"
+                text: qsTr("音效:")
                 Layout.preferredWidth: root.captionWidth
             }
             TextField {
@@ -110,7 +110,7 @@ Dialog {
                 onTextEdited: root.draft.src = text
                 onAccepted: root.save()
                 Accessible.role: Accessible.EditableText
-                Accessible.name: "音效"
+                Accessible.name: qsTr("音效")
             }
             Button {
                 id: chooseFileButton
@@ -123,13 +123,13 @@ Dialog {
                 }
                 onClicked: fileDialog.open()
                 Accessible.role: Accessible.Button
-                Accessible.name: "选择文件"
+                Accessible.name: qsTr("选择文件")
             }
         }
 
         RowLayout {
             Label {
-                text: "快捷键:"
+                text: qsTr("快捷键:")
                 Layout.preferredWidth: root.captionWidth
             }
             TextField {
@@ -140,19 +140,19 @@ Dialog {
                 onTextEdited: root.draft.hotkey = text
                 onAccepted: root.save()
                 Accessible.role: Accessible.EditableText
-                Accessible.name: "快捷键"
+                Accessible.name: qsTr("快捷键")
             }
         }
 
         RowLayout {
             Label {
-                text: "背景颜色:"
+                text: qsTr("背景颜色:")
                 Layout.preferredWidth: root.captionWidth
             }
             ColorWell {
                 objectName: "backcolorWell"
                 color: root.draft.backcolor
-                dialogTitle: "背景颜色"
+                dialogTitle: qsTr("背景颜色")
                 onPicked: picked => root.draft.backcolor = picked
             }
             Item {
@@ -162,13 +162,13 @@ Dialog {
 
         RowLayout {
             Label {
-                text: "文字颜色:"
+                text: qsTr("文字颜色:")
                 Layout.preferredWidth: root.captionWidth
             }
             ColorWell {
                 objectName: "forecolorWell"
                 color: root.draft.forecolor
-                dialogTitle: "文字颜色"
+                dialogTitle: qsTr("文字颜色")
                 onPicked: picked => root.draft.forecolor = picked
             }
             Item {
@@ -187,7 +187,7 @@ Dialog {
                 }
                 onClicked: root.close()
                 Accessible.role: Accessible.Button
-                Accessible.name: "取消"
+                Accessible.name: qsTr("取消")
             }
             Item {
                 Layout.fillWidth: true
@@ -201,7 +201,7 @@ Dialog {
                 }
                 onClicked: root.save()
                 Accessible.role: Accessible.Button
-                Accessible.name: "保存"
+                Accessible.name: qsTr("保存")
             }
         }
     }
@@ -245,7 +245,7 @@ Dialog {
         // The chooser looks for its window when it is built, which may be
         // before the sheet has one; the button always knows it once shown.
         parentWindow: chooseFileButton.Window.window
-        title: "选择文件"
+        title: qsTr("选择文件")
         fileMode: FileDialog.OpenFile
         nameFilters: root.draft.fileNameFilters
         currentFolder: root.draft.startFolder
@@ -255,7 +255,7 @@ Dialog {
     AlertDialog {
         id: alert
         objectName: "alert"
-        title: "提示"
+        title: qsTr("提示")
         message: root.draft.alertMsg
         onOpened: alertButton.forceActiveFocus()
         onClosed: root.draft.dismissAlert()
@@ -267,12 +267,12 @@ Dialog {
             Button {
                 id: alertButton
                 objectName: "alertButton"
-                text: "好"
+                text: qsTr("好")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 Keys.onReturnPressed: alert.accept()
                 Keys.onEnterPressed: alert.accept()
                 Accessible.role: Accessible.Button
-                Accessible.name: "好"
+                Accessible.name: qsTr("好")
             }
         }
     }

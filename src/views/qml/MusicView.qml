@@ -185,7 +185,7 @@ Item {
                     Button {
                         id: deleteButton
                         objectName: "deleteButton"
-                        text: "删除"
+                        text: qsTr("删除")
                         palette.buttonText: "#D70015"
                         DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                         onClicked: deleteConfirmation.accept()
@@ -197,7 +197,7 @@ Item {
                     Button {
                         id: cancelButton
                         objectName: "cancelDeleteButton"
-                        text: "取消"
+                        text: qsTr("取消")
                         DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                         Keys.onReturnPressed: deleteConfirmation.reject()
                         Keys.onEnterPressed: deleteConfirmation.reject()

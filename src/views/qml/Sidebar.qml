@@ -34,7 +34,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: false
         Accessible.role: Accessible.List
-        Accessible.name: "分类"
+        Accessible.name: qsTr("分类")
 
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 

@@ -1,0 +1,299 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>BoardToolBar</name>
+    <message>
+        <source>显示或隐藏侧边栏</source>
+        <translation>Show or hide the sidebar</translation>
+    </message>
+    <message>
+        <source>添加音效</source>
+        <translation>Add a sound</translation>
+    </message>
+    <message>
+        <source>完成编辑</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+</context>
+<context>
+    <name>Category</name>
+    <message>
+        <source>我的收藏</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>笑声音效</source>
+        <translation>Laughter</translation>
+    </message>
+    <message>
+        <source>掌声音效</source>
+        <translation>Applause</translation>
+    </message>
+    <message>
+        <source>搞笑音效</source>
+        <translation>Comedy</translation>
+    </message>
+    <message>
+        <source>微信音效</source>
+        <translation>Messaging</translation>
+    </message>
+    <message>
+        <source>蜡笔小新</source>
+        <translation>Cheeky Kid</translation>
+    </message>
+    <message>
+        <source>片头音效</source>
+        <translation>Intros</translation>
+    </message>
+    <message>
+        <source>游戏音效</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>转场音效</source>
+        <translation>Transitions</translation>
+    </message>
+    <message>
+        <source>武打音效</source>
+        <translation>Kung Fu</translation>
+    </message>
+    <message>
+        <source>钟声音效</source>
+        <translation>Bells</translation>
+    </message>
+    <message>
+        <source>动物音效</source>
+        <translation>Animals</translation>
+    </message>
+    <message>
+        <source>警报音效</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>恐怖音效</source>
+        <translation>Horror</translation>
+    </message>
+    <message>
+        <source>卡通音效</source>
+        <translation>Cartoon</translation>
+    </message>
+    <message>
+        <source>枪声音效</source>
+        <translation>Gunshots</translation>
+    </message>
+    <message>
+        <source>倒计时音效</source>
+        <translation>Countdown</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>Quedra音效大全</source>
+        <translation>Quedra Sound Effects</translation>
+    </message>
+    <message>
+        <source>一键即响，好声音随手可得</source>
+        <translation>One key, one sound: the right effect at hand</translation>
+    </message>
+</context>
+<context>
+    <name>MusicDraft</name>
+    <message>
+        <source>音效文件 (%1)</source>
+        <translation>Sound files (%1)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>请填写标题</source>
+        <translation>Please enter a title</translation>
+    </message>
+    <message>
+        <source>请选择音效文件</source>
+        <translation>Please choose a sound file</translation>
+    </message>
+    <message>
+        <source>保存失败，请重试</source>
+        <translation>Could not save, please try again</translation>
+    </message>
+</context>
+<context>
+    <name>MusicEdit</name>
+    <message>
+        <source>分类:</source>
+        <translation>Category:</translation>
+    </message>
+    <message>
+        <source>分类</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>标题:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>音效:</source>
+        <translation>Sound:</translation>
+    </message>
+    <message>
+        <source>音效</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose a file</translation>
+    </message>
+    <message>
+        <source>快捷键:</source>
+        <translation>Hotkey:</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Hotkey</translation>
+    </message>
+    <message>
+        <source>背景颜色:</source>
+        <translation>Background:</translation>
+    </message>
+    <message>
+        <source>背景颜色</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>文字颜色:</source>
+        <translation>Text colour:</translation>
+    </message>
+    <message>
+        <source>文字颜色</source>
+        <translation>Text colour</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>好</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MusicView</name>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>分类</source>
+        <translation>Categories</translation>
+    </message>
+</context>
+<context>
+    <name>TileActions</name>
+    <message>
+        <source>已剪切: %1</source>
+        <translation>Cut: %1</translation>
+    </message>
+    <message>
+        <source>请先剪切音效</source>
+        <translation>Cut a sound first</translation>
+    </message>
+    <message>
+        <source>粘贴失败: %1</source>
+        <translation>Could not paste: %1</translation>
+    </message>
+    <message>
+        <source>已粘贴: %1</source>
+        <translation>Pasted: %1</translation>
+    </message>
+    <message>
+        <source>取消收藏失败: %1</source>
+        <translation>Could not remove from favourites: %1</translation>
+    </message>
+    <message>
+        <source>收藏失败: %1</source>
+        <translation>Could not add to favourites: %1</translation>
+    </message>
+    <message>
+        <source>取消收藏: %1</source>
+        <translation>Removed from favourites: %1</translation>
+    </message>
+    <message>
+        <source>已收藏: %1</source>
+        <translation>Added to favourites: %1</translation>
+    </message>
+    <message>
+        <source>自带音效不支持删除</source>
+        <translation>Built-in sounds cannot be deleted</translation>
+    </message>
+    <message>
+        <source>确认删除: </source>
+        <translation>Delete: </translation>
+    </message>
+    <message>
+        <source>删除失败: %1</source>
+        <translation>Could not delete: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TileLook</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation>Add to favourites</translation>
+    </message>
+    <message>
+        <source>取消收藏</source>
+        <translation>Remove from favourites</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,150 @@
+import QtQuick
+import QtTest
+import Vornelle
+
+// The window in the reader's language. Run once with LANG=zh_CN.UTF-8
+// (Language::test_chinese: the texts exactly as written) and once with
+// LANG=en_US.UTF-8 (Language::test_english: English, and no Chinese left on
+// screen but the sounds' titles, which are the user's own).
+TestCase {
+    id: testCase
+    name: "Language"
+    when: windowShown
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    function makeWindow() {
+        const window = createTemporaryObject(mainComponent, null)
+        verify(window)
+        tryVerify(() => window.active || window.visible)
+        return window
+    }
+
+    function part(parent, name) {
+        const found = findChild(parent, name)
+        verify(found, name)
+        return found
+    }
+
+    // Texts on screen and where to read them, in both languages.
+    function textCases(window) {
+        const sidebarRow = index => {
+            const list = part(window.sidebar, "categoryList")
+            tryVerify(() => list.itemAtIndex(index) !== null)
+            return list.itemAtIndex(index).text
+        }
+        return [
+            { what: "window title", read: () => window.title,
+              zh: "Quedra音效大全", en: "Quedra Sound Effects" },
+            { what: "subtitle", read: () => part(window.header, "windowSubtitle").text,
+              zh: "一键即响，好声音随手可得", en: "One key, one sound: the right effect at hand" },
+            { what: "sidebar toggle", read: () => part(window.header, "sidebarToggle").text,
+              zh: "显示或隐藏侧边栏", en: "Show or hide the sidebar" },
+            { what: "edit switch", read: () => part(window.header, "editModeSwitch").text,
+              zh: "编辑", en: "Edit" },
+            { what: "favourites entry", read: () => sidebarRow(0), zh: "我的收藏", en: "Favourites" },
+            { what: "first category", read: () => sidebarRow(1), zh: "笑声音效", en: "Laughter" },
+            { what: "last category", read: () => Board.categoryNames[16],
+              zh: "倒计时音效", en: "Countdown" },
+            { what: "tile action", read: () => TileLook.actionCaption("favorite", 0, false),
+              zh: "收藏", en: "Add to favourites" },
+            { what: "notice", read: () => Board.tileActions.paste("B0000001").text,
+              zh: "请先剪切音效", en: "Cut a sound first" },
+            { what: "notice with a title", read: () => Board.tileActions.cut("B0000001").text,
+              zh: "已剪切: 哈哈大笑", en: "Cut: 哈哈大笑" },
+        ]
+    }
+
+    function compareTexts(window, language) {
+        compare(Qt.uiLanguage, language)
+        for (const row of textCases(window))
+            compare(row.read(), row[language], row.what)
+    }
+
+    // Visible texts under root that hold Chinese once the user's own texts
+    // (the sounds' titles) are taken out.
+    function untranslatedTexts(root) {
+        const titles = []
+        for (let row = 0; row < Board.store.count; ++row)
+            titles.push(Board.store.data(Board.store.index(row, 0), Store.TitleRole))
+        const found = []
+        const visit = item => {
+            if (!item || !item.visible)
+                return
+            for (const property of ["text", "title", "placeholderText", "displayText"]) {
+                const value = item[property]
+                if (typeof value !== "string")
+                    continue
+                let rest = value
+                for (const title of titles)
+                    rest = rest.split(title).join("")
+                if (/[\u3400-\u9fff\uf900-\ufaff\u3000-\u303f\uff00-\uffef]/.test(rest))
+                    found.push(`${item}.${property}: ${value}`)
+            }
+            const children = item.children ?? []
+            for (let i = 0; i < children.length; ++i)
+                visit(children[i])
+        }
+        visit(root)
+        return found
+    }
+
+    function windowRoot(window) {
+        let root = window.contentItem
+        while (root.parent)
+            root = root.parent
+        return root
+    }
+
+    function cleanup() {
+        Board.store.isEditMode = false
+    }
+
+    function test_chinese() {
+        const window = makeWindow()
+        compareTexts(window, "zh")
+        Board.store.isEditMode = true
+        compare(part(window.header, "editModeSwitch").text, "完成编辑")
+        compare(part(window.header, "addItem").text, "添加音效")
+    }
+
+    function test_english() {
+        const window = makeWindow()
+        compareTexts(window, "en")
+        compare(untranslatedTexts(windowRoot(window)), [])
+
+        Board.store.isEditMode = true
+        compare(part(window.header, "editModeSwitch").text, "Done")
+        compare(part(window.header, "addItem").text, "Add a sound")
+        compare(untranslatedTexts(windowRoot(window)), [])
+
+        // The editor, its validation alert, and a notice.
+        window.page.openAddSheet()
+        const sheet = part(window.page, "editorSheet")
+        tryVerify(() => sheet.item && sheet.item.opened)
+        compare(part(sheet.item, "categoryPicker").displayText, "Laughter")
+        sheet.item.save()
+        const alert = part(sheet.item, "alert")
+        tryVerify(() => alert.opened)
+        compare(alert.message, "Please enter a title")
+        compare(untranslatedTexts(windowRoot(window)), [])
+        alert.close()
+        sheet.item.close()
+        tryVerify(() => !window.page.isEditingMusic)
+
+        window.page.runTileAction("cut", "B0000001")
+        tryVerify(() => window.noticeOverlay.shown)
+        compare(untranslatedTexts(windowRoot(window)), [])
+        window.noticeOverlay.finish()
+
+        // The delete confirmation names the sound: the rest is English.
+        window.page.runTileAction("delete", "B0000002")
+        const confirmation = window.page.deleteConfirmation
+        tryVerify(() => confirmation && confirmation.opened)
+        compare(untranslatedTexts(windowRoot(window)), [])
+        confirmation.reject()
+    }
+}
