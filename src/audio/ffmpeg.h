@@ -67,7 +67,7 @@ inline constexpr int maxSampleRate = 384000;
 inline constexpr int maxChannels = 32;
 // How much of a file may be read without a single sample coming out before
 // the decoder gives up on it.
-inline constexpr int64_t noAudioByteBudget = int64_t(64) << 20;
+inline constexpr int64_t noAudioByteBudget = int64_t(16) << 20;
 
 // The description of an error code: ours, or FFmpeg's own, e.g. "No such
 // file or directory".

@@ -294,8 +294,19 @@ bool FfmpegDecoder::refill()
         }
         if (rc == AVERROR_EOF) {
             // What the resampler still holds back is the end of the sound.
+            // A resampler gives back only what its filter has seen enough
+            // input after, so it is fed silence past the end first, and the
+            // output is cut where the sound itself ends.
+            if (m_resampler && m_inRate != m_outputRate)
+                swr_inject_silence(m_resampler.get(),
+                                   int(swr_get_delay(m_resampler.get(), m_inRate)) + 64);
             if (m_resampler && !convert(nullptr))
                 m_pendingFrames = 0;
+            if (m_inRate > 0) {
+                const int64_t whole = (m_framesIn * m_outputRate + m_inRate / 2) / m_inRate;
+                m_pendingFrames = int(std::clamp<int64_t>(whole - m_framesOut + m_pendingFrames,
+                                                          0, m_pendingFrames));
+            }
             m_finished = true;
             return m_pendingFrames > 0;
         }
@@ -391,6 +402,8 @@ bool FfmpegDecoder::setUpResampler(const AVFrame &frame)
     }
 
     m_resampler = std::move(resampler);
+    m_framesIn = 0;
+    m_framesOut = 0;
     av_channel_layout_uninit(&m_inLayout);
     m_inLayout = in;
     m_inRate = inRate;
@@ -403,9 +416,14 @@ bool FfmpegDecoder::convert(const AVFrame *frame)
     if (frame && !setUpResampler(*frame))
         return false;
     const int inFrames = frame ? frame->nb_samples : 0;
-    const int room = swr_get_out_samples(m_resampler.get(), inFrames);
+    int room = swr_get_out_samples(m_resampler.get(), inFrames);
     if (room < 0)
         return false;
+    if (!frame) {
+        // Flushing: the bound above can miss what the resampler still holds
+        // of a sound shorter than its own filter, which is then all of it.
+        room = int(std::max<int64_t>(room, swr_get_delay(m_resampler.get(), m_outputRate) + 64));
+    }
     if (m_pending.size() < size_t(room) * channels)
         m_pending.resize(size_t(room) * channels);
     uint8_t *out[1] = {reinterpret_cast<uint8_t *>(m_pending.data())};
@@ -418,6 +436,8 @@ bool FfmpegDecoder::convert(const AVFrame *frame)
     }
     m_pendingFrames = converted;
     m_pendingFrame = 0;
+    m_framesIn += inFrames;
+    m_framesOut += converted;
     if (converted > 0)
         m_source->bytesWithoutAudio = 0;
     return true;

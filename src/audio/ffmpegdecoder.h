@@ -61,4 +61,8 @@ private:
     bool m_finished = false;  // nothing more will be converted
     int m_lastError = 0;
     bool m_gaveUp = false;
+    // Frames given to the resampler and taken from it, to end the sound
+    // exactly where its input ends (at the current input rate).
+    int64_t m_framesIn = 0;
+    int64_t m_framesOut = 0;
 };

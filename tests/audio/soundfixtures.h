@@ -67,9 +67,39 @@ inline QStringList noise(double seconds, int seed = 1)
             QStringLiteral("-map"), QStringLiteral("[a]")};
 }
 
+// A canonical 16-bit PCM WAV whose header claims whatever it is told; the
+// data chunk holds `frames` frames of a quiet ramp. extra is written as its
+// own chunk before the data (e.g. a LIST chunk claiming far more than the
+// file holds).
+inline QByteArray forgedWav(quint32 rate, quint16 channels, quint32 frames,
+                            const QByteArray &extra = {})
+{
+    auto u32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+    QByteArray data;
+    for (quint32 i = 0; i < frames * channels; ++i)
+        data += u16(quint16((i * 97) % 2000));
+    QByteArray fmt = u16(1) + u16(channels) + u32(rate) + u32(rate * channels * 2) +
+                     u16(quint16(channels * 2)) + u16(16);
+    QByteArray body = QByteArray("WAVE") + "fmt " + u32(16) + fmt + extra + "data" +
+                      u32(quint32(data.size())) + data;
+    return QByteArray("RIFF") + u32(quint32(body.size())) + body;
+}
+
 class Folder
 {
 public:
+    // A file of this size made mostly of a hole: `head` and then nothing
+    // that takes room on disk.
+    QString sparse(const QString &name, const QByteArray &head, qint64 size) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size() ||
+            !file.resize(size))
+            return {};
+        return file.fileName();
+    }
+
     bool isValid() const { return m_dir.isValid(); }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 

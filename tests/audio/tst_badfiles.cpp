@@ -1,0 +1,148 @@
+// Files that are not what they claim: each is refused with a reason, soon,
+// without the memory its header asks for, and without waiting on anything.
+#include "audio/audiooutput.h"
+#include "audio/audioplayer.h"
+#include "audio/soundsource.h"
+#include "soundfixtures.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The process's peak resident memory so far, in MB.
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestBadFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    void refusedWithAReason_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error");
+
+        const QString pipe = m_files.path(QStringLiteral("pipe.wav"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QTest::newRow("named pipe, nobody writing") << pipe << "Not a regular file";
+        QTest::newRow("endless device") << "/dev/zero" << "Not a regular file";
+
+        const QString rateOut = QStringLiteral("Sample rate out of range (1000–384000 Hz)");
+        QTest::newRow("604 MHz header")
+            << m_files.write("fast.wav", sounds::forgedWav(604023876, 1, 32)) << rateOut;
+        QTest::newRow("1 Hz, 16 KB")
+            << m_files.write("slow.wav", sounds::forgedWav(1, 1, 8192)) << rateOut;
+        QTest::newRow("40 channels")
+            << m_files.write("many.wav", sounds::forgedWav(48000, 40, 64))
+            << "Too many channels (at most 32)";
+
+        // A LIST chunk that claims 1.7 GB in a file of a few hundred bytes.
+        QByteArray list("LIST");
+        const quint32 claimed = 1700u << 20;
+        list += QByteArray::fromRawData(reinterpret_cast<const char *>(&claimed), 4);
+        list += "INFOISFT";
+        list += QByteArray::fromRawData(reinterpret_cast<const char *>(&claimed), 4);
+        QTest::newRow("LIST chunk larger than the file")
+            << m_files.write("list.wav", sounds::forgedWav(48000, 1, 64, list))
+            << "Damaged header: a chunk is larger than the file";
+
+        // One real MP3 frame, then a gigabyte of nothing (sparse: no disk used).
+        const QString frame = m_files.make(QStringLiteral("frame.mp3"),
+                                           {"-f", "lavfi", "-i", "sine=f=440:r=44100:d=0.02",
+                                            "-c:a", "libmp3lame", "-write_xing", "0"});
+        QFile head(frame);
+        QVERIFY(head.open(QIODevice::ReadOnly));
+        QTest::newRow("MP3 frame, then a 1 GB hole")
+            << m_files.sparse("hole.mp3", head.readAll(), qint64(1) << 30)
+            << "No audio found in the first 16 MB";
+    }
+
+    // Straight through the source, as the opening thread calls it.
+    void refusedWithAReason()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        const double before = peakRssMb();
+        SoundSource source(48000);
+        QString reported;
+        QVERIFY(!source.prepare(path, &reported));
+        QCOMPARE(reported, error);
+        // Nothing was sized from what the header claims.
+        QVERIFY2(peakRssMb() - before < 100, qPrintable(QString::number(peakRssMb() - before)));
+    }
+
+    // Through a player on the output: the caller's thread returns at once,
+    // keeps running its event loop, and hears of the failure from it.
+    void playerReportsTheFailureLater()
+    {
+        AudioOutput output;
+        const QString pipe = m_files.path(QStringLiteral("pipe.wav"));
+        for (const QString &path : {pipe, m_files.path(QStringLiteral("hole.mp3"))}) {
+            AudioPlayer player(output, path);
+            QSignalSpy failed(&player, &AudioPlayer::failed);
+            QSignalSpy ready(&player, &AudioPlayer::ready);
+            QVERIFY(!player.isReady());
+            QVERIFY(failed.wait(10000));
+            QCOMPARE(ready.count(), 0);
+            QVERIFY(!player.play());
+        }
+    }
+
+    // The smallest sounds still play every sample they have.
+    void tinySoundsPlayWhole_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("frames");
+        for (int rate : {48000, 44100, 8000}) {
+            for (int frames : {1, 5, 20, 21, 100})
+                QTest::addRow("%d frames at %d Hz", frames, rate) << rate << frames;
+        }
+    }
+    void tinySoundsPlayWhole()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, frames);
+        const QString path = m_files.write(QStringLiteral("tiny%1-%2.wav").arg(frames).arg(rate),
+                                           sounds::forgedWav(quint32(rate), 1, quint32(frames)));
+        // At another rate the count scales; the resampler may round by one.
+        const int expected = int(std::llround(double(frames) * 48000 / rate));
+        SoundSource source(48000);
+        QString error;
+        std::shared_ptr<Voice> voice = source.prepare(path, &error);
+        QVERIFY2(voice, qPrintable(error));
+        const int room = expected + 64;
+        std::vector<float> out(size_t(room) * 2);
+        int got = 0;
+        for (int i = 0; i < 100 && !voice->exhausted(); ++i)
+            got += voice->render(out.data() + got * 2, room - got);
+        QVERIFY2(std::abs(got - expected) <= 1, qPrintable(QString::number(got)));
+    }
+
+private:
+    sounds::Folder m_files;
+};
+
+QTEST_GUILESS_MAIN(TestBadFiles)
+#include "tst_badfiles.moc"
