@@ -5,5 +5,4 @@ list(APPEND VORNELLE_SOURCES
   board/keycodes.cpp board/keycodes.h
   board/keymonitor.cpp board/keymonitor.h
   board/tileactions.cpp board/tileactions.h
-  board/tileplayback.cpp board/tileplayback.h
 )

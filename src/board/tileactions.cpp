@@ -8,6 +8,14 @@ TileActions::TileActions(Store &store, AVPlayer &player, QObject *parent)
 {
 }
 
+void TileActions::click(const QString &id)
+{
+    if (m_store.isEditMode())
+        return;
+    // The player marks the record as playing, then starts its file.
+    m_player.playMusic(id);
+}
+
 ActionOutcome TileActions::playPause(const QString &id)
 {
     const auto music = m_store.musicById(id);

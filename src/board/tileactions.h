@@ -75,6 +75,10 @@ class TileActions : public QObject
 public:
     TileActions(Store &store, AVPlayer &player, QObject *parent = nullptr);
 
+    // A click on the tile itself: plays the sound from its start, even when
+    // it is already playing. In edit mode the tile's own icons act instead,
+    // so a click on the tile does nothing.
+    Q_INVOKABLE void click(const QString &id);
     // The play/pause icon: stops the record that is playing, else plays it
     // from its start (the player marks it first, as for a click on a tile).
     Q_INVOKABLE ActionOutcome playPause(const QString &id);

@@ -11,8 +11,13 @@ Sink &sink()
 }
 } // namespace
 
-void line(const QString &text)
+void line(const QString &raw)
 {
+    // One event, one line: a line break inside a value (a file name may
+    // hold one) is written as an escape, so a reader never sees half a line.
+    QString text = raw;
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        text.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
     if (const auto &s = sink()) {
         s(text);
         return;

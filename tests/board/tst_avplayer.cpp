@@ -249,6 +249,24 @@ private slots:
                  (QStringList{"音乐路径1: " + m_short, "音乐路径2: " + m_short, "播放结束: 短的"}));
     }
 
+    // A line break inside a file name is escaped: each event stays one line.
+    void lineBreakInAPathStaysOnOneLine()
+    {
+        const QString odd = m_files.path(QStringLiteral("两行\n名字.wav"));
+        QVERIFY(QFile::copy(m_short, odd));
+        Library library({{"N", "换行", "A", odd}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        fixture::ConsoleCapture console;
+        QSignalSpy started(&player, &AVPlayer::started);
+        player.playMusic("N");
+        QVERIFY(started.wait(5000));
+        QString escaped = odd;
+        escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        QCOMPARE(console.lines.mid(0, 2),
+                 (QStringList{"音乐路径1: " + escaped, "音乐路径2: " + escaped}));
+        player.stop();
+    }
+
     void playMusicMarksThenPlays()
     {
         Library library({{"A", "甲", "A", m_long}, {"B", "乙", "B", m_short}});

@@ -1,6 +1,6 @@
 #include "../views/viewsfixture.h"
 #include "board/avplayer.h"
-#include "board/tileplayback.h"
+#include "board/tileactions.h"
 
 #include <QTest>
 
@@ -50,7 +50,7 @@ private slots:
         Library library = makeLibrary();
         Store &store = library.store();
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
-        TilePlayback playback(&store, &player);
+        TileActions playback(store, player);
         store.setEditMode(editMode);
         fixture::ConsoleCapture console;
 
@@ -65,7 +65,7 @@ private slots:
         Library library = makeLibrary();
         Store &store = library.store();
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
-        TilePlayback playback(&store, &player);
+        TileActions playback(store, player);
         fixture::ConsoleCapture console;
 
         playback.click(QStringLiteral("A"));
@@ -79,17 +79,15 @@ private slots:
         player.stop();
     }
 
-    void unknownRecordOrMissingCollaboratorsDoNothing()
+    void unknownRecordDoesNothing()
     {
         Library library = makeLibrary();
         Store &store = library.store();
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
         fixture::ConsoleCapture console;
 
-        TilePlayback playback(&store, &player);
+        TileActions playback(store, player);
         playback.click(QStringLiteral("gone"));
-        TilePlayback unwired;
-        unwired.click(QStringLiteral("A"));
         QVERIFY(console.lines.isEmpty());
         QVERIFY(!isPlaying(store, "A"));
     }

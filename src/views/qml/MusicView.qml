@@ -91,12 +91,6 @@ Item {
         typeIndex: page.typeIndex
     }
 
-    TilePlayback {
-        id: playback
-        store: Board.store
-        player: Board.player
-    }
-
     GridView {
         id: grid
         objectName: "musicGrid"
@@ -125,7 +119,7 @@ Item {
         delegate: MusicItem {
             width: grid.cellWidth - GridLayoutMath.spacing
             height: GridLayoutMath.tileHeight
-            onClicked: playback.click(musicId)
+            onClicked: Board.tileActions.click(musicId)
             onActionRequested: name => page.tileActionRequested(name, musicId)
         }
     }
