@@ -4,7 +4,7 @@
 // PulseAudio server with a null sink, started here for the purpose), and the
 // cost of a key press on a 10,000-sound library.
 //
-// Run by hand: build/bench/playback/bench_playback. The sound files are made
+// Run by hand: build/bench/board/bench_playback. The sound files are made
 // with ffmpeg on the first run and kept in <build>/bench-data (the hour-long
 // one takes about half a minute to make).
 #include "benchlibrary.h"

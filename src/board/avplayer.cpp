@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent)
     : QObject(parent), m_store(store), m_resourcesPath(std::move(resourcesPath)), m_output(output)
 {
@@ -21,6 +23,7 @@ AVPlayer::AVPlayer(Store &store, QString resourcesPath, QObject *parent)
 AVPlayer::~AVPlayer()
 {
     // The sounds' players go before the output they play on.
+    m_superseded.clear();
     m_pending.reset();
     m_player.reset();
 }
@@ -40,12 +43,39 @@ void AVPlayer::play(const QString &src)
     const QString path = resolvedPath(src);
     console::line(QStringLiteral("音乐路径2: ") + path);
 
-    // A sound still being opened for an earlier press is dropped: the last
+    // A sound still being opened for an earlier press never plays: the last
     // press wins.
+    supersedePending();
     m_pending = std::make_unique<AudioPlayer>(m_output, path);
     m_pendingSrc = src;
     connect(m_pending.get(), &AudioPlayer::ready, this, &AVPlayer::onReady);
     connect(m_pending.get(), &AudioPlayer::failed, this, &AVPlayer::onFailed);
+}
+
+void AVPlayer::supersedePending()
+{
+    if (!m_pending)
+        return;
+    AudioPlayer *old = m_pending.get();
+    disconnect(old, nullptr, this, nullptr);
+    connect(old, &AudioPlayer::ready, this, [this, old] { dropSuperseded(old); });
+    connect(old, &AudioPlayer::failed, this, [this, old](const QString &reason) {
+        console::line(QStringLiteral("play() 错误: ") + reason);
+        dropSuperseded(old);
+    });
+    m_superseded.push_back(std::move(m_pending));
+    m_pendingSrc.clear();
+}
+
+void AVPlayer::dropSuperseded(AudioPlayer *player)
+{
+    const auto it = std::find_if(m_superseded.begin(), m_superseded.end(),
+                                 [player](const auto &p) { return p.get() == player; });
+    if (it == m_superseded.end())
+        return;
+    // Deleted later: this runs inside the player's own signal.
+    it->release()->deleteLater();
+    m_superseded.erase(it);
 }
 
 void AVPlayer::onReady()
@@ -80,6 +110,7 @@ void AVPlayer::stop()
         console::line(QStringLiteral("停止播放: ") + title);
     m_pending.reset();
     m_pendingSrc.clear();
+    m_superseded.clear();
     if (m_player)
         m_player->stop();
     emit stopped();

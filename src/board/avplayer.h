@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <vector>
 
 class AudioOutput;
 class Store;
@@ -76,6 +77,8 @@ signals:
 private:
     void onReady();
     void onFailed(const QString &reason);
+    void supersedePending();
+    void dropSuperseded(AudioPlayer *player);
     void audioPlayerDidFinishPlaying(bool successfully);
 
     Store &m_store;
@@ -84,6 +87,9 @@ private:
     AudioOutput &m_output;
     std::unique_ptr<AudioPlayer> m_player;
     std::unique_ptr<AudioPlayer> m_pending;
+    // Sounds asked for before the last press and still being opened: they
+    // never play, but a failure is still reported.
+    std::vector<std::unique_ptr<AudioPlayer>> m_superseded;
     QString m_playerSrc, m_pendingSrc;
     // The records marked when the current sound started: what a failed
     // play gives the marks back to while that sound goes on.
