@@ -253,7 +253,7 @@ void TestStore::updateWritesOnlyEditableFields()
     QVERIFY(m_store->updateMusic(edit));
     QCOMPARE(changed.size(), 1);
 
-    const Music &m = *m_store->musicById(QStringLiteral("A"));
+    const Music m = *m_store->musicById(QStringLiteral("A"));
     QCOMPARE(m.type, 7);
     QCOMPARE(m.title, QStringLiteral("新标题"));
     QCOMPARE(m.hotkey, QStringLiteral("Pad 1"));
