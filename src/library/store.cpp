@@ -1,8 +1,9 @@
 #include "store.h"
 
-#include "console.h"
 #include "database.h"
 #include "librarylog.h"
+
+#include "common/console.h"
 
 #include <sqlite3.h>
 

@@ -31,26 +31,6 @@ const char *refuseUpdates = "create trigger refuse_updates before update on tb_m
 const char *refuseDeletes = "create trigger refuse_deletes before delete on tb_music "
                             "begin select raise(abort, 'refused'); end;";
 
-// One second of 8 kHz mono silence, so a sound that is started keeps playing
-// while the test looks at the marks.
-bool writeSilentWav(const QString &path)
-{
-    const quint32 samples = 8000;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    wav.append(QByteArray(samples * 2, '\0'));
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
-}
-
 QStringList ids(const Store &store)
 {
     QStringList out;
@@ -124,12 +104,11 @@ private:
     }
     Music inList(const QString &id) const { return m_store->musicById(id).value_or(Music{}); }
 
-    QTemporaryDir m_template;
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<fixture::ConsoleCapture> m_console;
+    std::unique_ptr<fixture::Library> m_library;
     QString m_path;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Store> m_store;
+    QString m_resources;
+    Store *m_store = nullptr;
     std::unique_ptr<AVPlayer> m_player;
     std::unique_ptr<TileActions> m_actions;
 };
@@ -138,24 +117,18 @@ void TestTileActions::initTestCase()
 {
     // No sound card on a build machine; the player must still start.
     qputenv("SDL_AUDIODRIVER", "dummy");
-    QVERIFY(fixture::createLibrary(m_template.filePath(QStringLiteral("library.db")),
-                                   QString::fromUtf8(fourRows)));
 }
 
 void TestTileActions::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Sound")));
-    QVERIFY(writeSilentWav(m_dir->filePath(QStringLiteral("Sound/bell.wav"))));
-    m_path = m_dir->filePath(QStringLiteral("Vornelle.db"));
-    // A copy of the file built once: building one per data row is slow.
-    QVERIFY(QFile::copy(m_template.filePath(QStringLiteral("library.db")), m_path));
     m_console = std::make_unique<fixture::ConsoleCapture>();
-    m_db = std::make_unique<Database>(m_path);
-    m_store = std::make_unique<Store>(*m_db);
+    m_library = std::make_unique<fixture::Library>(QString::fromUtf8(fourRows));
+    m_path = m_library->path();
+    m_store = &m_library->store();
     QCOMPARE(m_store->count(), 4);
-    m_player = std::make_unique<AVPlayer>(*m_store, m_dir->path());
+    // Long enough to keep playing while a test looks at the marks.
+    m_resources = m_library->resourcesWithSounds({QStringLiteral("bell")}, 1);
+    m_player = std::make_unique<AVPlayer>(*m_store, m_resources);
     m_actions = std::make_unique<TileActions>(*m_store, *m_player);
 }
 
@@ -163,15 +136,14 @@ void TestTileActions::cleanup()
 {
     m_actions.reset();
     m_player.reset();
-    m_store.reset();
-    m_db.reset();
+    m_store = nullptr;
+    m_library.reset();
     m_console.reset();
-    m_dir.reset();
 }
 
 void TestTileActions::cutNamesTheCutSound()
 {
-    QSignalSpy cutChanged(m_store.get(), &Store::cutMusicChanged);
+    QSignalSpy cutChanged(m_store, &Store::cutMusicChanged);
     QCOMPARE(m_actions->cut(QStringLiteral("U1")),
              ActionOutcome::success(QStringLiteral("已剪切: 掌声")));
     QCOMPARE(cutChanged.count(), 1);
@@ -221,7 +193,7 @@ void TestTileActions::cutThenPasteSwapsPositionsLater()
     const Music target = inList(targetId);
 
     m_actions->cut(cutId);
-    QSignalSpy listChanged(m_store.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy listChanged(m_store, &QAbstractItemModel::dataChanged);
     QCOMPARE(m_actions->paste(targetId), ActionOutcome::success(notice));
 
     // The table has the exchange at once, the list only when the notice goes.
@@ -302,7 +274,7 @@ void TestTileActions::favouriteIsWrittenAtOnceAndShownLater()
     QFETCH(QString, notice);
     QFETCH(qint64, after);
     const qint64 before = inList(id).favorite;
-    QSignalSpy listChanged(m_store.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy listChanged(m_store, &QAbstractItemModel::dataChanged);
 
     QCOMPARE(m_actions->toggleFavorite(id), ActionOutcome::success(notice));
     QVERIFY(m_store->isFavorite());
@@ -641,28 +613,22 @@ void TestTileActions::randomSequencesKeepTheLibraryTrue()
     QRandomGenerator random(seed);
     constexpr int runs = 1000;
     constexpr int stepsPerRun = 10;
-    const QString templatePath = m_template.filePath(QStringLiteral("library.db"));
     int added = 0;
     // Nothing plays here: one device, never opened, serves every run.
     AudioOutput::Request unopened;
     unopened.openLater = true;
     AudioOutput output(unopened);
 
-    const QByteArray library = fixture::contents(templatePath);
     QTemporaryDir dir;
 
     for (int run = 0; run < runs; ++run) {
-        // A plain write: QFile::copy syncs to disk, which would dominate the run.
         const QString path = dir.filePath(QStringLiteral("run%1.db").arg(run));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(library) == library.size());
-        }
+        QVERIFY(fixture::writeLibrary(path, QString::fromUtf8(fourRows)));
         Database db(path);
         Store store(db);
         // Speed only: the test does not need the file to survive a power cut.
         QVERIFY(db.exec("pragma synchronous = off; pragma journal_mode = memory"));
-        AVPlayer player(store, m_dir->path(), output);
+        AVPlayer player(store, m_resources, output);
         TileActions actions(store, player);
         NoticeOnScreen notices(store);
         const TableReader table(path);
