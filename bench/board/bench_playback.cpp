@@ -194,7 +194,8 @@ struct Rig
     {
         Music music = *store.musicById(QStringLiteral("HOT"));
         music.src = src;
-        store.updateMusic(music);
+        if (!store.updateMusic(music))
+            qFatal("could not bind the sound under test");
     }
 
     // Presses the key bound to the sound under test; returns milliseconds from

@@ -86,8 +86,8 @@ void BM_AddThenDelete(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         const Music m = userSound(n++);
-        store.addMusic(m);
-        store.deleteMusic(m);
+        if (!store.addMusic(m) || !store.deleteMusic(m))
+            state.SkipWithError("a write was refused");
     }
     state.counters["writes"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariant);
 }
@@ -100,7 +100,8 @@ void BM_Update(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         m.title = QStringLiteral("改名 %1").arg(n++);
-        store.updateMusic(m);
+        if (!store.updateMusic(m))
+            state.SkipWithError("a write was refused");
     }
 }
 BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond);
@@ -111,7 +112,8 @@ void BM_PasteWithListStep(benchmark::State &state)
     for (auto _ : state) {
         store.setCutMusic(store.musics().at(10));
         store.setOldMusic(store.musics().at(9990));
-        store.swapIndexInTable();
+        if (!store.swapIndexInTable())
+            state.SkipWithError("a write was refused");
         store.setPaste(true);
         store.commitPending();
     }
@@ -122,8 +124,13 @@ void BM_PasteListStepOnly(benchmark::State &state)
 {
     Store &store = *library().store;
     for (auto _ : state) {
+        // The table write is not what this measures.
+        state.PauseTiming();
         store.setCutMusic(store.musics().at(10));
         store.setOldMusic(store.musics().at(9990));
+        if (!store.swapIndexInTable())
+            state.SkipWithError("a write was refused");
+        state.ResumeTiming();
         store.swapIndexInList();
     }
 }
@@ -133,7 +140,8 @@ void BM_FavouriteWithListStep(benchmark::State &state)
 {
     Store &store = *library().store;
     for (auto _ : state) {
-        store.toggleFavoriteInTable(store.musics().at(7777));
+        if (!store.toggleFavoriteInTable(store.musics().at(7777)))
+            state.SkipWithError("a write was refused");
         store.setFavorite(true);
         store.commitPending();
     }

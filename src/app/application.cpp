@@ -3,6 +3,7 @@
 #include "app/board.h"
 #include "app/translation.h"
 #include "common/console.h"
+#include "library/sqlitehelper.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -74,7 +76,13 @@ int runVornelle(int argc, char *argv[])
         console::line(QStringLiteral("找不到用户数据目录"));
         return 1;
     }
-    Board board(documents, Board::defaultResourcesPath());
+    const QString resources = Board::defaultResourcesPath();
+    auto library = std::make_unique<SQLiteHelper>(documents, resources);
+    if (const SQLiteHelper::Startup startup = library->prepare(); !startup) {
+        console::line(startup.message);
+        return 1;
+    }
+    Board board(std::move(library), resources);
     Board::setInstance(&board);
 
     // Fusion follows the system palette, light or dark; a style chosen by the

@@ -20,9 +20,14 @@ Board *s_instance = nullptr;
 }
 
 Board::Board(const QString &documentsPath, const QString &resourcesPath, QObject *parent)
-    : QObject(parent)
+    : Board(std::make_unique<SQLiteHelper>(documentsPath, resourcesPath), resourcesPath, parent)
 {
-    m_sqlite = std::make_unique<SQLiteHelper>(documentsPath, resourcesPath);
+}
+
+Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath,
+             QObject *parent)
+    : QObject(parent), m_sqlite(std::move(library))
+{
     m_store = std::make_unique<Store>(m_sqlite->db());
     AudioOutput::Request output;
     output.openLater = true; // see preparePlayback()

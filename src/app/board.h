@@ -33,6 +33,9 @@ public:
     // documentsPath: where the working library lives; resourcesPath: the
     // application's data folder (seed library and built-in sounds).
     Board(const QString &documentsPath, const QString &resourcesPath, QObject *parent = nullptr);
+    // On a library whose start-up has been checked (SQLiteHelper::prepare).
+    Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath,
+          QObject *parent = nullptr);
     ~Board() override;
 
     // <executable's folder>/../share/vornelle

@@ -56,7 +56,9 @@ ActionOutcome TileActions::paste(const QString &id)
 
 ActionOutcome TileActions::toggleFavorite(const QString &id)
 {
-    const auto music = m_store.musicById(id);
+    // The mark as written, which the star shows only once the notice of an
+    // earlier change has gone.
+    const auto music = m_store.currentMusic(id);
     if (!music)
         return {};
     const bool wasFavorite = music->favorite != 0;

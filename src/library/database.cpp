@@ -2,12 +2,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-// Short enough not to freeze the window, long enough to ride out another
-// process's brief write.
-constexpr int busyTimeoutMs = 250;
-} // namespace
-
 void Statement::Finalizer::operator()(sqlite3_stmt *stmt) const
 {
     sqlite3_finalize(stmt);
@@ -57,7 +51,9 @@ bool Database::open()
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (rc != SQLITE_OK)
         return false;
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    // Short enough not to freeze the window, long enough to ride out another
+    // process's brief write.
+    sqlite3_busy_timeout(db.get(), defaultBusyTimeoutMs);
     m_db = std::move(db);
     return true;
 }
@@ -84,9 +80,26 @@ qint64 Database::changes() const
     return m_db ? sqlite3_changes64(m_db.get()) : 0;
 }
 
+void Database::setBusyTimeout(int ms)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db.get(), ms);
+}
+
 QString Database::lastError() const
 {
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db.get())) : QString();
+}
+
+int Database::lastErrorCode() const
+{
+    return m_db ? (sqlite3_errcode(m_db.get()) & 0xff) : SQLITE_OK;
+}
+
+bool Database::lastErrorWasBusy() const
+{
+    const int code = lastErrorCode();
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 Transaction::Transaction(const Database &db) : m_db(db)

@@ -47,12 +47,22 @@ public:
     bool open();
     sqlite3 *handle() const { return m_db.get(); }
 
+    // How long a statement waits for another connection's lock before it
+    // gives up with SQLITE_BUSY.
+    static constexpr int defaultBusyTimeoutMs = 250;
+    void setBusyTimeout(int ms);
+
     // An invalid statement when the text does not compile (for example when
     // the table is missing) or the connection is closed.
     Statement prepare(const char *sql) const;
     bool exec(const char *sql) const;
     qint64 changes() const;
     QString lastError() const;
+    // SQLite's primary result code of the last failed call (SQLITE_OK when
+    // the connection is closed).
+    int lastErrorCode() const;
+    // True when the last failure was another connection's lock.
+    bool lastErrorWasBusy() const;
 
 private:
     struct Closer

@@ -3,5 +3,6 @@ list(APPEND VORNELLE_SOURCES
   library/categories.cpp library/categories.h
   library/database.cpp library/database.h
   library/sqlitehelper.cpp library/sqlitehelper.h
+  library/librarylog.cpp library/librarylog.h
   library/store.cpp library/store.h
 )

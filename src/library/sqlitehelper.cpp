@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstdlib>
-
 namespace {
 
 // Copies the seed next to the working path and renames it into place, so an
@@ -54,6 +52,12 @@ QString SQLiteHelper::seedPath() const
     return QDir(m_resourcesPath).filePath(dbName() + QStringLiteral(".db"));
 }
 
+SQLiteHelper::Startup SQLiteHelper::prepare()
+{
+    dbURL();
+    return m_startup;
+}
+
 const QString &SQLiteHelper::dbURL()
 {
     if (m_dbURL.isEmpty())
@@ -68,7 +72,7 @@ Database &SQLiteHelper::db()
     return *m_db;
 }
 
-QString SQLiteHelper::bootstrap() const
+QString SQLiteHelper::bootstrap()
 {
     const QString dbPath = QDir(m_documentsPath).filePath(dbName() + QStringLiteral(".db"));
     if (!QFileInfo::exists(dbPath)) {
@@ -78,9 +82,8 @@ QString SQLiteHelper::bootstrap() const
                           + QStringLiteral("cannot create folder ") + m_documentsPath);
         const QString seed = seedPath();
         if (!QFileInfo(seed).isFile()) {
-            // A packaging fault: without the seed there is no library to start from.
-            console::line(QStringLiteral("找不到自带的音效库: ") + seed);
-            std::exit(EXIT_FAILURE);
+            m_startup = {Startup::Status::NoSeed, QStringLiteral("找不到自带的音效库: ") + seed};
+            return dbPath;
         }
         QString error;
         if (!copyAtomically(seed, dbPath, &error))

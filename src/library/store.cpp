@@ -1,6 +1,9 @@
 #include "store.h"
 
 #include "database.h"
+#include "librarylog.h"
+
+#include "common/console.h"
 
 #include <sqlite3.h>
 
@@ -17,14 +20,45 @@ constexpr const char *insertMusic =
 constexpr const char *updateMusicSql =
     "update tb_music set type = ?1, title = ?2, hotkey = ?3, src = ?4, backcolor = ?5, "
     "forecolor = ?6 where id = ?7";
+constexpr const char *selectExists = "select 1 from tb_music where id = ?1";
+constexpr const char *selectIndex = "select [index] from tb_music where id = ?1";
 constexpr const char *updateIndex = "update tb_music set [index] = ?1 where id = ?2";
-constexpr const char *updateFavorite = "update tb_music set favorite = ?1 where id = ?2";
+constexpr const char *flipFavorite =
+    "update tb_music set favorite = case when ifnull(favorite, 0) = 0 then 1 else 0 end "
+    "where id = ?1 returning favorite";
 constexpr const char *deleteSql = "delete from tb_music where id = ?1";
 } // namespace
 
-Store::Store(Database &db, QObject *parent) : QAbstractListModel(parent), m_db(db)
+Store::Store(Database &db, QObject *parent) : Store(db, defaultStartupWait, parent) {}
+
+Store::Store(Database &db, std::chrono::milliseconds startupWait, QObject *parent)
+    : QAbstractListModel(parent), m_db(db)
 {
     loadMusics();
+    if (m_locked) {
+        // Another process is writing the file: give it longer than an edit
+        // would wait before calling the library busy.
+        m_db.setBusyTimeout(int(startupWait.count()));
+        loadMusics();
+        m_db.setBusyTimeout(Database::defaultBusyTimeoutMs);
+        if (m_locked)
+            console::line(QStringLiteral("数据库被占用: ") + m_db.path());
+    }
+}
+
+bool Store::refused(const char *what) const
+{
+    qCWarning(lcLibrary, "%s refused: %s", what, qUtf8Printable(m_db.lastError()));
+    return false;
+}
+
+void Store::setLoadError(const QString &error, bool locked)
+{
+    m_locked = locked;
+    if (m_loadError == error)
+        return;
+    m_loadError = error;
+    emit loadErrorChanged();
 }
 
 int Store::rowCount(const QModelIndex &parent) const
@@ -97,6 +131,22 @@ std::optional<Music> Store::musicById(const QString &id) const
     return m_musics.at(row);
 }
 
+bool Store::isGoneFromTable(const QString &id) const
+{
+    Statement select = m_db.prepare(selectExists);
+    return select.bind(1, id) && select.step() == SQLITE_DONE;
+}
+
+std::optional<Music> Store::currentMusic(const QString &id) const
+{
+    std::optional<Music> music = musicById(id);
+    if (!music)
+        return std::nullopt;
+    music->index = m_pendingPositions.value(id, music->index);
+    music->favorite = m_pendingFavorites.value(id, music->favorite);
+    return music;
+}
+
 const Music *Store::firstWithHotkey(const QString &hotkey) const
 {
     for (const Music &m : m_musics) {
@@ -133,6 +183,16 @@ void Store::setFavorite(bool on)
 void Store::setCutMusic(const Music &music)
 {
     m_cutMusic = music;
+    m_cutMusic->index = m_pendingPositions.value(music.id, music.index);
+    m_cutMusic->favorite = m_pendingFavorites.value(music.id, music.favorite);
+    emit cutMusicChanged();
+}
+
+void Store::forgetCut()
+{
+    if (!m_cutMusic)
+        return;
+    m_cutMusic.reset();
     emit cutMusicChanged();
 }
 
@@ -178,21 +238,44 @@ QSet<QString> Store::playingIds() const
 void Store::loadMusics()
 {
     QList<Music> loaded;
-    if (m_db.open()) {
+    QString error;
+    bool locked = false;
+    if (!m_db.open()) {
+        error = QStringLiteral("无法打开数据库: ") + m_db.path();
+        qCWarning(lcLibrary, "cannot open %s", qUtf8Printable(m_db.path()));
+    } else {
         Statement query = m_db.prepare(selectAll);
-        while (query.step() == SQLITE_ROW)
+        int rc = query.isValid() ? query.step() : SQLITE_ERROR;
+        while (rc == SQLITE_ROW) {
             loaded.append(Music::fromRow(query.handle()));
+            rc = query.step();
+        }
+        if (rc != SQLITE_DONE) {
+            locked = m_db.lastErrorWasBusy();
+            error = (locked ? QStringLiteral("数据库被占用: ") : QStringLiteral("无法读取数据库: "))
+                + m_db.path();
+            refused("reading the library");
+            // Half a library would look like a library that lost sounds.
+            loaded.clear();
+        }
     }
+    // The list now shows the table as it is: nothing written is still waiting.
+    m_pendingPositions.clear();
+    m_pendingFavorites.clear();
+    m_pastedCutIds.clear();
     const bool countChanges = loaded.size() != m_musics.size();
     beginResetModel();
     m_musics = std::move(loaded);
     endResetModel();
     if (countChanges)
         emit countChanged();
+    setLoadError(error, locked);
 }
 
 bool Store::addMusic(const Music &music)
 {
+    if (!m_loadError.isEmpty())
+        return false;
     Statement insert = m_db.prepare(insertMusic);
     insert.bind(1, music.type);
     insert.bind(2, music.id);
@@ -202,12 +285,11 @@ bool Store::addMusic(const Music &music)
     insert.bind(6, music.backcolor);
     insert.bind(7, music.forecolor);
     if (insert.step() != SQLITE_ROW)
-        return false;
-    // The position the database gave the row (NULL on an empty table reads as 0);
-    // the record in memory carries it, so a later paste writes the true value.
-    const qint64 assigned = sqlite3_column_int(insert.handle(), 0);
+        return refused("adding a sound");
+    // The position the database gave the row (NULL on an empty table reads as 0).
+    const qint64 assigned = sqlite3_column_int64(insert.handle(), 0);
     if (insert.step() != SQLITE_DONE)
-        return false;
+        return refused("adding a sound");
 
     Music added = music;
     added.index = assigned;
@@ -223,6 +305,8 @@ bool Store::addMusic(const Music &music)
 
 bool Store::updateMusic(const Music &music)
 {
+    if (!m_loadError.isEmpty())
+        return false;
     Statement update = m_db.prepare(updateMusicSql);
     update.bind(1, music.type);
     update.bind(2, music.title);
@@ -231,9 +315,14 @@ bool Store::updateMusic(const Music &music)
     update.bind(5, music.backcolor);
     update.bind(6, music.forecolor);
     update.bind(7, music.id);
+    if (!update.run())
+        return refused("saving a sound");
     // An id that is no longer in the table is a failed edit, not a silent one.
-    if (!update.run() || m_db.changes() == 0)
+    if (m_db.changes() == 0) {
+        qCWarning(lcLibrary, "saving a sound: %s is no longer in the library",
+                  qUtf8Printable(music.id));
         return false;
+    }
 
     const int row = rowOfId(music.id);
     if (row >= 0) {
@@ -252,30 +341,52 @@ bool Store::updateMusic(const Music &music)
 
 bool Store::swapIndexInTable()
 {
-    if (!m_cutMusic || !m_oldMusic)
+    if (!m_cutMusic || !m_oldMusic || !m_loadError.isEmpty())
         return false;
-    const Music cut = *m_cutMusic;
-    const Music old = *m_oldMusic;
+    const QString cutId = m_cutMusic->id;
+    const QString oldId = m_oldMusic->id;
 
-    // Both positions change together or not at all.
+    // Both positions are read and written in one transaction, from the table
+    // itself: the list may still be waiting for an earlier paste's notice.
     Transaction transaction(m_db);
     if (!transaction.isActive())
+        return refused("pasting");
+    const auto positionOf = [this](const QString &id) -> std::optional<qint64> {
+        Statement select = m_db.prepare(selectIndex);
+        select.bind(1, id);
+        if (select.step() != SQLITE_ROW)
+            return std::nullopt;
+        return sqlite3_column_int64(select.handle(), 0);
+    };
+    const std::optional<qint64> cutIndex = positionOf(cutId);
+    if (!cutIndex) {
+        qCWarning(lcLibrary, "pasting: the cut sound %s is no longer in the library",
+                  qUtf8Printable(cutId));
+        forgetCut();
         return false;
+    }
+    const std::optional<qint64> oldIndex = positionOf(oldId);
+    if (!oldIndex) {
+        qCWarning(lcLibrary, "pasting: the target %s is no longer in the library",
+                  qUtf8Printable(oldId));
+        return false;
+    }
     Statement first = m_db.prepare(updateIndex);
-    first.bind(1, cut.index);
-    first.bind(2, old.id);
+    first.bind(1, *cutIndex);
+    first.bind(2, oldId);
     if (!first.run())
-        return false;
+        return refused("pasting");
     Statement second = m_db.prepare(updateIndex);
-    second.bind(1, old.index);
-    second.bind(2, cut.id);
+    second.bind(1, *oldIndex);
+    second.bind(2, cutId);
     if (!second.run() || !transaction.commit())
-        return false;
+        return refused("pasting");
 
-    m_pendingSwaps.append({cut.id, old.index, old.id, cut.index});
-    // The cut record now sits at the target's old position; a further paste
-    // before this one reaches the list must start from there.
-    m_cutMusic->index = old.index;
+    m_pendingPositions.insert(cutId, *oldIndex);
+    m_pendingPositions.insert(oldId, *cutIndex);
+    m_pastedCutIds.insert(cutId);
+    m_cutMusic->index = *oldIndex;
+    m_oldMusic->index = *cutIndex;
     return true;
 }
 
@@ -290,24 +401,16 @@ void Store::setIndexOf(const QString &id, qint64 index)
 
 void Store::swapIndexInList()
 {
-    QList<PendingSwap> swaps = std::exchange(m_pendingSwaps, {});
-    if (swaps.isEmpty() && m_cutMusic && m_oldMusic)
-        swaps.append({m_cutMusic->id, m_oldMusic->index, m_oldMusic->id, m_cutMusic->index});
-    if (swaps.isEmpty())
+    const QHash<QString, qint64> positions = std::exchange(m_pendingPositions, {});
+    const QSet<QString> pasted = std::exchange(m_pastedCutIds, {});
+    if (positions.isEmpty())
         return;
-    for (const PendingSwap &swap : swaps) {
-        setIndexOf(swap.cutId, swap.cutIndex);
-        setIndexOf(swap.oldId, swap.oldIndex);
-    }
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it)
+        setIndexOf(it.key(), it.value());
     sortMusics();
     // A record cut after the paste was made is a new cut, and stays.
-    const bool cutWasPasted = m_cutMusic
-        && std::any_of(swaps.cbegin(), swaps.cend(),
-                       [this](const PendingSwap &s) { return s.cutId == m_cutMusic->id; });
-    if (cutWasPasted) {
-        m_cutMusic.reset();
-        emit cutMusicChanged();
-    }
+    if (m_cutMusic && pasted.contains(m_cutMusic->id))
+        forgetCut();
 }
 
 void Store::sortMusics()
@@ -340,12 +443,22 @@ void Store::sortMusics()
 
 bool Store::toggleFavoriteInTable(const Music &music)
 {
-    Statement update = m_db.prepare(updateFavorite);
-    update.bind(1, qint64(music.favorite == 0 ? 1 : 0));
-    update.bind(2, music.id);
-    if (!update.run())
+    if (!m_loadError.isEmpty())
         return false;
-    m_pendingFavorites.append(music);
+    Statement update = m_db.prepare(flipFavorite);
+    update.bind(1, music.id);
+    const int rc = update.step();
+    if (rc == SQLITE_DONE) {
+        qCWarning(lcLibrary, "favourite: %s is no longer in the library",
+                  qUtf8Printable(music.id));
+        return false;
+    }
+    if (rc != SQLITE_ROW)
+        return refused("changing a favourite");
+    const qint64 favorite = sqlite3_column_int64(update.handle(), 0);
+    if (update.step() != SQLITE_DONE)
+        return refused("changing a favourite");
+    m_pendingFavorites.insert(music.id, favorite);
     return true;
 }
 
@@ -360,10 +473,20 @@ void Store::toggleFavoriteInList(const Music &music)
 
 bool Store::deleteMusic(const Music &music)
 {
+    if (!m_loadError.isEmpty())
+        return false;
     Statement remove = m_db.prepare(deleteSql);
     remove.bind(1, music.id);
     if (!remove.run())
-        return false;
+        return refused("deleting a sound");
+    m_pendingPositions.remove(music.id);
+    m_pendingFavorites.remove(music.id);
+    m_pastedCutIds.remove(music.id);
+    // A deleted sound can no longer be pasted anywhere.
+    if (m_cutMusic && m_cutMusic->id == music.id)
+        forgetCut();
+    if (m_oldMusic && m_oldMusic->id == music.id)
+        m_oldMusic.reset();
     const int row = rowOfId(music.id);
     if (row >= 0) {
         beginRemoveRows({}, row, row);
@@ -376,14 +499,17 @@ bool Store::deleteMusic(const Music &music)
 
 void Store::commitPending()
 {
-    if (m_isPaste) {
-        swapIndexInList();
-        setPaste(false);
+    // Whatever the flags say, the list catches up with every write that is
+    // waiting: nothing written may stay out of the list once a notice ends.
+    swapIndexInList();
+    setPaste(false);
+    const QHash<QString, qint64> favorites = std::exchange(m_pendingFavorites, {});
+    for (auto it = favorites.cbegin(); it != favorites.cend(); ++it) {
+        const int row = rowOfId(it.key());
+        if (row < 0 || m_musics.at(row).favorite == it.value())
+            continue;
+        m_musics[row].favorite = it.value();
+        emitRowChanged(row, {FavoriteRole});
     }
-    if (m_isFavorite) {
-        const QList<Music> favorites = std::exchange(m_pendingFavorites, {});
-        for (const Music &music : favorites)
-            toggleFavoriteInList(music);
-        setFavorite(false);
-    }
+    setFavorite(false);
 }

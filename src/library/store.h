@@ -3,17 +3,22 @@
 #include "music.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
 
 class Database;
 
 // The library in memory and its one connection. Every change is written to
-// tb_music first and reaches the list only when the write succeeded.
+// tb_music first and reaches the list only when the write succeeded. Pastes
+// and favourite changes reach the list later, when their notice has gone;
+// until then the store remembers what it wrote, and every further write
+// starts from the table (or from what was written), never from the list.
 class Store : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,6 +31,10 @@ class Store : public QAbstractListModel
     Q_PROPERTY(bool hasCutMusic READ hasCutMusic NOTIFY cutMusicChanged)
     Q_PROPERTY(QString cutTitle READ cutTitle NOTIFY cutMusicChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Empty while the library reads fine; otherwise why it could not be read
+    // (and every write is refused, so nothing is written over a library the
+    // board does not show).
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 
 public:
     enum Role {
@@ -44,8 +53,15 @@ public:
     };
     Q_ENUM(Role)
 
-    // Takes the connection and loads the library from it.
+    // How long the first load waits for another process's lock before the
+    // library is reported as busy.
+    static constexpr std::chrono::milliseconds defaultStartupWait{5000};
+
+    // Takes the connection and loads the library from it; when another
+    // process holds the file locked, tries once more waiting up to
+    // startupWait.
     explicit Store(Database &db, QObject *parent = nullptr);
+    Store(Database &db, std::chrono::milliseconds startupWait, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -55,6 +71,12 @@ public:
     int count() const { return int(m_musics.size()); }
     Q_INVOKABLE int rowOfId(const QString &id) const;
     std::optional<Music> musicById(const QString &id) const;
+    // True only when the table answers that no record has that id; a table
+    // that cannot be read answers nothing, so this is false then.
+    [[nodiscard]] bool isGoneFromTable(const QString &id) const;
+    // The record as the table holds it now: the list's copy with the
+    // positions and favourite marks written since and not yet shown.
+    std::optional<Music> currentMusic(const QString &id) const;
     // The first record, in library order, bound to that key name.
     const Music *firstWithHotkey(const QString &hotkey) const;
 
@@ -67,6 +89,7 @@ public:
     void setFavorite(bool on);
 
     const std::optional<Music> &cutMusic() const { return m_cutMusic; }
+    // Remembers the record by id, with its current position.
     void setCutMusic(const Music &music);
     bool hasCutMusic() const { return m_cutMusic.has_value(); }
     QString cutTitle() const { return m_cutMusic ? m_cutMusic->title : QString(); }
@@ -84,15 +107,28 @@ public:
     QStringList clearPlayingMarks();
     QSet<QString> playingIds() const;
 
+    // Reads the whole library again; on failure the list is emptied and
+    // loadError() says why.
     void loadMusics();
-    bool addMusic(const Music &music);
-    bool updateMusic(const Music &music);
-    bool swapIndexInTable();
+    const QString &loadError() const { return m_loadError; }
+    // True when the last load failed because another connection held a lock.
+    bool isLocked() const { return m_locked; }
+
+    [[nodiscard]] bool addMusic(const Music &music);
+    [[nodiscard]] bool updateMusic(const Music &music);
+    // Exchanges the positions of the cut record and the paste target in the
+    // table, reading both from the table in the same transaction. Fails (and
+    // forgets the cut) when the cut record is no longer in the table.
+    [[nodiscard]] bool swapIndexInTable();
+    // Applies every position exchange written so far to the list.
     void swapIndexInList();
     void sortMusics();
-    bool toggleFavoriteInTable(const Music &music);
+    // Flips the record's favourite mark from the value in the table, not
+    // from the copy's.
+    [[nodiscard]] bool toggleFavoriteInTable(const Music &music);
     void toggleFavoriteInList(const Music &music);
-    bool deleteMusic(const Music &music);
+    // Deleting the cut record also forgets the cut.
+    [[nodiscard]] bool deleteMusic(const Music &music);
 
     // Applies the in-memory half of every paste and favourite change whose
     // table write has succeeded and is still waiting; called when a success
@@ -105,19 +141,16 @@ signals:
     void isFavoriteChanged();
     void cutMusicChanged();
     void countChanged();
+    void loadErrorChanged();
 
 private:
-    // A position exchange that is in the table but not yet in the list.
-    struct PendingSwap
-    {
-        QString cutId;
-        qint64 cutIndex; // the cut record's new position
-        QString oldId;
-        qint64 oldIndex; // the target's new position
-    };
-
     void setIndexOf(const QString &id, qint64 index);
     void emitRowChanged(int row, const QList<int> &roles);
+    void setLoadError(const QString &error, bool locked);
+    // Logs why SQLite refused `what` and returns false, for `return
+    // refused(...)` at each failure.
+    bool refused(const char *what) const;
+    void forgetCut();
 
     Database &m_db;
     QList<Music> m_musics;
@@ -126,6 +159,11 @@ private:
     bool m_isFavorite = false;
     std::optional<Music> m_cutMusic;
     std::optional<Music> m_oldMusic;
-    QList<PendingSwap> m_pendingSwaps;
-    QList<Music> m_pendingFavorites;
+    // Written to the table, not yet shown in the list: id -> value.
+    QHash<QString, qint64> m_pendingPositions;
+    QHash<QString, qint64> m_pendingFavorites;
+    // Records pasted as the cut since the list last caught up.
+    QSet<QString> m_pastedCutIds;
+    QString m_loadError;
+    bool m_locked = false;
 };

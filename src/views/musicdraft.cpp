@@ -240,11 +240,21 @@ bool MusicDraft::save()
     const QString id =
         m_isAdd ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() : m_musicId;
     const Music music = record(id);
-    const bool saved =
-        m_store && (m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music));
-    if (!saved)
+    if (!m_store) {
         alert(tr("保存失败，请重试"));
-    return saved;
+        return false;
+    }
+    const bool saved = m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music);
+    if (saved)
+        return true;
+    // A retry can never bring back a sound that was deleted meanwhile.
+    if (!m_isAdd && m_store->isGoneFromTable(id)) {
+        const auto listed = m_store->musicById(id);
+        emit soundGone(tr("音效已不存在: ") + (listed ? listed->title : m_title));
+        return false;
+    }
+    alert(tr("保存失败，请重试"));
+    return false;
 }
 
 void MusicDraft::alert(const QString &message)

@@ -103,7 +103,8 @@ public:
     // title unless one is typed already. Anything but a local file is ignored.
     Q_INVOKABLE void chooseFile(const QUrl &url);
     // Checks the form and hands the record to the store. True when the store
-    // took it; otherwise the alert says why and every value stays.
+    // took it; otherwise the alert says why and every value stays, or, when
+    // the sound no longer exists, soundGone() is emitted.
     Q_INVOKABLE bool save();
     Q_INVOKABLE void dismissAlert();
 
@@ -120,6 +121,10 @@ signals:
     void forecolorChanged();
     void validityChanged();
     void alertChanged();
+    // The sound being edited was deleted meanwhile (from another window or
+    // another program): the sheet has nothing left to save and closes,
+    // showing `notice` as an error.
+    void soundGone(const QString &notice);
 
 private:
     // The record save() hands to the store.

@@ -39,7 +39,8 @@ public:
             music.src = sound.src;
             music.backcolor = QStringLiteral("#FECF0F");
             music.forecolor = QStringLiteral("#000000");
-            m_store->addMusic(music);
+            if (!m_store->addMusic(music))
+                qFatal("could not add a test sound");
         }
     }
 

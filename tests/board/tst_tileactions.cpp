@@ -1,16 +1,20 @@
 #include "../library/libraryfixture.h"
 #include "library/database.h"
 #include "library/store.h"
+#include "audio/audiooutput.h"
 #include "board/avplayer.h"
 #include "board/tileactions.h"
 
 #include <QDataStream>
 #include <QDir>
+#include <QMap>
 #include <QMetaEnum>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -26,26 +30,6 @@ const char *refuseUpdates = "create trigger refuse_updates before update on tb_m
                             "begin select raise(abort, 'refused'); end;";
 const char *refuseDeletes = "create trigger refuse_deletes before delete on tb_music "
                             "begin select raise(abort, 'refused'); end;";
-
-// One second of 8 kHz mono silence, so a sound that is started keeps playing
-// while the test looks at the marks.
-bool writeSilentWav(const QString &path)
-{
-    const quint32 samples = 8000;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    wav.append(QByteArray(samples * 2, '\0'));
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
-}
 
 QStringList ids(const Store &store)
 {
@@ -95,6 +79,9 @@ private slots:
     void playPauseStartsAndStops();
     void unknownSoundShowsNothing_data();
     void unknownSoundShowsNothing();
+    void sequencesKeepPositionsTrue_data();
+    void sequencesKeepPositionsTrue();
+    void randomSequencesKeepTheLibraryTrue();
 
 private:
     qint64 tableIndex(const QString &id) const
@@ -117,12 +104,11 @@ private:
     }
     Music inList(const QString &id) const { return m_store->musicById(id).value_or(Music{}); }
 
-    QTemporaryDir m_template;
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<fixture::ConsoleCapture> m_console;
+    std::unique_ptr<fixture::Library> m_library;
     QString m_path;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Store> m_store;
+    QString m_resources;
+    Store *m_store = nullptr;
     std::unique_ptr<AVPlayer> m_player;
     std::unique_ptr<TileActions> m_actions;
 };
@@ -131,24 +117,18 @@ void TestTileActions::initTestCase()
 {
     // No sound card on a build machine; the player must still start.
     qputenv("SDL_AUDIODRIVER", "dummy");
-    QVERIFY(fixture::createLibrary(m_template.filePath(QStringLiteral("library.db")),
-                                   QString::fromUtf8(fourRows)));
 }
 
 void TestTileActions::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Sound")));
-    QVERIFY(writeSilentWav(m_dir->filePath(QStringLiteral("Sound/bell.wav"))));
-    m_path = m_dir->filePath(QStringLiteral("Vornelle.db"));
-    // A copy of the file built once: building one per data row is slow.
-    QVERIFY(QFile::copy(m_template.filePath(QStringLiteral("library.db")), m_path));
     m_console = std::make_unique<fixture::ConsoleCapture>();
-    m_db = std::make_unique<Database>(m_path);
-    m_store = std::make_unique<Store>(*m_db);
+    m_library = std::make_unique<fixture::Library>(QString::fromUtf8(fourRows));
+    m_path = m_library->path();
+    m_store = &m_library->store();
     QCOMPARE(m_store->count(), 4);
-    m_player = std::make_unique<AVPlayer>(*m_store, m_dir->path());
+    // Long enough to keep playing while a test looks at the marks.
+    m_resources = m_library->resourcesWithSounds({QStringLiteral("bell")}, 1);
+    m_player = std::make_unique<AVPlayer>(*m_store, m_resources);
     m_actions = std::make_unique<TileActions>(*m_store, *m_player);
 }
 
@@ -156,15 +136,14 @@ void TestTileActions::cleanup()
 {
     m_actions.reset();
     m_player.reset();
-    m_store.reset();
-    m_db.reset();
+    m_store = nullptr;
+    m_library.reset();
     m_console.reset();
-    m_dir.reset();
 }
 
 void TestTileActions::cutNamesTheCutSound()
 {
-    QSignalSpy cutChanged(m_store.get(), &Store::cutMusicChanged);
+    QSignalSpy cutChanged(m_store, &Store::cutMusicChanged);
     QCOMPARE(m_actions->cut(QStringLiteral("U1")),
              ActionOutcome::success(QStringLiteral("已剪切: 掌声")));
     QCOMPARE(cutChanged.count(), 1);
@@ -214,7 +193,7 @@ void TestTileActions::cutThenPasteSwapsPositionsLater()
     const Music target = inList(targetId);
 
     m_actions->cut(cutId);
-    QSignalSpy listChanged(m_store.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy listChanged(m_store, &QAbstractItemModel::dataChanged);
     QCOMPARE(m_actions->paste(targetId), ActionOutcome::success(notice));
 
     // The table has the exchange at once, the list only when the notice goes.
@@ -295,7 +274,7 @@ void TestTileActions::favouriteIsWrittenAtOnceAndShownLater()
     QFETCH(QString, notice);
     QFETCH(qint64, after);
     const qint64 before = inList(id).favorite;
-    QSignalSpy listChanged(m_store.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy listChanged(m_store, &QAbstractItemModel::dataChanged);
 
     QCOMPARE(m_actions->toggleFavorite(id), ActionOutcome::success(notice));
     QVERIFY(m_store->isFavorite());
@@ -435,6 +414,313 @@ void TestTileActions::unknownSoundShowsNothing()
     QCOMPARE(rowCount(), 4);
     for (const Music &m : m_store->musics())
         QVERIFY(!m.isPlaying);
+}
+
+namespace {
+
+// What the table holds for one record: position and favourite mark.
+struct Truth
+{
+    qint64 index = 0;
+    qint64 favorite = 0;
+    friend bool operator==(const Truth &, const Truth &) = default;
+};
+
+// A second, read-only connection to a library file, as another reader sees it.
+class TableReader
+{
+public:
+    explicit TableReader(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~TableReader() { sqlite3_close(m_db); }
+    TableReader(const TableReader &) = delete;
+    TableReader &operator=(const TableReader &) = delete;
+
+    QMap<QString, Truth> truth() const
+    {
+        QMap<QString, Truth> rows;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, "select id, [index], favorite from tb_music", -1, &stmt,
+                               nullptr)
+            == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                rows.insert(QString::fromUtf8(
+                                reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))),
+                            {sqlite3_column_int64(stmt, 1), sqlite3_column_int64(stmt, 2)});
+            }
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+
+    qint64 duplicatePositions() const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        qint64 duplicates = -1;
+        if (sqlite3_prepare_v2(m_db, "select count(*) - count(distinct [index]) from tb_music",
+                               -1, &stmt, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            duplicates = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return duplicates;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QMap<QString, Truth> listTruth(const Store &store)
+{
+    QMap<QString, Truth> rows;
+    for (const Music &m : store.musics())
+        rows.insert(m.id, {m.index, m.favorite});
+    return rows;
+}
+
+// Empty when the table's positions are unique, the list shows exactly what
+// the table holds and, within each category, in the table's order;
+// otherwise what differs.
+QString listMismatch(const Store &store, const TableReader &table)
+{
+    if (listTruth(store) != table.truth())
+        return QStringLiteral("the list's records differ from the table's");
+    QMap<qint64, QList<qint64>> positionsByType;
+    for (const Music &m : store.musics())
+        positionsByType[m.type].append(m.index);
+    for (const QList<qint64> &positions : std::as_const(positionsByType)) {
+        if (!std::is_sorted(positions.cbegin(), positions.cend()))
+            return QStringLiteral("a category is out of position order");
+    }
+    return {};
+}
+
+// The window's notice as far as the library cares: one at a time, a new one
+// ends the one shown, and a success notice's end lets the list catch up.
+class NoticeOnScreen
+{
+public:
+    explicit NoticeOnScreen(Store &store) : m_store(store) {}
+    void show(const ActionOutcome &outcome)
+    {
+        if (outcome.kind() != ActionOutcome::SuccessNotice
+            && outcome.kind() != ActionOutcome::ErrorNotice)
+            return;
+        finish();
+        m_shown = outcome.kind();
+    }
+    void finish()
+    {
+        const bool wasSuccess = m_shown == ActionOutcome::SuccessNotice;
+        m_shown = ActionOutcome::None;
+        if (wasSuccess)
+            m_store.commitPending();
+    }
+    bool isShown() const { return m_shown != ActionOutcome::None; }
+
+private:
+    Store &m_store;
+    ActionOutcome::Kind m_shown = ActionOutcome::None;
+};
+
+} // namespace
+
+void TestTileActions::sequencesKeepPositionsTrue_data()
+{
+    // Steps: "cut X", "paste X", "fav X", "delete X", "end" (the notice on
+    // screen times out). Each outcome is shown as the window shows it: a new
+    // notice first ends the one still up.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("positions"); // the table's, afterwards
+    QTest::addColumn<QString>("lastNotice");
+    QTest::addColumn<qint64>("cutIndex"); // the cut record's position; -1: no cut
+
+    QTest::newRow("second paste onto the same tile before the notice ends")
+        << "cut U1; end; paste U2; paste U2; end"
+        << "B1=3 U1=1 U2=2 U3=4"
+        << "已粘贴: 掌声" << qint64(-1);
+    QTest::newRow("the tile just pasted onto is cut and pasted elsewhere")
+        << "cut U1; end; paste U2; cut U2; paste U3; end"
+        << "B1=3 U1=2 U2=4 U3=1"
+        << "已粘贴: 大笑" << qint64(-1);
+    QTest::newRow("a deleted cut sound does not paste")
+        << "cut U1; end; delete U1; paste U2; end"
+        << "B1=3 U2=2 U3=4"
+        << "请先剪切音效" << qint64(-1);
+    QTest::newRow("a sound cut while a paste waits has its true position")
+        << "cut U1; end; paste U2; cut U2"
+        << "B1=3 U1=2 U2=1 U3=4"
+        << "已剪切: 大笑" << qint64(1);
+    QTest::newRow("a favourite flipped twice before the notice ends")
+        << "fav U1; fav U1; end"
+        << "B1=3 U1=1 U2=2 U3=4"
+        << "取消收藏: 掌声" << qint64(-1);
+}
+
+void TestTileActions::sequencesKeepPositionsTrue()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, positions);
+    QFETCH(QString, lastNotice);
+    QFETCH(qint64, cutIndex);
+    NoticeOnScreen notices(*m_store);
+    const TableReader table(m_path);
+    QString notice;
+    const QStringList stepList = steps.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &step : stepList) {
+        const QStringList words = step.simplified().split(QLatin1Char(' '));
+        const QString id = words.value(1);
+        ActionOutcome outcome;
+        if (words.first() == QLatin1String("cut"))
+            outcome = m_actions->cut(id);
+        else if (words.first() == QLatin1String("paste"))
+            outcome = m_actions->paste(id);
+        else if (words.first() == QLatin1String("fav"))
+            outcome = m_actions->toggleFavorite(id);
+        else if (words.first() == QLatin1String("delete"))
+            outcome = m_actions->confirmDelete(id);
+        else
+            notices.finish();
+        notices.show(outcome);
+        if (outcome.kind() != ActionOutcome::None)
+            notice = outcome.text();
+        QCOMPARE(table.duplicatePositions(), 0);
+    }
+
+    QStringList written;
+    const QMap<QString, Truth> truth = table.truth();
+    for (auto it = truth.cbegin(); it != truth.cend(); ++it)
+        written.append(it.key() + QLatin1Char('=') + QString::number(it->index));
+    QCOMPARE(written.join(QLatin1Char(' ')), positions);
+    QCOMPARE(notice, lastNotice);
+    QCOMPARE(m_store->hasCutMusic() ? m_store->cutMusic()->index : -1, cutIndex);
+    if (stepList.last().trimmed() == QLatin1String("end"))
+        QCOMPARE(listMismatch(*m_store, table), QString());
+}
+
+void TestTileActions::randomSequencesKeepTheLibraryTrue()
+{
+    // Random cuts, pastes, favourites, deletes and adds, with notices shown or
+    // not and ending at random moments, each run on a fresh copy of the
+    // library. After every step the table must hold unique positions and
+    // exactly what the acknowledged actions wrote; whenever no notice is up,
+    // the list must show the table.
+    const quint32 seed = qEnvironmentVariableIsSet("VORNELLE_TEST_SEED")
+        ? quint32(qEnvironmentVariableIntValue("VORNELLE_TEST_SEED"))
+        : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    constexpr int runs = 1000;
+    constexpr int stepsPerRun = 10;
+    int added = 0;
+    // Nothing plays here: one device, never opened, serves every run.
+    AudioOutput::Request unopened;
+    unopened.openLater = true;
+    AudioOutput output(unopened);
+
+    QTemporaryDir dir;
+
+    for (int run = 0; run < runs; ++run) {
+        const QString path = dir.filePath(QStringLiteral("run%1.db").arg(run));
+        QVERIFY(fixture::writeLibrary(path, QString::fromUtf8(fourRows)));
+        Database db(path);
+        Store store(db);
+        // Speed only: the test does not need the file to survive a power cut.
+        QVERIFY(db.exec("pragma synchronous = off; pragma journal_mode = memory"));
+        AVPlayer player(store, m_resources, output);
+        TileActions actions(store, player);
+        NoticeOnScreen notices(store);
+        const TableReader table(path);
+        QMap<QString, Truth> expected = table.truth();
+        QStringList gone;
+        QStringList log;
+
+        for (int step = 0; step < stepsPerRun; ++step) {
+            QStringList known = expected.keys();
+            known += gone;
+            const QString id = known.at(random.bounded(int(known.size())));
+            const QString cutBefore = store.hasCutMusic() ? store.cutMusic()->id : QString();
+            ActionOutcome outcome;
+            const int kind = random.bounded(7);
+            switch (kind) {
+            case 0:
+                log.append(QStringLiteral("cut ") + id);
+                outcome = actions.cut(id);
+                if (outcome.kind() == ActionOutcome::SuccessNotice) {
+                    QVERIFY2(store.cutMusic()->index == expected.value(id).index,
+                             qPrintable(QStringLiteral("seed %1: cut position, after %2")
+                                            .arg(seed)
+                                            .arg(log.join(QStringLiteral("; ")))));
+                }
+                break;
+            case 1:
+            case 2:
+                log.append(QStringLiteral("paste ") + id);
+                outcome = actions.paste(id);
+                if (outcome.kind() == ActionOutcome::SuccessNotice) {
+                    QVERIFY2(expected.contains(cutBefore) && expected.contains(id),
+                             qPrintable(QStringLiteral("seed %1: pasted a deleted sound, after %2")
+                                            .arg(seed)
+                                            .arg(log.join(QStringLiteral("; ")))));
+                    std::swap(expected[cutBefore].index, expected[id].index);
+                }
+                break;
+            case 3:
+                log.append(QStringLiteral("fav ") + id);
+                outcome = actions.toggleFavorite(id);
+                if (outcome.kind() == ActionOutcome::SuccessNotice)
+                    expected[id].favorite = expected[id].favorite == 0 ? 1 : 0;
+                break;
+            case 4: {
+                log.append(QStringLiteral("delete ") + id);
+                const bool existed = store.rowOfId(id) >= 0;
+                outcome = actions.confirmDelete(id);
+                if (existed && outcome.kind() == ActionOutcome::None) {
+                    expected.remove(id);
+                    gone.append(id);
+                }
+                break;
+            }
+            case 5: {
+                Music music;
+                music.id = QStringLiteral("N%1").arg(++added);
+                music.type = 1 + random.bounded(2);
+                music.title = music.id;
+                music.src = QStringLiteral("bell.wav");
+                log.append(QStringLiteral("add ") + music.id);
+                qint64 largest = 0;
+                for (const Truth &t : std::as_const(expected))
+                    largest = std::max(largest, t.index);
+                QVERIFY(store.addMusic(music));
+                expected.insert(music.id, {largest + 1, 1});
+                break;
+            }
+            default:
+                log.append(QStringLiteral("end"));
+                notices.finish();
+                break;
+            }
+            // The window shows most outcomes; some are still being clicked
+            // past when the next action comes.
+            if (random.bounded(4) != 0)
+                notices.show(outcome);
+
+            const QString where = QStringLiteral("seed %1, run %2, after %3")
+                                      .arg(seed)
+                                      .arg(run)
+                                      .arg(log.join(QStringLiteral("; ")));
+            QVERIFY2(table.duplicatePositions() == 0,
+                     qPrintable(QStringLiteral("duplicate positions; ") + where));
+            QVERIFY2(table.truth() == expected,
+                     qPrintable(QStringLiteral("the table lost or gained a write; ") + where));
+            if (!notices.isShown()) {
+                store.commitPending(); // as every notice's end does
+                const QString mismatch = listMismatch(store, table);
+                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch + QStringLiteral("; ") + where));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTileActions)

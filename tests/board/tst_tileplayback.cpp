@@ -1,10 +1,10 @@
-#include "../views/viewsfixture.h"
+#include "../library/libraryfixture.h"
 #include "board/avplayer.h"
 #include "board/tileactions.h"
 
 #include <QTest>
 
-using viewsfixture::Library;
+using fixture::Library;
 
 namespace {
 

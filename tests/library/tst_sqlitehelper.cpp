@@ -18,6 +18,7 @@ private slots:
     void existingFilesAreNeverReplaced_data();
     void existingFilesAreNeverReplaced();
     void failedCopyLeavesNoWorkingFile();
+    void missingSeedIsReturnedToTheCaller();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -126,6 +127,25 @@ void TestSQLiteHelper::failedCopyLeavesNoWorkingFile()
     QCOMPARE(console.lines.at(3), QStringLiteral("数据库路径: ") + working);
     QCOMPARE(store.count(), 0);
     QVERIFY(!QFileInfo::exists(working));
+}
+
+void TestSQLiteHelper::missingSeedIsReturnedToTheCaller()
+{
+    // A packaging fault; the application prints the reason and exits, the
+    // library code only reports it.
+    const QString documents = m_dir->filePath(QStringLiteral("docs"));
+    const QString resources = m_dir->filePath(QStringLiteral("no-share"));
+    fixture::ConsoleCapture console;
+    SQLiteHelper helper(documents, resources);
+    const SQLiteHelper::Startup startup = helper.prepare();
+    QVERIFY(!startup);
+    QCOMPARE(startup.status, SQLiteHelper::Startup::Status::NoSeed);
+    QCOMPARE(startup.message, QStringLiteral("找不到自带的音效库: ") + helper.seedPath());
+    QCOMPARE(console.lines,
+             QStringList{QStringLiteral("数据库不存在：") + documents + QStringLiteral("/Vornelle.db")});
+
+    SQLiteHelper seeded(m_dir->filePath(QStringLiteral("other")), m_resources);
+    QVERIFY(seeded.prepare());
 }
 
 QTEST_GUILESS_MAIN(TestSQLiteHelper)

@@ -9,7 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -49,7 +51,6 @@ class TestStore : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void loadsInCategoryThenPositionOrder();
@@ -74,37 +75,35 @@ private slots:
     void failedWritesChangeNothing_data();
     void failedWritesChangeNothing();
     void lockedDatabaseRefusesWrites();
+    void libraryLockedAtStart_data();
+    void libraryLockedAtStart();
 
 private:
     void openStore(const QString &inserts = QString::fromUtf8(threeRows));
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<fixture::Library> m_library;
     QString m_path;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Store> m_store;
+    Database *m_db = nullptr;
+    Store *m_store = nullptr;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
-
-void TestStore::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(QStringLiteral("Vornelle.db"));
-}
 
 void TestStore::cleanup()
 {
     m_tester.reset();
-    m_store.reset();
-    m_db.reset();
+    m_store = nullptr;
+    m_db = nullptr;
+    m_library.reset();
 }
 
 void TestStore::openStore(const QString &inserts)
 {
-    QVERIFY(fixture::createLibrary(m_path, inserts));
-    m_db = std::make_unique<Database>(m_path);
-    m_store = std::make_unique<Store>(*m_db);
+    m_library = std::make_unique<fixture::Library>(inserts);
+    m_path = m_library->path();
+    m_db = &m_library->db();
+    m_store = &m_library->store();
     m_tester = std::make_unique<QAbstractItemModelTester>(
-        m_store.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_store, QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void TestStore::loadsInCategoryThenPositionOrder()
@@ -132,7 +131,7 @@ void TestStore::loadsNullsAsEmpty()
 void TestStore::markPlayingAnnouncesOnlyChangedRows()
 {
     openStore();
-    QSignalSpy changed(m_store.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
     m_store->markPlaying(*m_store->musicById(QStringLiteral("A")));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
@@ -174,7 +173,7 @@ void TestStore::addAssignsTheNextPosition()
     QFETCH(bool, storedAsNull);
     openStore(inserts);
     const int before = m_store->count();
-    QSignalSpy inserted(m_store.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy inserted(m_store, &QAbstractItemModel::rowsInserted);
 
     Music m = makeMusic(QStringLiteral("NEW"), 5);
     m.favorite = 0;
@@ -228,7 +227,7 @@ void TestStore::addKeepsSpecialTextsIntact()
 void TestStore::addOfADuplicateIdFails()
 {
     openStore();
-    QSignalSpy inserted(m_store.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy inserted(m_store, &QAbstractItemModel::rowsInserted);
     QVERIFY(!m_store->addMusic(makeMusic(QStringLiteral("A"), 1)));
     QCOMPARE(inserted.size(), 0);
     QCOMPARE(m_store->count(), 3);
@@ -249,11 +248,11 @@ void TestStore::updateWritesOnlyEditableFields()
     edit.favorite = 0;
     edit.user = 1;
     edit.isPlaying = false;
-    QSignalSpy changed(m_store.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
     QVERIFY(m_store->updateMusic(edit));
     QCOMPARE(changed.size(), 1);
 
-    const Music &m = *m_store->musicById(QStringLiteral("A"));
+    const Music m = *m_store->musicById(QStringLiteral("A"));
     QCOMPARE(m.type, 7);
     QCOMPARE(m.title, QStringLiteral("新标题"));
     QCOMPARE(m.hotkey, QStringLiteral("Pad 1"));
@@ -384,7 +383,7 @@ void TestStore::favouriteIsWrittenAtOnceAndAppliedLater()
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select favorite from tb_music where id='B'")).toLongLong(), 1);
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 0);
 
-    QSignalSpy changed(m_store.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
     m_store->commitPending();
     QVERIFY(!m_store->isFavorite());
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 1);
@@ -414,7 +413,7 @@ void TestStore::deleteRemovesTheRecordById()
     openStore();
     const Music copy = *m_store->musicById(QStringLiteral("A"));
     m_store->markPlaying(copy); // the list element no longer equals the copy
-    QSignalSpy removed(m_store.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy removed(m_store, &QAbstractItemModel::rowsRemoved);
     QVERIFY(m_store->deleteMusic(copy));
     QCOMPARE(removed.size(), 1);
     QCOMPARE(ids(*m_store), QStringList({"B", "C"}));
@@ -477,6 +476,56 @@ void TestStore::lockedDatabaseRefusesWrites()
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     QVERIFY(m_store->addMusic(makeMusic(QStringLiteral("N"), 1)));
+}
+
+void TestStore::libraryLockedAtStart_data()
+{
+    QTest::addColumn<bool>("releasedDuringTheWait");
+    QTest::newRow("released during the longer wait") << true;
+    QTest::newRow("held throughout") << false;
+}
+
+void TestStore::libraryLockedAtStart()
+{
+    using namespace std::chrono_literals;
+    QFETCH(bool, releasedDuringTheWait);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vornelle.db"));
+    QVERIFY(fixture::writeLibrary(path, QString::fromUtf8(threeRows)));
+    // Another program is in the middle of a write.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread releaser;
+    if (releasedDuringTheWait) {
+        releaser = std::thread([other] {
+            std::this_thread::sleep_for(400ms);
+            sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        });
+    }
+
+    fixture::ConsoleCapture console;
+    Database db(path);
+    Store store(db, releasedDuringTheWait ? 30s : 500ms);
+    if (releaser.joinable())
+        releaser.join();
+    else
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    if (releasedDuringTheWait) {
+        QCOMPARE(store.count(), 3);
+        QVERIFY(store.loadError().isEmpty());
+        QVERIFY(console.lines.isEmpty());
+        return;
+    }
+    // Said so, never shown as an empty library, and nothing written over it.
+    QCOMPARE(console.lines, QStringList{QStringLiteral("数据库被占用: ") + path});
+    QVERIFY(store.isLocked());
+    QCOMPARE(store.loadError(), QStringLiteral("数据库被占用: ") + path);
+    QCOMPARE(store.count(), 0);
+    QVERIFY(!store.addMusic(makeMusic(QStringLiteral("N"), 1)));
+    QCOMPARE(fixture::scalar(path, QStringLiteral("select count(*) from tb_music")).toLongLong(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -49,7 +49,6 @@ class TestMusicDraft : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -72,6 +71,8 @@ private slots:
     void editUpdatesTheSameRecord();
     void refusedSaveKeepsTheFormAndSaysSo_data();
     void refusedSaveKeepsTheFormAndSaysSo();
+    void soundDeletedMeanwhileIsSaidAndNotRetried_data();
+    void soundDeletedMeanwhileIsSaidAndNotRetried();
 
 private:
     QVariant column(const QString &column, const QString &id) const
@@ -91,29 +92,17 @@ private:
         m_draft->setSrc(QStringLiteral("/home/u/") + title + QStringLiteral(".mp3"));
     }
 
-    QTemporaryDir m_template;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<fixture::Library> m_library;
     QString m_path;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Store> m_store;
+    Store *m_store = nullptr;
     std::unique_ptr<MusicDraft> m_draft;
 };
 
-void TestMusicDraft::initTestCase()
-{
-    QVERIFY(fixture::createLibrary(m_template.filePath(QStringLiteral("library.db")),
-                                   QString::fromUtf8(twoRows)));
-}
-
 void TestMusicDraft::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_path = m_dir->filePath(QStringLiteral("Vornelle.db"));
-    // A copy of the file built once: building one per data row is slow.
-    QVERIFY(QFile::copy(m_template.filePath(QStringLiteral("library.db")), m_path));
-    m_db = std::make_unique<Database>(m_path);
-    m_store = std::make_unique<Store>(*m_db);
+    m_library = std::make_unique<fixture::Library>(QString::fromUtf8(twoRows));
+    m_path = m_library->path();
+    m_store = &m_library->store();
     QCOMPARE(m_store->count(), 2);
     m_draft = std::make_unique<MusicDraft>(*m_store);
 }
@@ -121,9 +110,8 @@ void TestMusicDraft::init()
 void TestMusicDraft::cleanup()
 {
     m_draft.reset();
-    m_store.reset();
-    m_db.reset();
-    m_dir.reset();
+    m_store = nullptr;
+    m_library.reset();
 }
 
 void TestMusicDraft::titleFromFileName_data()
@@ -234,9 +222,9 @@ void TestMusicDraft::chooserOpensBesideTheCurrentFile()
     QCOMPARE(m_draft->startFolder(), fallback);
 
     QSignalSpy changed(m_draft.get(), &MusicDraft::srcChanged);
-    m_draft->setSrc(m_dir->filePath(QStringLiteral("Vornelle.db")));
+    m_draft->setSrc(m_path);
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(m_draft->startFolder(), QUrl::fromLocalFile(m_dir->path()));
+    QCOMPARE(m_draft->startFolder(), QUrl::fromLocalFile(QFileInfo(m_path).path()));
 
     // A stored path whose folder is gone, or a built-in sound's bare name.
     m_draft->setSrc(QStringLiteral("/nowhere/at/all/x.wav"));
@@ -468,8 +456,6 @@ void TestMusicDraft::refusedSaveKeepsTheFormAndSaysSo_data()
     QTest::newRow("update refused") << false
                                     << "create trigger refuse before update on tb_music "
                                        "begin select raise(abort, 'refused'); end;";
-    QTest::newRow("edited sound deleted meanwhile")
-        << false << "delete from tb_music where id = 'U1';";
 }
 
 void TestMusicDraft::refusedSaveKeepsTheFormAndSaysSo()
@@ -495,6 +481,37 @@ void TestMusicDraft::refusedSaveKeepsTheFormAndSaysSo()
     QCOMPARE(rowCount(), rowsBefore);
     QCOMPARE(m_store->count(), 2);
     QCOMPARE(m_store->musicById(QStringLiteral("U1"))->hotkey, QStringLiteral("A"));
+}
+
+void TestMusicDraft::soundDeletedMeanwhileIsSaidAndNotRetried_data()
+{
+    QTest::addColumn<bool>("throughTheStore");
+    // By another window of the board (the list loses it too) or by another
+    // program (only the table does).
+    QTest::newRow("deleted in another window") << true;
+    QTest::newRow("deleted by another program") << false;
+}
+
+void TestMusicDraft::soundDeletedMeanwhileIsSaidAndNotRetried()
+{
+    QFETCH(bool, throughTheStore);
+    QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    const QString title = m_draft->title();
+    m_draft->setTitle(QStringLiteral("新名字"));
+    if (throughTheStore)
+        QVERIFY(m_store->deleteMusic(*m_store->musicById(QStringLiteral("U1"))));
+    else
+        QVERIFY(fixture::exec(m_path, QStringLiteral("delete from tb_music where id = 'U1';")));
+    QSignalSpy alert(m_draft.get(), &MusicDraft::alertChanged);
+    QSignalSpy gone(m_draft.get(), &MusicDraft::soundGone);
+
+    QVERIFY(!m_draft->save());
+    // No retry is offered: the sheet closes and the window says why.
+    QCOMPARE(alert.count(), 0);
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(gone.at(0).at(0).toString(),
+             QStringLiteral("音效已不存在: ") + (throughTheStore ? QStringLiteral("新名字") : title));
+    QCOMPARE(rowCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMusicDraft)

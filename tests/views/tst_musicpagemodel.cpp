@@ -1,11 +1,11 @@
-#include "viewsfixture.h"
+#include "../library/libraryfixture.h"
 #include "views/musicpagemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
-using viewsfixture::Library;
+using fixture::Library;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "viewsfixture.h"
+#include "../library/libraryfixture.h"
 #include "views/notices.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-using viewsfixture::Library;
+using fixture::Library;
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "app/board.h"
 #include "app/translation.h"
 #include "common/console.h"
-#include "viewsfixture.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -61,7 +60,7 @@ public slots:
             interfaceLanguage(QProcessEnvironment::systemEnvironment()));
         m_documents = std::make_unique<QTemporaryDir>();
         const QString sound = m_documents->filePath(QStringLiteral("applause.wav"));
-        if (!viewsfixture::writeQuietWav(sound)
+        if (!fixture::writeQuietWav(sound)
             || !fixture::createLibrary(m_documents->filePath(QStringLiteral("Vornelle.db")),
                                        testLibrary(sound)))
             qFatal("could not create the test library");

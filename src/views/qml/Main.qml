@@ -63,10 +63,30 @@ ApplicationWindow {
         }
     }
 
+    // A library that could not be read (locked by another program, broken)
+    // is said so, never shown as an empty board.
+    Label {
+        objectName: "libraryError"
+        visible: Board.store.loadError !== ""
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, implicitWidth)
+        text: Board.store.loadError
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font.pointSize: Qt.application.font.pointSize > 0 ? Qt.application.font.pointSize + 2 : 12
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+    }
+
     NoticeOverlay {
         id: noticeOverlay
         anchors.fill: parent
         z: 100
+    }
+
+    Component.onCompleted: {
+        if (Board.store.loadError !== "")
+            noticeOverlay.showError(Board.store.loadError)
     }
 
     Shortcut {

@@ -17,6 +17,9 @@ Dialog {
 
     // The store took the sound; the sheet closes right after.
     signal saved()
+    // The sound was deleted meanwhile; the sheet closes and the window shows
+    // `notice` as an error.
+    signal gone(string notice)
 
     function openAdd() {
         draft.startAdd()
@@ -52,6 +55,10 @@ Dialog {
 
     Connections {
         target: root.draft
+        function onSoundGone(notice) {
+            root.close()
+            root.gone(notice)
+        }
         function onAlertChanged() {
             if (root.draft.showAlert)
                 alert.open()

@@ -147,6 +147,10 @@ Item {
         function onClosed() {
             page.isEditingMusic = false
         }
+        function onGone(notice) {
+            if (page.noticeOverlay)
+                page.noticeOverlay.showError(notice)
+        }
     }
 
     // Asked before a sound of the user's own is deleted; the sound's title is

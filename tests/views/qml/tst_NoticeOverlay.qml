@@ -38,7 +38,9 @@ Item {
             const overlay = makeOverlay()
             let ran = 0
             let shownWhenRun = true
-            const action = () => { ran += 1; shownWhenRun = overlay.shown }
+            let endedAt = 0
+            const action = () => { ran += 1; shownWhenRun = overlay.shown; endedAt = Date.now() }
+            const shownAt = Date.now()
             if (data.isError)
                 overlay.showError("请先剪切音效", action)
             else
@@ -52,9 +54,14 @@ Item {
             tryVerify(() => findChild(overlay, "noticeBubble").visible)
             compare(overlay.notices.duration, 1000)
 
-            tryCompare(overlay, "shown", false, 3000)
+            tryCompare(overlay, "shown", false, 6000)
             compare(ran, 1)
             verify(!shownWhenRun, "the action runs after the notice has gone")
+            // Measured on the real timer: a coarse timer may fire up to 5 %
+            // early; a loaded machine may run late, hence the wide upper bound.
+            const shownFor = endedAt - shownAt
+            verify(shownFor >= 900, "shown for " + shownFor + " ms")
+            verify(shownFor <= 5000, "shown for " + shownFor + " ms")
             tryVerify(() => !findChild(overlay, "noticeBubble").visible)
         }
 
