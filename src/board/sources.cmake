@@ -3,6 +3,7 @@
 list(APPEND VORNELLE_SOURCES
   board/avplayer.cpp board/avplayer.h
   board/keycodes.cpp board/keycodes.h
+  board/hotkeyinput.cpp board/hotkeyinput.h
   board/keymonitor.cpp board/keymonitor.h
   board/tileactions.cpp board/tileactions.h
 )

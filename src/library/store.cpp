@@ -27,6 +27,8 @@ constexpr const char *flipFavorite =
     "update tb_music set favorite = case when ifnull(favorite, 0) = 0 then 1 else 0 end "
     "where id = ?1 returning favorite";
 constexpr const char *deleteSql = "delete from tb_music where id = ?1";
+constexpr const char *clearHotkeyOfOthers =
+    "update tb_music set hotkey = '' where hotkey = ?1 and id is not ?2";
 } // namespace
 
 Store::Store(Database &db, QObject *parent) : Store(db, defaultStartupWait, parent) {}
@@ -512,4 +514,104 @@ void Store::commitPending()
         emitRowChanged(row, {FavoriteRole});
     }
     setFavorite(false);
+}
+
+std::optional<Music> Store::otherHolderOfHotkey(const QString &hotkey, const QString &id) const
+{
+    if (hotkey.isEmpty())
+        return std::nullopt;
+    for (const Music &m : m_musics) {
+        if (m.hotkey == hotkey && m.id != id)
+            return m;
+    }
+    return std::nullopt;
+}
+
+bool Store::addMusicTakingHotkey(const Music &music)
+{
+    return saveTakingHotkey(music, true);
+}
+
+bool Store::updateMusicTakingHotkey(const Music &music)
+{
+    return saveTakingHotkey(music, false);
+}
+
+bool Store::saveTakingHotkey(const Music &music, bool isNew)
+{
+    Transaction transaction(m_db);
+    if (!transaction.isActive())
+        return false;
+    if (!music.hotkey.isEmpty()) {
+        Statement clear = m_db.prepare(clearHotkeyOfOthers);
+        clear.bind(1, music.hotkey);
+        clear.bind(2, music.id);
+        if (!clear.run())
+            return false;
+    }
+    qint64 assigned = 0;
+    if (isNew) {
+        Statement insert = m_db.prepare(insertMusic);
+        insert.bind(1, music.type);
+        insert.bind(2, music.id);
+        insert.bind(3, music.title);
+        insert.bind(4, music.hotkey);
+        insert.bind(5, music.src);
+        insert.bind(6, music.backcolor);
+        insert.bind(7, music.forecolor);
+        if (insert.step() != SQLITE_ROW)
+            return false;
+        assigned = sqlite3_column_int64(insert.handle(), 0);
+        if (insert.step() != SQLITE_DONE)
+            return false;
+    } else {
+        Statement update = m_db.prepare(updateMusicSql);
+        update.bind(1, music.type);
+        update.bind(2, music.title);
+        update.bind(3, music.hotkey);
+        update.bind(4, music.src);
+        update.bind(5, music.backcolor);
+        update.bind(6, music.forecolor);
+        update.bind(7, music.id);
+        // A record deleted meanwhile must not lose another sound its key.
+        if (!update.run() || m_db.changes() == 0)
+            return false;
+    }
+    if (!transaction.commit())
+        return false;
+
+    if (!music.hotkey.isEmpty()) {
+        for (int row = 0; row < m_musics.size(); ++row) {
+            Music &m = m_musics[row];
+            if (m.hotkey == music.hotkey && m.id != music.id) {
+                m.hotkey.clear();
+                emitRowChanged(row, {HotkeyRole});
+            }
+        }
+    }
+    if (isNew) {
+        Music added = music;
+        added.index = assigned;
+        added.favorite = 1;
+        added.user = 1;
+        const int row = int(m_musics.size());
+        beginInsertRows({}, row, row);
+        m_musics.append(added);
+        endInsertRows();
+        emit countChanged();
+        return true;
+    }
+    const int row = rowOfId(music.id);
+    if (row >= 0) {
+        Music &m = m_musics[row];
+        m.type = music.type;
+        m.title = music.title;
+        m.hotkey = music.hotkey;
+        m.src = music.src;
+        m.backcolor = music.backcolor;
+        m.forecolor = music.forecolor;
+        emitRowChanged(row, {TypeRole, TitleRole, Qt::DisplayRole, HotkeyRole, SrcRole,
+                             BackcolorRole, ForecolorRole});
+    }
+    return true;
 }

@@ -116,6 +116,14 @@ public:
 
     [[nodiscard]] bool addMusic(const Music &music);
     [[nodiscard]] bool updateMusic(const Music &music);
+    // Adds or updates the record and clears its hotkey on every other record
+    // that has it, in one transaction: either the key moves or nothing does.
+    // A record with no hotkey is saved as addMusic or updateMusic would.
+    [[nodiscard]] bool addMusicTakingHotkey(const Music &music);
+    [[nodiscard]] bool updateMusicTakingHotkey(const Music &music);
+    // The first record, in library order, other than the one with that id,
+    // bound to that key name; none for the empty name.
+    std::optional<Music> otherHolderOfHotkey(const QString &hotkey, const QString &id) const;
     // Exchanges the positions of the cut record and the paste target in the
     // table, reading both from the table in the same transaction. Fails (and
     // forgets the cut) when the cut record is no longer in the table.
@@ -145,6 +153,9 @@ signals:
 
 private:
     void setIndexOf(const QString &id, qint64 index);
+    // Writes the record (an insert when isNew) and takes its hotkey from
+    // every other holder, in one transaction, then shows both in the list.
+    bool saveTakingHotkey(const Music &music, bool isNew);
     void emitRowChanged(int row, const QList<int> &roles);
     void setLoadError(const QString &error, bool locked);
     // Logs why SQLite refused `what` and returns false, for `return

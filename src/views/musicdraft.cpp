@@ -1,6 +1,7 @@
 #include "musicdraft.h"
 
 #include "colorcodec.h"
+#include "board/hotkeyinput.h"
 #include "library/categories.h"
 #include "views/categorylabels.h"
 #include "library/music.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -117,6 +119,61 @@ void MusicDraft::setHotkey(const QString &hotkey)
         return;
     m_hotkey = hotkey;
     emit hotkeyChanged();
+    emit hotkeyWarningChanged();
+}
+
+QString MusicDraft::hotkeyWarning() const
+{
+    if (!m_refusedKeyNote.isEmpty())
+        return m_refusedKeyNote;
+    if (!m_hotkey.isEmpty() && !hotkeyinput::isPlayable(m_hotkey))
+        return tr("快捷键「%1」无效，按键不会播放此音效；请按一个字母或数字键替换")
+            .arg(m_hotkey);
+    return {};
+}
+
+void MusicDraft::setRefusedKeyNote(const QString &note)
+{
+    if (m_refusedKeyNote == note)
+        return;
+    m_refusedKeyNote = note;
+    emit hotkeyWarningChanged();
+}
+
+bool MusicDraft::pressHotkey(int key, int modifiers, quint32 nativeScanCode)
+{
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), nativeScanCode,
+                          0, 0);
+    return pressHotkey(event);
+}
+
+bool MusicDraft::pressHotkey(const QKeyEvent &event)
+{
+    const hotkeyinput::KeyOutcome outcome = hotkeyinput::outcomeOf(event);
+    switch (outcome.action) {
+    case hotkeyinput::KeyAction::Record:
+        setRefusedKeyNote({});
+        setHotkey(outcome.name);
+        return true;
+    case hotkeyinput::KeyAction::Clear:
+        clearHotkey();
+        return true;
+    case hotkeyinput::KeyAction::RefuseStopKey:
+        setRefusedKeyNote(tr("空格键用于停止播放，不能作快捷键"));
+        return true;
+    case hotkeyinput::KeyAction::Refuse:
+        setRefusedKeyNote(tr("此键不能作快捷键，请按一个字母或数字键"));
+        return true;
+    case hotkeyinput::KeyAction::PassOn:
+        break;
+    }
+    return false;
+}
+
+void MusicDraft::clearHotkey()
+{
+    setRefusedKeyNote({});
+    setHotkey({});
 }
 
 void MusicDraft::setBackcolor(const QColor &color)
@@ -176,10 +233,13 @@ void MusicDraft::start(bool isAdd, const Music &music, const QColor &back, const
     assign(m_title, music.title, &MusicDraft::titleChanged);
     assign(m_src, music.src, &MusicDraft::srcChanged);
     assign(m_hotkey, music.hotkey, &MusicDraft::hotkeyChanged);
+    m_refusedKeyNote.clear();
+    emit hotkeyWarningChanged();
     assign(m_backcolor, back, &MusicDraft::backcolorChanged);
     assign(m_forecolor, fore, &MusicDraft::forecolorChanged);
     emit validityChanged();
     dismissAlert();
+    dismissConflict();
 }
 
 void MusicDraft::startAdd()
@@ -235,6 +295,31 @@ bool MusicDraft::save()
         alert(errorMessage());
         return false;
     }
+    const auto holder = m_store
+        ? m_store->otherHolderOfHotkey(m_hotkey, m_isAdd ? QString() : m_musicId)
+        : std::nullopt;
+    if (holder) {
+        m_conflictMessage =
+            tr("快捷键 %1 已用于「%2」，改为本音效？").arg(m_hotkey, holder->title);
+        m_showConflict = true;
+        emit conflictChanged();
+        return false;
+    }
+    return write(false);
+}
+
+bool MusicDraft::saveTakingHotkey()
+{
+    dismissConflict();
+    if (!isValid()) {
+        alert(errorMessage());
+        return false;
+    }
+    return write(true);
+}
+
+bool MusicDraft::write(bool takeHotkey)
+{
     // A fresh id on every attempt, so a retry after a failed insert can never
     // collide with a row that did get written.
     const QString id =
@@ -244,7 +329,12 @@ bool MusicDraft::save()
         alert(tr("保存失败，请重试"));
         return false;
     }
-    const bool saved = m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music);
+    bool saved = false;
+    if (takeHotkey)
+        saved = m_isAdd ? m_store->addMusicTakingHotkey(music)
+                        : m_store->updateMusicTakingHotkey(music);
+    else
+        saved = m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music);
     if (saved)
         return true;
     // A retry can never bring back a sound that was deleted meanwhile.
@@ -255,6 +345,15 @@ bool MusicDraft::save()
     }
     alert(tr("保存失败，请重试"));
     return false;
+}
+
+void MusicDraft::dismissConflict()
+{
+    if (!m_showConflict && m_conflictMessage.isEmpty())
+        return;
+    m_showConflict = false;
+    m_conflictMessage.clear();
+    emit conflictChanged();
 }
 
 void MusicDraft::alert(const QString &message)

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+class QKeyEvent;
 class Store;
 struct Music;
 
@@ -27,7 +28,12 @@ class MusicDraft : public QObject
     Q_PROPERTY(qint64 index READ index NOTIFY indexChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString src READ src WRITE setSrc NOTIFY srcChanged)
-    Q_PROPERTY(QString hotkey READ hotkey WRITE setHotkey NOTIFY hotkeyChanged)
+    // Set by the keys pressed in the hotkey field (pressHotkey, clearHotkey),
+    // never typed.
+    Q_PROPERTY(QString hotkey READ hotkey NOTIFY hotkeyChanged)
+    // Why the hotkey field needs attention: a stored hotkey that no key
+    // plays, or a key just pressed that cannot be one. Empty when all is well.
+    Q_PROPERTY(QString hotkeyWarning READ hotkeyWarning NOTIFY hotkeyWarningChanged)
     Q_PROPERTY(QColor backcolor READ backcolor WRITE setBackcolor NOTIFY backcolorChanged)
     Q_PROPERTY(QColor forecolor READ forecolor WRITE setForecolor NOTIFY forecolorChanged)
 
@@ -35,6 +41,9 @@ class MusicDraft : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY validityChanged)
     Q_PROPERTY(bool showAlert READ showAlert NOTIFY alertChanged)
     Q_PROPERTY(QString alertMsg READ alertMsg NOTIFY alertChanged)
+    // Saving would take the hotkey from another sound: the question to ask.
+    Q_PROPERTY(bool showConflict READ showConflict NOTIFY conflictChanged)
+    Q_PROPERTY(QString conflictMessage READ conflictMessage NOTIFY conflictChanged)
 
     // The category picker: the sound categories only (not the favourites
     // view), and the chosen entry, -1 while `type` is none of them.
@@ -78,6 +87,7 @@ public:
     void setSrc(const QString &src);
     QString hotkey() const { return m_hotkey; }
     void setHotkey(const QString &hotkey);
+    QString hotkeyWarning() const;
     QColor backcolor() const { return m_backcolor; }
     void setBackcolor(const QColor &color);
     QColor forecolor() const { return m_forecolor; }
@@ -89,6 +99,8 @@ public:
     QString errorMessage() const;
     bool showAlert() const { return m_showAlert; }
     QString alertMsg() const { return m_alertMsg; }
+    bool showConflict() const { return m_showConflict; }
+    QString conflictMessage() const { return m_conflictMessage; }
 
     QStringList categoryChoices() const;
     int categoryChoice() const;
@@ -102,11 +114,23 @@ public:
     // A file picked in the chooser: its path becomes the sound, its name the
     // title unless one is typed already. Anything but a local file is ignored.
     Q_INVOKABLE void chooseFile(const QUrl &url);
+    // A key pressed in the hotkey field, as the field's key event gives it:
+    // a key of the table becomes the hotkey, Backspace or Delete clears it.
+    // True when the field used the key; Tab, Return, Escape and shortcuts
+    // are left to the sheet.
+    Q_INVOKABLE bool pressHotkey(int key, int modifiers, quint32 nativeScanCode);
+    bool pressHotkey(const QKeyEvent &event);
+    Q_INVOKABLE void clearHotkey();
     // Checks the form and hands the record to the store. True when the store
     // took it; otherwise the alert says why and every value stays, or, when
-    // the sound no longer exists, soundGone() is emitted.
+    // the sound no longer exists, soundGone() is emitted; when another sound
+    // has the hotkey, the conflict question is raised first.
     Q_INVOKABLE bool save();
+    // The answer "move it" to the conflict question: saves and clears the
+    // hotkey of its other holder in the same write.
+    Q_INVOKABLE bool saveTakingHotkey();
     Q_INVOKABLE void dismissAlert();
+    Q_INVOKABLE void dismissConflict();
 
 signals:
     void storeChanged();
@@ -125,12 +149,16 @@ signals:
     // another program): the sheet has nothing left to save and closes,
     // showing `notice` as an error.
     void soundGone(const QString &notice);
+    void hotkeyWarningChanged();
+    void conflictChanged();
 
 private:
     // The record save() hands to the store.
     Music record(const QString &id) const;
     void start(bool isAdd, const Music &music, const QColor &back, const QColor &fore);
     void alert(const QString &message);
+    bool write(bool takeHotkey);
+    void setRefusedKeyNote(const QString &note);
 
     QPointer<Store> m_store;
     bool m_isAdd = true;
@@ -144,4 +172,8 @@ private:
     QColor m_forecolor = addForecolor;
     bool m_showAlert = false;
     QString m_alertMsg;
+    // Said about the last key pressed in the hotkey field, until the next.
+    QString m_refusedKeyNote;
+    bool m_showConflict = false;
+    QString m_conflictMessage;
 };

@@ -13,6 +13,22 @@ namespace tilelook {
 // The record's colour texts, read with colorFromHex.
 QColor fillColor(const QString &backcolor, const QString &forecolor, bool isPlaying);
 QColor inkColor(const QString &backcolor, const QString &forecolor, bool isPlaying);
+// The contrast ratio of two opaque colours by their relative luminance:
+// 1 for the same colour up to 21 for black and white, either order.
+double contrastRatio(const QColor &first, const QColor &second);
+// How strongly the hotkey label's ink shows over the fill normally: a
+// quieter corner than the title, which is drawn in full ink.
+constexpr double hotkeyOpacity = 0.8;
+// The least contrast the hotkey label keeps against its tile.
+constexpr double minHotkeyContrast = 3.0;
+// The hotkey label's colour in the tile's corner: the ink laid over the fill
+// at hotkeyOpacity, made stronger where that would read at less than
+// minHotkeyContrast; where even the plain ink does, black or white,
+// whichever stands out more. Opaque, so what is drawn is what was measured.
+QColor hotkeyColor(const QString &backcolor, const QString &forecolor, bool isPlaying);
+// Whether a hotkey name can play a sound (see hotkeyinput::isPlayable); the
+// corner warns about one that cannot.
+bool isHotkeyPlayable(const QString &hotkey);
 // "pause" while the record plays, else "play".
 QString playSymbol(bool isPlaying);
 // "star" for a record that is not a favourite (favorite 0), else "star.fill".
@@ -36,14 +52,11 @@ class TileLook : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    // The hotkey's colour in the tile's top left corner.
-    Q_PROPERTY(QColor hotkeyColor READ hotkeyColor CONSTANT)
     Q_PROPERTY(QStringList actionNames READ actionNames CONSTANT)
 
 public:
     explicit TileLook(QObject *parent = nullptr) : QObject(parent) {}
 
-    QColor hotkeyColor() const;
     QStringList actionNames() const { return tilelook::actionNames(); }
 
     Q_INVOKABLE QColor fillColor(const QString &backcolor, const QString &forecolor,
@@ -55,6 +68,16 @@ public:
                                 bool isPlaying) const
     {
         return tilelook::inkColor(backcolor, forecolor, isPlaying);
+    }
+    // The hotkey's colour in the tile's top left corner.
+    Q_INVOKABLE QColor hotkeyColor(const QString &backcolor, const QString &forecolor,
+                                   bool isPlaying) const
+    {
+        return tilelook::hotkeyColor(backcolor, forecolor, isPlaying);
+    }
+    Q_INVOKABLE bool isHotkeyPlayable(const QString &hotkey) const
+    {
+        return tilelook::isHotkeyPlayable(hotkey);
     }
     Q_INVOKABLE QString playSymbol(bool isPlaying) const { return tilelook::playSymbol(isPlaying); }
     Q_INVOKABLE QString favoriteSymbol(qint64 favorite) const

@@ -179,14 +179,26 @@ def add_through_the_editor(app, library, chime):
     changes_screen(app, lambda: app.key("ctrl+l"), "the chooser's path field")
     app.type_text(chime)
     changes_screen(app, lambda: app.key("Return"), "the file chooser closes")
-    # Back in the form, on the file button: Tab reaches the hotkey field.
+    # Back in the form, on the file button: Tab reaches the hotkey field,
+    # which takes the key pressed (a typed "a" and Backspace first: the key's
+    # name is what stays, and Backspace clears it).
     app.key("Tab")
-    app.type_text(HOTKEY)
+    app.key("a")
+    app.key("BackSpace")
+    app.key(HOTKEY.lower())
     settle()
     app.screenshot("editor-filled")
     check(no_playback_since(app, mark), "a key typed into the editor played a sound")
 
-    # Enter in a field saves and closes the sheet.
+    # Enter in a field saves, but a built-in sound has that key: the sheet asks
+    # whether to move it, with the safe answer focused; Shift+Tab and Enter
+    # answer "move it", and the sheet closes.
+    holders = library.rows("hotkey = ?", (HOTKEY,))
+    check(len(holders) == 1 and holders[0]["user"] == 0, f"holders of {HOTKEY}: {holders}")
+    changes_screen(app, lambda: app.key("Return"), "the hotkey question opens")
+    app.screenshot("hotkey-question")
+    check(not library.rows("title = ?", (TITLE,)), "saved before the question was answered")
+    app.key("shift+Tab")
     app.key("Return")
     rows = library.wait(lambda: library.rows("title = ?", (TITLE,)),
                         "the sound was not added")
@@ -197,6 +209,8 @@ def add_through_the_editor(app, library, chime):
                 "forecolor": "#000000", "favorite": 1, "user": 1}
     check({k: row[k] for k in expected} == expected, f"stored record: {row}")
     check(library.count() == before + 1, "more than one row changed")
+    check(library.rows("id = ?", (holders[0]["id"],))[0]["hotkey"] == "",
+          "the built-in sound kept the moved hotkey")
     # The new sound is the last of its category.
     check([r["id"] for r in library.category(1)] == [r["id"] for r in first_category]
           + [row["id"]], "the new sound is not last in its category")
@@ -266,8 +280,8 @@ def after_restart(app, library, added, chime):
     check(category[0]["title"] == TITLE and category[0]["src"] == chime, category[0])
 
     # Outside edit mode: its tile, now first in category 1, plays on a click,
-    # and its hotkey plays it too (a built-in sound shares the key, but in a
-    # later category, and the first in library order wins).
+    # and its hotkey plays it too (the key was moved to it from a built-in
+    # sound).
     changes_screen(app, lambda: app.click(wid, *sidebar_row(1)), "category 1")
     app.screenshot("restarted")
     mark = len(app.output())

@@ -7,6 +7,9 @@ import time
 
 from harness import check, main
 
+# The toolbar's height under the test's fonts (as tst_edit.py lays it out).
+TOOLBAR_HEIGHT = 52
+
 TITLE = "Quedra音效大全"
 # Layout of a fresh window (1000 x 680): the sidebar column is 200 wide plus a
 # one-pixel rule, the page has 20 of padding, tiles are 80 high.
@@ -52,7 +55,8 @@ def run(app):
     name = app.xprop(wid, "_NET_WM_NAME")
     check(f'"{TITLE}"' in name, f"window title: {name}")
     hints = app.xprop(wid, "WM_NORMAL_HINTS")
-    check("minimum size: 600 by 500" in hints, f"minimum size: {hints}")
+    # The page is at least 600 by 500, and the toolbar comes on top of it.
+    check(f"minimum size: 600 by {500 + TOOLBAR_HEIGHT}" in hints, f"minimum size: {hints}")
     check("maximum size" not in hints, f"the window has a maximum size: {hints}")
     check(os.path.getsize(screenshot_drawn(app, "window-favourites")) > 10000,
           "the window drew nothing")

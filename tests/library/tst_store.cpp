@@ -3,6 +3,7 @@
 #include "library/store.h"
 
 #include <QAbstractItemModelTester>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +65,10 @@ private slots:
     void updateWritesOnlyEditableFields();
     void updateOfAMissingIdFails();
     void updateOfARowNotInTheListWritesTheTable();
+    void savingTakesTheHotkeyFromItsOtherHolders_data();
+    void savingTakesTheHotkeyFromItsOtherHolders();
+    void failedSaveLeavesTheHotkeyWhereItWas_data();
+    void failedSaveLeavesTheHotkeyWhereItWas();
     void pasteAcrossCategoriesSwapsPositions();
     void pasteOntoItselfChangesNothing();
     void failedPasteChangesNothing();
@@ -284,6 +289,122 @@ void TestStore::updateOfARowNotInTheListWritesTheTable()
     QVERIFY(m_store->updateMusic(late));
     QCOMPARE(m_store->musics(), before);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select title from tb_music where id='LATE'")).toString(), QStringLiteral("后来"));
+}
+
+// Hotkeys of the records, by id, in the list and in the table.
+static QMap<QString, QString> listHotkeys(const Store &store)
+{
+    QMap<QString, QString> out;
+    for (const Music &m : store.musics())
+        out.insert(m.id, m.hotkey);
+    return out;
+}
+
+static QMap<QString, QString> tableHotkeys(const QString &path)
+{
+    QMap<QString, QString> out;
+    for (const QString &id : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                              QStringLiteral("D"), QStringLiteral("N")}) {
+        const QVariant hotkey = fixture::scalar(
+            path, QStringLiteral("select ifnull(hotkey, '') from tb_music where id = '%1'").arg(id));
+        if (hotkey.isValid())
+            out.insert(id, hotkey.toString());
+    }
+    return out;
+}
+
+void TestStore::savingTakesTheHotkeyFromItsOtherHolders_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("hotkey");
+    QTest::addColumn<QStringList>("clearedIds");
+
+    // A hand-edited file may bind one key to several records: all of them lose it.
+    QTest::newRow("add takes it from a built-in sound") << true << "N" << "A" << QStringList{"A"};
+    QTest::newRow("add takes it from every holder") << true << "N" << "C" << QStringList{"C", "D"};
+    QTest::newRow("add of a free key") << true << "N" << "Z" << QStringList{};
+    QTest::newRow("add without a hotkey") << true << "N" << "" << QStringList{};
+    QTest::newRow("update takes it") << false << "B" << "A" << QStringList{"A"};
+    QTest::newRow("update keeps its own key") << false << "C" << "C" << QStringList{"D"};
+}
+
+void TestStore::savingTakesTheHotkeyFromItsOtherHolders()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, id);
+    QFETCH(QString, hotkey);
+    QFETCH(QStringList, clearedIds);
+
+    openStore(QString::fromUtf8(threeRows)
+              + QStringLiteral("insert into tb_music values "
+                               "(3,'D',6,'铃','C','d.ogg','#111111','#EEEEEE',0,0);"));
+    QMap<QString, QString> expected = listHotkeys(*m_store);
+    QCOMPARE(m_store->otherHolderOfHotkey(hotkey, id).has_value(), !clearedIds.isEmpty());
+    if (!clearedIds.isEmpty())
+        QCOMPARE(m_store->otherHolderOfHotkey(hotkey, id)->id, clearedIds.constFirst());
+
+    Music music = makeMusic(id, 1, QStringLiteral("新"));
+    music.hotkey = hotkey;
+    QVERIFY(isNew ? m_store->addMusicTakingHotkey(music)
+                  : m_store->updateMusicTakingHotkey(music));
+
+    for (const QString &cleared : clearedIds)
+        expected[cleared] = QString();
+    expected[id] = hotkey;
+    QCOMPARE(listHotkeys(*m_store), expected);
+    QCOMPARE(tableHotkeys(m_path), expected);
+    QCOMPARE(m_store->musicById(id)->title, QStringLiteral("新"));
+    QVERIFY(!m_store->otherHolderOfHotkey(hotkey, id));
+    QCOMPARE(m_store->count(), isNew ? 5 : 4);
+}
+
+void TestStore::failedSaveLeavesTheHotkeyWhereItWas_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("sql");
+
+    QTest::newRow("insert refused")
+        << true << "create trigger refuse before insert on tb_music begin select raise(abort, 'x'); end;";
+    QTest::newRow("update of the record refused")
+        << false << "create trigger refuse before update of title on tb_music "
+                    "begin select raise(abort, 'x'); end;";
+    QTest::newRow("record deleted meanwhile") << false << "delete from tb_music where id = 'B';";
+    QTest::newRow("file locked") << true << "";
+}
+
+void TestStore::failedSaveLeavesTheHotkeyWhereItWas()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, sql);
+
+    openStore();
+    const QList<Music> before = m_store->musics();
+    const QMap<QString, QString> tableBefore = tableHotkeys(m_path);
+    if (!sql.isEmpty())
+        QVERIFY(fixture::exec(m_path, sql));
+    sqlite3 *other = nullptr;
+    if (sql.isEmpty()) {
+        QCOMPARE(sqlite3_open(m_path.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+    Music music = makeMusic(isNew ? QStringLiteral("N") : QStringLiteral("B"), 1);
+    music.hotkey = QStringLiteral("A");
+    QVERIFY(!(isNew ? m_store->addMusicTakingHotkey(music)
+                    : m_store->updateMusicTakingHotkey(music)));
+    if (other) {
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    // The key stays with its holder, in the list and in the table (less
+    // the record deleted meanwhile).
+    QCOMPARE(m_store->musics(), before);
+    QMap<QString, QString> tableAfter = tableBefore;
+    if (sql.startsWith(QLatin1String("delete")))
+        tableAfter.remove(QStringLiteral("B"));
+    QCOMPARE(tableHotkeys(m_path), tableAfter);
+    QCOMPARE(tableHotkeys(m_path).value(QStringLiteral("A")), QStringLiteral("A"));
 }
 
 void TestStore::pasteAcrossCategoriesSwapsPositions()

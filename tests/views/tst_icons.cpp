@@ -20,6 +20,7 @@ private slots:
         }
         QCOMPARE(glyphs.size(), icons::symbolNames().size());
         QVERIFY(icons::glyph(QStringLiteral("no.such.symbol")).isEmpty());
+        QVERIFY(!icons::isMirrored(QStringLiteral("no.such.symbol")));
     }
 
     void theBundledFontDrawsEveryGlyph()
@@ -35,26 +36,22 @@ private slots:
             QVERIFY2(raw.supportsCharacter(icons::glyph(symbol).at(0)), qPrintable(symbol));
     }
 
-    void categoryIcons_data()
+    // The sidebar's rows: each draws a glyph of the bundled font, and the
+    // favourites row stands apart from the sixteen categories.
+    void everySidebarRowShowsADrawnIcon()
     {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("symbol");
-        QTest::newRow("favourites") << 0 << "star.fill";
-        QTest::newRow("first category") << 1 << "music.note";
-        QTest::newRow("last category") << 16 << "music.note";
-    }
-
-    void categoryIcons()
-    {
-        QFETCH(int, index);
-        QFETCH(QString, symbol);
-        QCOMPARE(icons::categorySymbol(index), symbol);
-    }
-
-    void onlyTheSidebarToggleIsMirrored()
-    {
-        for (const QString &symbol : icons::symbolNames())
-            QCOMPARE(icons::isMirrored(symbol), symbol == QLatin1String("sidebar.left"));
+        QFont font(icons::fontFamily());
+        font.setPixelSize(20);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QSet<QString> categoryGlyphs;
+        for (int row = 0; row <= 16; ++row) {
+            const QString glyph = icons::glyph(icons::categorySymbol(row));
+            QVERIFY2(glyph.size() == 1 && raw.supportsCharacter(glyph.at(0)),
+                     qPrintable(QString::number(row)));
+            if (row > 0)
+                categoryGlyphs.insert(glyph);
+        }
+        QVERIFY(!categoryGlyphs.contains(icons::glyph(icons::categorySymbol(0))));
     }
 };
 

@@ -73,6 +73,12 @@ private slots:
     void refusedSaveKeepsTheFormAndSaysSo();
     void soundDeletedMeanwhileIsSaidAndNotRetried_data();
     void soundDeletedMeanwhileIsSaidAndNotRetried();
+    void hotkeyFieldRecordsTheKeyPressed_data();
+    void hotkeyFieldRecordsTheKeyPressed();
+    void storedHotkeyThatNoKeyPlaysIsFlagged_data();
+    void storedHotkeyThatNoKeyPlaysIsFlagged();
+    void savingAnotherSoundsHotkeyAsksFirst_data();
+    void savingAnotherSoundsHotkeyAsksFirst();
 
 private:
     QVariant column(const QString &column, const QString &id) const
@@ -399,9 +405,11 @@ void TestMusicDraft::addMakesANewUpperCaseUuidEachTime()
 {
     fillAdd(QStringLiteral("门铃"));
     m_draft->setType(7);
-    m_draft->setHotkey(QStringLiteral("pad 3 "));
+    QVERIFY(m_draft->pressHotkey(Qt::Key_3, Qt::KeypadModifier, 0));
     QVERIFY(m_draft->save());
-    // Saving the same form again adds a second sound, not a clash.
+    // Saving the same form again adds a second sound, not a clash (without
+    // the key, which the first one has now).
+    m_draft->clearHotkey();
     QVERIFY(m_draft->save());
 
     QCOMPARE(m_store->count(), 4);
@@ -413,8 +421,9 @@ void TestMusicDraft::addMakesANewUpperCaseUuidEachTime()
 
     QCOMPARE(column(QStringLiteral("type"), first).toLongLong(), 7);
     QCOMPARE(column(QStringLiteral("title"), first).toString(), QStringLiteral("门铃"));
-    // Stored exactly as typed.
-    QCOMPARE(column(QStringLiteral("hotkey"), first).toString(), QStringLiteral("pad 3 "));
+    // Stored by the key's name, as a key press looks it up.
+    QCOMPARE(column(QStringLiteral("hotkey"), first).toString(), QStringLiteral("Pad 3"));
+    QCOMPARE(column(QStringLiteral("hotkey"), second).toString(), QString());
     QCOMPARE(column(QStringLiteral("src"), first).toString(), QStringLiteral("/home/u/门铃.mp3"));
     QCOMPARE(column(QStringLiteral("favorite"), first).toLongLong(), 1);
     QCOMPARE(column(QStringLiteral("user"), first).toLongLong(), 1);
@@ -512,6 +521,160 @@ void TestMusicDraft::soundDeletedMeanwhileIsSaidAndNotRetried()
     QCOMPARE(gone.at(0).at(0).toString(),
              QStringLiteral("音效已不存在: ") + (throughTheStore ? QStringLiteral("新名字") : title));
     QCOMPARE(rowCount(), 1);
+}
+
+void TestMusicDraft::hotkeyFieldRecordsTheKeyPressed_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("hotkey");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<bool>("warns");
+
+    const int none = Qt::NoModifier;
+    // The field starts from "A" every time.
+    QTest::newRow("letter") << int(Qt::Key_Z) << none << "Z" << true << false;
+    QTest::newRow("shifted letter is the same key") << int(Qt::Key_Q) << int(Qt::ShiftModifier)
+                                                    << "Q" << true << false;
+    QTest::newRow("digit") << int(Qt::Key_7) << none << "7" << true << false;
+    QTest::newRow("keypad digit") << int(Qt::Key_3) << int(Qt::KeypadModifier) << "Pad 3" << true
+                                  << false;
+    QTest::newRow("Backspace clears") << int(Qt::Key_Backspace) << none << "" << true << false;
+    QTest::newRow("Delete clears") << int(Qt::Key_Delete) << none << "" << true << false;
+    QTest::newRow("Space stops, so it is refused") << int(Qt::Key_Space) << none << "A" << true
+                                                   << true;
+    QTest::newRow("key outside the table is refused") << int(Qt::Key_F5) << none << "A" << true
+                                                      << true;
+    QTest::newRow("punctuation is refused") << int(Qt::Key_Comma) << none << "A" << true << true;
+    QTest::newRow("Tab moves on") << int(Qt::Key_Tab) << none << "A" << false << false;
+    QTest::newRow("Return saves") << int(Qt::Key_Return) << none << "A" << false << false;
+    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << none << "A" << false << false;
+    QTest::newRow("a shortcut is not a key") << int(Qt::Key_N) << int(Qt::ControlModifier) << "A"
+                                             << false << false;
+    QTest::newRow("Shift alone waits for the key") << int(Qt::Key_Shift)
+                                                   << int(Qt::ShiftModifier) << "A" << false
+                                                   << false;
+}
+
+void TestMusicDraft::hotkeyFieldRecordsTheKeyPressed()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, hotkey);
+    QFETCH(bool, used);
+    QFETCH(bool, warns);
+
+    QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    QCOMPARE(m_draft->hotkey(), QStringLiteral("A"));
+    QVERIFY(m_draft->hotkeyWarning().isEmpty());
+    QSignalSpy hotkeyChanged(m_draft.get(), &MusicDraft::hotkeyChanged);
+
+    QCOMPARE(m_draft->pressHotkey(key, modifiers, 0), used);
+    QCOMPARE(m_draft->hotkey(), hotkey);
+    QCOMPARE(hotkeyChanged.count(), hotkey == QLatin1String("A") ? 0 : 1);
+    QCOMPARE(!m_draft->hotkeyWarning().isEmpty(), warns);
+
+    // The next key that is one replaces both the key and the note.
+    QVERIFY(m_draft->pressHotkey(Qt::Key_K, Qt::NoModifier, 0));
+    QCOMPARE(m_draft->hotkey(), QStringLiteral("K"));
+    QVERIFY(m_draft->hotkeyWarning().isEmpty());
+    QVERIFY(m_draft->save());
+    QCOMPARE(column(QStringLiteral("hotkey"), QStringLiteral("U1")).toString(), QStringLiteral("K"));
+}
+
+void TestMusicDraft::storedHotkeyThatNoKeyPlaysIsFlagged_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("key name") << "Z" << false;
+    QTest::newRow("keypad name") << "Pad 3" << false;
+    QTest::newRow("none") << "" << false;
+    QTest::newRow("lower case") << "a" << true;
+    QTest::newRow("keypad, lower case") << "pad 3" << true;
+    QTest::newRow("trailing blank") << "A " << true;
+    QTest::newRow("the stop key") << "Space" << true;
+    QTest::newRow("two letters") << "AB" << true;
+}
+
+void TestMusicDraft::storedHotkeyThatNoKeyPlaysIsFlagged()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, warns);
+
+    QVERIFY(fixture::exec(m_path, QStringLiteral("update tb_music set hotkey = '%1' where id = 'U1'")
+                                      .arg(stored)));
+    m_store->loadMusics();
+    QSignalSpy warning(m_draft.get(), &MusicDraft::hotkeyWarningChanged);
+    QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    QCOMPARE(m_draft->hotkey(), stored);
+    QVERIFY(!warning.isEmpty());
+    QCOMPARE(!m_draft->hotkeyWarning().isEmpty(), warns);
+    if (warns)
+        QVERIFY2(m_draft->hotkeyWarning().contains(u'「' + stored + u'」'),
+                 qPrintable(m_draft->hotkeyWarning()));
+
+    // Clearing it, or pressing a real key, ends the warning.
+    m_draft->clearHotkey();
+    QVERIFY(m_draft->hotkeyWarning().isEmpty());
+}
+
+void TestMusicDraft::savingAnotherSoundsHotkeyAsksFirst_data()
+{
+    QTest::addColumn<bool>("isAdd");
+    QTest::addColumn<bool>("moveIt");
+
+    QTest::newRow("add, move it") << true << true;
+    QTest::newRow("add, cancel") << true << false;
+    QTest::newRow("edit, move it") << false << true;
+    QTest::newRow("edit, cancel") << false << false;
+}
+
+void TestMusicDraft::savingAnotherSoundsHotkeyAsksFirst()
+{
+    QFETCH(bool, isAdd);
+    QFETCH(bool, moveIt);
+
+    if (isAdd)
+        fillAdd(QStringLiteral("门铃"));
+    else
+        QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    // "C" belongs to the built-in 钟声.
+    QVERIFY(m_draft->pressHotkey(Qt::Key_C, Qt::NoModifier, 0));
+    QSignalSpy conflict(m_draft.get(), &MusicDraft::conflictChanged);
+
+    QVERIFY(!m_draft->save());
+    QCOMPARE(conflict.count(), 1);
+    QVERIFY(m_draft->showConflict());
+    QCOMPARE(m_draft->conflictMessage(), QStringLiteral("快捷键 C 已用于「钟声」，改为本音效？"));
+    QVERIFY(!m_draft->showAlert());
+    // Nothing is written while the question is open.
+    QCOMPARE(rowCount(), 2);
+    QCOMPARE(column(QStringLiteral("hotkey"), QStringLiteral("B1")).toString(), QStringLiteral("C"));
+    QCOMPARE(column(QStringLiteral("hotkey"), QStringLiteral("U1")).toString(), QStringLiteral("A"));
+
+    if (moveIt) {
+        QVERIFY(m_draft->saveTakingHotkey());
+        QVERIFY(!m_draft->showConflict());
+        const QString id = isAdd ? m_store->musics().constLast().id : QStringLiteral("U1");
+        QCOMPARE(column(QStringLiteral("hotkey"), id).toString(), QStringLiteral("C"));
+        QCOMPARE(column(QStringLiteral("hotkey"), QStringLiteral("B1")).toString(), QString());
+        QCOMPARE(m_store->musicById(QStringLiteral("B1"))->hotkey, QString());
+        QCOMPARE(m_store->firstWithHotkey(QStringLiteral("C"))->id, id);
+        QCOMPARE(rowCount(), isAdd ? 3 : 2);
+    } else {
+        m_draft->dismissConflict();
+        QVERIFY(!m_draft->showConflict());
+        // Back on the sheet with the form as it was.
+        QCOMPARE(m_draft->hotkey(), QStringLiteral("C"));
+        QCOMPARE(m_draft->isAdd(), isAdd);
+        QCOMPARE(rowCount(), 2);
+        QCOMPARE(m_store->firstWithHotkey(QStringLiteral("C"))->id, QStringLiteral("B1"));
+        // Its own key again: nothing to ask.
+        QVERIFY(m_draft->pressHotkey(isAdd ? Qt::Key_K : Qt::Key_A, Qt::NoModifier, 0));
+        QVERIFY(m_draft->save());
+        QVERIFY(!m_draft->showConflict());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMusicDraft)

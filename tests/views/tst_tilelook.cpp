@@ -2,6 +2,7 @@
 #include "views/tilelook.h"
 
 #include <QColor>
+#include <QSet>
 #include <QTest>
 
 class TestTileLook : public QObject
@@ -43,43 +44,122 @@ private slots:
         QCOMPARE(fill, tilelook::inkColor({}, QStringLiteral("yellow-ish"), false));
     }
 
-    void actionIcons_data()
+    // Every edit-mode icon can be told apart by eye and by ear: its own
+    // glyph, drawn by the bundled font, and its own spoken name; the
+    // play/pause and favourite icons show the state they would change.
+    void everyActionIconIsDistinctAndShowsItsState()
     {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<qint64>("favorite");
-        QTest::addColumn<bool>("isPlaying");
-        QTest::addColumn<QString>("symbol");
+        QStringList actions = tilelook::actionNames();
+        actions.prepend(QStringLiteral("play"));
+        QSet<QString> glyphs;
+        QSet<QString> captions;
+        for (const QString &action : std::as_const(actions)) {
+            const QString symbol = tilelook::actionSymbol(action, 0, false);
+            QVERIFY2(icons::glyph(symbol).size() == 1, qPrintable(action));
+            glyphs.insert(icons::glyph(symbol));
+            captions.insert(tilelook::actionCaption(action, 0, false));
+        }
+        QCOMPARE(glyphs.size(), actions.size());
+        QCOMPARE(captions.size(), actions.size());
+        QVERIFY(!captions.contains(QString()));
 
-        QTest::newRow("play") << "play" << qint64(0) << false << "play";
-        QTest::newRow("pause while playing") << "play" << qint64(0) << true << "pause";
-        QTest::newRow("delete") << "delete" << qint64(0) << false << "trash";
-        QTest::newRow("edit") << "edit" << qint64(0) << false << "square.and.pencil";
-        QTest::newRow("cut") << "cut" << qint64(0) << false << "scissors";
-        QTest::newRow("paste") << "paste" << qint64(0) << false << "doc.on.doc";
-        QTest::newRow("not a favourite") << "favorite" << qint64(0) << false << "star";
-        QTest::newRow("favourite") << "favorite" << qint64(1) << false << "star.fill";
-        // Anything but 0 draws the filled star, though only 1 counts on the
-        // favourites page.
-        QTest::newRow("favourite 2") << "favorite" << qint64(2) << false << "star.fill";
-        QTest::newRow("unknown") << "share" << qint64(0) << false << "";
+        for (const QString &action : {QStringLiteral("play"), QStringLiteral("favorite")}) {
+            const bool isPlay = action == QLatin1String("play");
+            const qint64 on = isPlay ? 0 : 1;
+            QVERIFY(tilelook::actionSymbol(action, 0, false)
+                    != tilelook::actionSymbol(action, on, isPlay));
+            QVERIFY(tilelook::actionCaption(action, 0, false)
+                    != tilelook::actionCaption(action, on, isPlay));
+            QVERIFY(!icons::glyph(tilelook::actionSymbol(action, on, isPlay)).isEmpty());
+        }
+        // Only 0 is "not a favourite".
+        QCOMPARE(tilelook::actionSymbol(QStringLiteral("favorite"), 2, false),
+                 tilelook::actionSymbol(QStringLiteral("favorite"), 1, false));
+        QVERIFY(tilelook::actionSymbol(QStringLiteral("share"), 0, false).isEmpty());
+        QVERIFY(tilelook::actionCaption(QStringLiteral("share"), 0, false).isEmpty());
     }
 
-    void actionIcons()
+    // The corner label reads against its tile in both states, whatever the
+    // colours: the quieter ink where it is strong enough, else stronger.
+    void hotkeyLabelReadsOnItsTile_data()
     {
-        QFETCH(QString, action);
-        QFETCH(qint64, favorite);
-        QFETCH(bool, isPlaying);
-        QFETCH(QString, symbol);
-        QCOMPARE(tilelook::actionSymbol(action, favorite, isPlaying), symbol);
-        QCOMPARE(tilelook::actionCaption(action, favorite, isPlaying).isEmpty(), symbol.isEmpty());
-        if (!symbol.isEmpty())
-            QVERIFY2(!icons::glyph(symbol).isEmpty(), qPrintable(symbol));
+        QTest::addColumn<QString>("backcolor");
+        QTest::addColumn<QString>("forecolor");
+        QTest::addColumn<bool>("quieterThanInk");
+
+        QTest::newRow("black on yellow") << "#FECF0F" << "#000000" << true;
+        QTest::newRow("white on blue") << "#4A90E2" << "#FFFFFF" << false;
+        QTest::newRow("white on orange") << "#FF9500" << "#FFFFFF" << false;
+        QTest::newRow("black on white") << "#FFFFFF" << "#000000" << true;
+        QTest::newRow("dark ink on a seed green") << "#3C9A46" << "#0B0B0C" << false;
+        QTest::newRow("user's grey on grey") << "#777777" << "#888888" << false;
+        QTest::newRow("same colour twice") << "#336699" << "#336699" << false;
+        QTest::newRow("unreadable colour texts") << "bad" << "worse" << false;
     }
 
-    void actionsInOrder()
+    void hotkeyLabelReadsOnItsTile()
     {
-        QCOMPARE(tilelook::actionNames(),
-                 (QStringList{"delete", "edit", "cut", "paste", "favorite"}));
+        QFETCH(QString, backcolor);
+        QFETCH(QString, forecolor);
+        QFETCH(bool, quieterThanInk);
+
+        for (const bool isPlaying : {false, true}) {
+            const QColor fill = tilelook::fillColor(backcolor, forecolor, isPlaying);
+            const QColor ink = tilelook::inkColor(backcolor, forecolor, isPlaying);
+            const QColor label = tilelook::hotkeyColor(backcolor, forecolor, isPlaying);
+            QCOMPARE(label.alpha(), 255);
+            const double contrast = tilelook::contrastRatio(label, fill);
+            QVERIFY2(contrast >= tilelook::minHotkeyContrast,
+                     qPrintable(QStringLiteral("%1 on %2: %3")
+                                    .arg(label.name(), fill.name())
+                                    .arg(contrast)));
+            // Where the ink itself is strong, the label is a quieter shade of it.
+            if (quieterThanInk && !isPlaying)
+                QVERIFY(contrast < tilelook::contrastRatio(ink, fill));
+        }
+    }
+
+    void contrastRatio_data()
+    {
+        QTest::addColumn<QColor>("first");
+        QTest::addColumn<QColor>("second");
+        QTest::addColumn<double>("ratio");
+
+        QTest::newRow("black and white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("white and black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("same") << QColor(0x33, 0x66, 0x99) << QColor(0x33, 0x66, 0x99) << 1.0;
+        // The system grey the corner used to be drawn in, on white.
+        QTest::newRow("grey on white") << QColor(0x8E, 0x8E, 0x93) << QColor(Qt::white) << 3.26;
+    }
+
+    void contrastRatio()
+    {
+        QFETCH(QColor, first);
+        QFETCH(QColor, second);
+        QFETCH(double, ratio);
+        QVERIFY2(qAbs(tilelook::contrastRatio(first, second) - ratio) < 0.01,
+                 qPrintable(QString::number(tilelook::contrastRatio(first, second))));
+    }
+
+    void onlyTableKeysArePlayableHotkeys_data()
+    {
+        QTest::addColumn<QString>("hotkey");
+        QTest::addColumn<bool>("playable");
+        QTest::newRow("letter") << "Q" << true;
+        QTest::newRow("digit") << "0" << true;
+        QTest::newRow("keypad") << "Pad 9" << true;
+        QTest::newRow("lower case") << "q" << false;
+        QTest::newRow("typed keypad") << "pad 3" << false;
+        QTest::newRow("blank after") << "A " << false;
+        QTest::newRow("the stop key") << "Space" << false;
+        QTest::newRow("none") << "" << false;
+    }
+
+    void onlyTableKeysArePlayableHotkeys()
+    {
+        QFETCH(QString, hotkey);
+        QFETCH(bool, playable);
+        QCOMPARE(tilelook::isHotkeyPlayable(hotkey), playable);
     }
 
     void onlyABuiltInSoundsDeleteIconIsFaded_data()

@@ -20,6 +20,24 @@ MIN_PEAK = 0.1
 MAX_PEAK = 0.999       # a decoded sample at full scale means the file clips
 UUID_FORM = re.compile(r"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
 COLOUR_FORM = re.compile(r"^#[0-9A-F]{6}$")
+# The board draws a tile's hotkey in its corner in the tile's ink at this
+# opacity over the fill (fill and ink swap while the sound plays), and only
+# where that reads at MIN_HOTKEY_CONTRAST does it keep that quieter look.
+HOTKEY_OPACITY = 0.8
+MIN_HOTKEY_CONTRAST = 3.0
+
+
+def over(ink, fill, opacity):
+    """The "#RRGGBB" the screen shows for ink drawn at that opacity over fill."""
+    mixed = (round(opacity * int(ink[i:i + 2], 16) + (1 - opacity) * int(fill[i:i + 2], 16))
+             for i in (1, 3, 5))
+    return "#" + "".join(f"{c:02X}" for c in mixed)
+
+
+def hotkey_contrasts(back, fore):
+    """Contrast of the hotkey label against its tile, normally and while playing."""
+    return {state: contrast(over(ink, fill, HOTKEY_OPACITY), fill)
+            for state, fill, ink in (("normal", back, fore), ("playing", fore, back))}
 
 
 def measure(path):
@@ -108,6 +126,11 @@ def check_library(sql_text, files):
         elif contrast(back, fore) < MIN_CONTRAST:
             problems.append(f"{where}: {fore} on {back} is hard to read "
                             f"(contrast {contrast(back, fore):.2f})")
+        elif hotkey:
+            for state, ratio in hotkey_contrasts(back, fore).items():
+                if ratio < MIN_HOTKEY_CONTRAST:
+                    problems.append(f"{where}: hotkey {hotkey} is hard to read on the {state} "
+                                    f"tile (contrast {ratio:.2f})")
         if favorite not in (0, 1) or user != 0:
             problems.append(f"{where}: favorite must be 0 or 1 and user 0")
     if [r[0] for r in rows] != sorted(r[0] for r in rows):

@@ -74,6 +74,7 @@ class CheckLibraryTest(unittest.TestCase):
     def test_faulty_rows_are_reported(self):
         first_key = next(r.hotkey for r in self.rows if r.hotkey)
         unkeyed = next(i for i, r in enumerate(self.rows) if not r.hotkey)
+        keyed = next(i for i, r in enumerate(self.rows) if r.hotkey)
         cases = [
             ("duplicate hotkey", self.changed(unkeyed, hotkey=first_key), "used 2 times"),
             ("lower-case hotkey", self.changed(0, hotkey="a"), "not a key name"),
@@ -81,6 +82,9 @@ class CheckLibraryTest(unittest.TestCase):
             ("unreadable colours", self.changed(0, backcolor="#777777", forecolor="#888888"),
              "hard to read"),
             ("lower-case colour", self.changed(0, backcolor="#ffffff"), "not #RRGGBB"),
+            # Readable as a title (4.5:1), not as the quieter corner label.
+            ("faint hotkey", self.changed(keyed, backcolor="#AF0517", forecolor="#1EDFF5"),
+             "hard to read on the normal tile"),
             ("long title", self.changed(0, title="一二三四五六七"), "2 to 6 characters"),
             ("lower-case id", self.changed(0, id=self.rows[0].id.lower()), "upper-case UUID"),
             ("path as src", self.changed(0, src="/tmp/" + self.rows[0].src), "not one of"),
@@ -97,6 +101,21 @@ class CheckLibraryTest(unittest.TestCase):
                     self.assertEqual(problems, [])
                 else:
                     self.assertTrue(any(expected in p for p in problems), problems)
+
+
+class HotkeyLabelTest(unittest.TestCase):
+    def test_label_contrast_in_both_states(self):
+        cases = [
+            # back, fore, normal, playing (contrast ratios)
+            ("#FFFFFF", "#000000", 12.63, 13.08),
+            ("#767676", "#FFFFFF", 3.57, 3.15),
+            ("#AF0517", "#1EDFF5", 2.97, 4.71),
+        ]
+        for back, fore, normal, playing in cases:
+            with self.subTest(back=back, fore=fore):
+                ratios = check.hotkey_contrasts(back, fore)
+                self.assertAlmostEqual(ratios["normal"], normal, places=2)
+                self.assertAlmostEqual(ratios["playing"], playing, places=2)
 
 
 class SeedTest(unittest.TestCase):

@@ -26,8 +26,11 @@ ApplicationWindow {
     title: qsTr("Quedra音效大全")
     width: 1000
     height: 680
-    minimumWidth: 600
-    minimumHeight: 500
+    // The smallest page (sidebar and grid) is 600 × 500; the toolbar comes
+    // on top of that.
+    readonly property size minimumPageSize: Qt.size(600, 500)
+    minimumWidth: minimumPageSize.width
+    minimumHeight: minimumPageSize.height + (header ? header.implicitHeight : 0)
     visible: true
 
     header: BoardToolBar {

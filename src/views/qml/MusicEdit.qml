@@ -63,6 +63,10 @@ Dialog {
             if (root.draft.showAlert)
                 alert.open()
         }
+        function onConflictChanged() {
+            if (root.draft.showConflict)
+                conflictQuestion.open()
+        }
     }
 
     ColumnLayout {
@@ -139,15 +143,58 @@ Dialog {
                 text: qsTr("快捷键:")
                 Layout.preferredWidth: root.captionWidth
             }
+            // Records the key pressed while it has the focus, by position;
+            // nothing is typed into it.
             TextField {
                 id: hotkeyField
                 objectName: "hotkeyField"
                 Layout.fillWidth: true
+                readOnly: true
                 text: root.draft.hotkey
-                onTextEdited: root.draft.hotkey = text
-                onAccepted: root.save()
+                placeholderText: qsTr("按下一个键")
+                Keys.onPressed: event => {
+                    event.accepted = root.draft.pressHotkey(event.key, event.modifiers,
+                                                            event.nativeScanCode)
+                    if (!event.accepted && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+                        event.accepted = true
+                        root.save()
+                    }
+                }
                 Accessible.role: Accessible.EditableText
                 Accessible.name: qsTr("快捷键")
+                Accessible.description: root.draft.hotkeyWarning
+            }
+            Button {
+                id: clearHotkeyButton
+                objectName: "clearHotkeyButton"
+                text: qsTr("清除")
+                enabled: root.draft.hotkey.length > 0
+                focusPolicy: Qt.NoFocus
+                onClicked: root.draft.clearHotkey()
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+            }
+        }
+
+        RowLayout {
+            visible: root.draft.hotkeyWarning.length > 0
+            Item {
+                Layout.preferredWidth: root.captionWidth
+            }
+            SymbolImage {
+                symbol: "exclamationmark.triangle"
+                size: 16
+                color: "#B25000"
+            }
+            Label {
+                id: hotkeyWarningLabel
+                objectName: "hotkeyWarning"
+                Layout.fillWidth: true
+                text: root.draft.hotkeyWarning
+                color: "#B25000"
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
 
@@ -257,6 +304,49 @@ Dialog {
         nameFilters: root.draft.fileNameFilters
         currentFolder: root.draft.startFolder
         onAccepted: root.draft.chooseFile(selectedFile)
+    }
+
+    // Saving would take the hotkey from another sound: move it, or go back
+    // to the sheet. Going back is the answer that has the focus.
+    AlertDialog {
+        id: conflictQuestion
+        objectName: "conflictQuestion"
+        title: qsTr("提示")
+        message: root.draft.conflictMessage
+        onOpened: keepHotkeyButton.forceActiveFocus()
+        onAccepted: {
+            if (root.draft.saveTakingHotkey()) {
+                root.saved()
+                root.close()
+            }
+        }
+        onClosed: root.draft.dismissConflict()
+
+        footer: DialogButtonBox {
+            leftPadding: 20
+            rightPadding: 20
+            bottomPadding: 16
+            Button {
+                id: moveHotkeyButton
+                objectName: "moveHotkeyButton"
+                text: qsTr("改用")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                Keys.onReturnPressed: conflictQuestion.accept()
+                Keys.onEnterPressed: conflictQuestion.accept()
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+            }
+            Button {
+                id: keepHotkeyButton
+                objectName: "keepHotkeyButton"
+                text: qsTr("取消")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Keys.onReturnPressed: conflictQuestion.reject()
+                Keys.onEnterPressed: conflictQuestion.reject()
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+            }
+        }
     }
 
     AlertDialog {

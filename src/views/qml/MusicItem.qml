@@ -20,9 +20,17 @@ Item {
     required property int user
 
     property bool editMode: Board.store.isEditMode
+    // The grid keeps a tile item after its sound left the page (deleted, or
+    // scrolled away and pooled for reuse), still holding the old sound's
+    // texts: it is neither shown nor offered to assistive tools until it
+    // shows a sound again.
+    property bool gone: false
 
     readonly property color fillColor: TileLook.fillColor(backcolor, forecolor, isPlaying)
     readonly property color inkColor: TileLook.inkColor(backcolor, forecolor, isPlaying)
+    readonly property color hotkeyColor: TileLook.hotkeyColor(backcolor, forecolor, isPlaying)
+    // A stored hotkey no key can press (an old or hand-edited library).
+    readonly property bool hotkeyIsPlayable: hotkey.length === 0 || TileLook.isHotkeyPlayable(hotkey)
     // Trailing gap after each action icon but the last.
     readonly property real horzPadding: 10
 
@@ -35,8 +43,17 @@ Item {
     implicitWidth: 150
     implicitHeight: 80
 
+    visible: !gone
+    GridView.onRemove: gone = true
+    GridView.onPooled: gone = true
+    GridView.onReused: gone = false
+    GridView.onAdd: gone = false
+
+    Accessible.ignored: gone
     Accessible.role: Accessible.Button
-    Accessible.name: hotkey.length > 0 ? title + " (" + hotkey + ")" : title
+    Accessible.name: hotkey.length === 0 ? title
+                     : hotkeyIsPlayable ? title + " (" + hotkey + ")"
+                     : title + " (" + qsTr("%1，无效快捷键").arg(hotkey) + ")"
     Accessible.onPressAction: tile.clicked()
 
     Rectangle {
@@ -68,13 +85,25 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 90 } }
     }
 
-    Text {
-        id: hotkeyLabel
-        objectName: "hotkey"
+    Row {
         x: 8
         y: 8
-        text: tile.hotkey
-        color: TileLook.hotkeyColor
+        spacing: 2
+
+        Text {
+            id: hotkeyLabel
+            objectName: "hotkey"
+            text: tile.hotkey
+            color: tile.hotkeyColor
+        }
+
+        SymbolImage {
+            objectName: "hotkeyWarning"
+            visible: !tile.hotkeyIsPlayable
+            symbol: "exclamationmark.triangle"
+            size: hotkeyLabel.height
+            color: tile.hotkeyColor
+        }
     }
 
     RowLayout {

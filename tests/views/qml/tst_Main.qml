@@ -26,8 +26,14 @@ TestCase {
     function test_titleAndSize() {
         const window = makeWindow()
         compare(window.title, "Quedra音效大全")
+        verify(window.header.height > 0)
         compare(window.minimumWidth, 600)
-        compare(window.minimumHeight, 500)
+        compare(window.minimumHeight, 500 + window.header.height)
+        // At its smallest, the page under the toolbar is still 600 × 500.
+        window.width = window.minimumWidth
+        window.height = window.minimumHeight
+        tryCompare(window.contentItem, "height", 500)
+        compare(window.contentItem.width, 600)
         verify(window.maximumWidth > 10000)
         verify(window.maximumHeight > 10000)
     }

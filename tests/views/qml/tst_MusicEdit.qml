@@ -99,15 +99,107 @@ Item {
             compare(sheet.draft.type, 4)
         }
 
-        function test_everyFieldIsNamed_data() {
-            return ["categoryPicker", "titleField", "srcField", "chooseFileButton", "hotkeyField",
-                    "backcolorWell", "forecolorWell", "cancelButton", "saveButton"]
-                .map(name => ({ tag: name, name: name }))
+        // The keyboard alone reaches every control of the sheet, and each one
+        // it reaches tells a screen reader what it is.
+        function test_tabReachesEveryControlByName() {
+            openAdd()
+            const names = []
+            for (let i = 0; i < 12; ++i) {
+                const focused = window.Window.activeFocusItem
+                verify(focused, "something has the focus")
+                let named = focused
+                while (named && !(named.Accessible.name && named.Accessible.name.length > 0))
+                    named = named.parent
+                verify(named, "the focused control has a name")
+                if (names.indexOf(named.Accessible.name) < 0)
+                    names.push(named.Accessible.name)
+                keyClick(Qt.Key_Tab)
+            }
+            for (const name of ["分类", "标题", "音效", "选择文件", "快捷键", "背景颜色", "文字颜色",
+                                "取消", "保存"])
+                verify(names.indexOf(name) >= 0, name + " in " + JSON.stringify(names))
         }
 
-        function test_everyFieldIsNamed(data) {
+        // The hotkey field takes the key pressed, by its position's name; it
+        // cannot be typed into.
+        function test_hotkeyFieldRecordsTheKeyPressed() {
             openAdd()
-            verify(part(data.name).Accessible.name.length > 0)
+            const field = part("hotkeyField")
+            const warning = part("hotkeyWarning")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_3, Qt.KeypadModifier)
+            compare(field.text, "Pad 3")
+            keyClick(Qt.Key_Z, Qt.ShiftModifier)
+            compare(field.text, "Z")
+            compare(sheet.draft.hotkey, "Z")
+            verify(!warning.visible)
+
+            // Space stops playback: it stays the stop key, and says so.
+            keyClick(Qt.Key_Space)
+            compare(field.text, "Z")
+            verify(warning.visible)
+            compare(warning.text, "空格键用于停止播放，不能作快捷键")
+
+            keyClick(Qt.Key_Backspace)
+            compare(field.text, "")
+            verify(!warning.visible)
+            keyClick(Qt.Key_M)
+            keyClick(Qt.Key_Delete)
+            compare(field.text, "")
+
+            keyClick(Qt.Key_7)
+            const clear = part("clearHotkeyButton")
+            compare(clear.Accessible.name, "清除")
+            mouseClick(clear)
+            compare(field.text, "")
+            verify(field.activeFocus, "the field keeps the focus for the next key")
+        }
+
+        function test_savingAnotherSoundsHotkeyAsks_data() {
+            return [
+                { tag: "改用 moves the key", button: "moveHotkeyButton", moves: true },
+                { tag: "取消 returns to the sheet", button: "keepHotkeyButton", moves: false },
+            ]
+        }
+
+        function test_savingAnotherSoundsHotkeyAsks(data) {
+            const before = Board.store.count
+            const holderRow = Board.store.rowOfId("B0000001")
+            openAdd()
+            typeInto("titleField", "Siren")
+            typeInto("srcField", "/tmp/siren.wav")
+            part("hotkeyField").forceActiveFocus()
+            keyClick(Qt.Key_A)
+            mouseClick(part("saveButton"))
+
+            const question = part("conflictQuestion")
+            tryCompare(question, "opened", true)
+            compare(question.message, "快捷键 A 已用于「哈哈大笑」，改为本音效？")
+            compare(part("moveHotkeyButton").text, "改用")
+            compare(part("keepHotkeyButton").text, "取消")
+            verify(part("keepHotkeyButton").activeFocus, "the safe answer")
+            compare(Board.store.count, before)
+
+            mouseClick(part(data.button))
+            tryCompare(question, "visible", false)
+            if (data.moves) {
+                tryCompare(sheet, "visible", false)
+                compare(savedSpy.count, 1)
+                const row = Board.store.rowOfId(lastRowId())
+                compare(Board.store.data(Board.store.index(row, 0), Store.HotkeyRole), "A")
+                compare(Board.store.data(Board.store.index(holderRow, 0), Store.HotkeyRole), "")
+                // Give the built-in sound its key back for the other tests.
+                sheet.draft.startEdit("B0000001")
+                verify(sheet.draft.pressHotkey(Qt.Key_A, 0, 0))
+                verify(sheet.draft.saveTakingHotkey())
+            } else {
+                verify(sheet.opened)
+                compare(savedSpy.count, 0)
+                compare(part("hotkeyField").text, "A")
+                compare(part("titleField").text, "Siren")
+                compare(Board.store.count, before)
+            }
+            compare(Board.store.data(Board.store.index(holderRow, 0), Store.HotkeyRole), "A")
         }
 
         function test_saveAlerts_data() {
@@ -127,7 +219,7 @@ Item {
 
             const alert = part("alert")
             tryCompare(alert, "opened", true)
-            compare(part("alertMessage").text, data.message)
+            compare(findChild(part("alert"), "alertMessage").text, data.message)
             // The sheet stays open with what was typed.
             verify(sheet.opened)
             compare(part("titleField").text, data.title)
@@ -146,7 +238,7 @@ Item {
             verify(part("titleField").activeFocus)
             keyClick(Qt.Key_Return)
             tryCompare(part("alert"), "opened", true)
-            compare(part("alertMessage").text, "请填写标题")
+            compare(findChild(part("alert"), "alertMessage").text, "请填写标题")
             keyClick(Qt.Key_Return)
             tryCompare(part("alert"), "visible", false)
             verify(part("titleField").activeFocus)

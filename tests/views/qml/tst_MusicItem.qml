@@ -65,24 +65,50 @@ Item {
             const tile = makeTile({ isPlaying: data.isPlaying })
             verify(sameColor(findChild(tile, "tileFill").color, data.fill))
             verify(sameColor(findChild(tile, "title").color, data.ink))
-            // The hotkey stays grey either way.
-            verify(sameColor(findChild(tile, "hotkey").color, TileLook.hotkeyColor))
+            // The corner label follows the state too, so it reads on either fill.
+            verify(sameColor(findChild(tile, "hotkey").color,
+                             TileLook.hotkeyColor("#FECF0F", "#1C1C1E", data.isPlaying)))
         }
 
         function test_playingMarkRecoloursALiveTile() {
             const tile = makeTile()
+            const idleLabel = String(findChild(tile, "hotkey").color)
             tile.isPlaying = true
             verify(sameColor(findChild(tile, "tileFill").color, "#1C1C1E"))
+            verify(!sameColor(findChild(tile, "hotkey").color, idleLabel))
             tile.isPlaying = false
             verify(sameColor(findChild(tile, "tileFill").color, "#FECF0F"))
+            verify(sameColor(findChild(tile, "hotkey").color, idleLabel))
+        }
+
+        // A stored hotkey that no key presses (an old or hand-edited library)
+        // is shown as it is, with a warning beside it, and said to be invalid.
+        function test_hotkeyNoKeyPlaysIsFlagged_data() {
+            return [
+                { tag: "key name", hotkey: "A", warns: false, name: "哈哈大笑 (A)" },
+                { tag: "keypad", hotkey: "Pad 3", warns: false, name: "哈哈大笑 (Pad 3)" },
+                { tag: "none", hotkey: "", warns: false, name: "哈哈大笑" },
+                { tag: "lower case", hotkey: "a", warns: true, name: "哈哈大笑 (a，无效快捷键)" },
+                { tag: "typed keypad", hotkey: "pad 3", warns: true, name: "哈哈大笑 (pad 3，无效快捷键)" },
+                { tag: "stop key", hotkey: "Space", warns: true, name: "哈哈大笑 (Space，无效快捷键)" },
+            ]
+        }
+
+        function test_hotkeyNoKeyPlaysIsFlagged(data) {
+            const tile = makeTile({ hotkey: data.hotkey })
+            compare(findChild(tile, "hotkey").text, data.hotkey)
+            compare(findChild(tile, "hotkeyWarning").visible, data.warns)
+            compare(tile.Accessible.role, Accessible.Button)
+            compare(tile.Accessible.name, data.name)
         }
 
         function test_normalLayout() {
             const tile = makeTile()
             const hotkey = findChild(tile, "hotkey")
             compare(hotkey.text, "A")
-            compare(hotkey.x, 8)
-            compare(hotkey.y, 8)
+            const corner = hotkey.mapToItem(tile, 0, 0)
+            compare(corner.x, 8)
+            compare(corner.y, 8)
             const title = findChild(tile, "title")
             compare(title.horizontalAlignment, Text.AlignHCenter)
             compare(title.text, "哈哈大笑")
@@ -158,10 +184,5 @@ Item {
             compare(clickedSpy.count, 0)
         }
 
-        function test_accessibleName() {
-            const tile = makeTile()
-            compare(tile.Accessible.name, "哈哈大笑 (A)")
-            compare(tile.Accessible.role, Accessible.Button)
-        }
     }
 }

@@ -239,8 +239,9 @@ Item {
             draft.type = 4
             draft.title = title
             draft.src = "/tmp/" + title + ".wav"
-            draft.hotkey = "Pad 7"
-            verify(draft.save())
+            verify(draft.pressHotkey(Qt.Key_7, Qt.KeypadModifier, 0))
+            // An earlier test's sound may have the key already: this one takes it.
+            verify(draft.save() || (draft.showConflict && draft.saveTakingHotkey()))
             return Board.store.data(Board.store.index(Board.store.count - 1, 0), Store.MusicIdRole)
         }
 
@@ -329,6 +330,47 @@ Item {
             compare(Board.store.rowOfId(id), -1)
             compare(page.model.count, 0)
             tryCompare(page.grid, "count", 0)
+        }
+
+        // What a screen reader lists under the grid: every tile item that is
+        // shown and not hidden from assistive tools, by its spoken name.
+        function accessibleTileNames(page) {
+            const names = []
+            const children = page.grid.contentItem.children
+            for (let i = 0; i < children.length; ++i) {
+                const child = children[i]
+                if (child.visible && !child.Accessible.ignored && child.Accessible.role === Accessible.Button)
+                    names.push(child.Accessible.name)
+            }
+            return names
+        }
+
+        // The grid keeps a deleted sound's tile for reuse: it must leave the
+        // list a screen reader reads, and come back as the sound it then shows.
+        function test_deletedSoundLeavesTheAccessibleList() {
+            const gone = addOwnSound("Vanish")
+            const kept = addOwnSound("Stay")
+            const page = editPage(4, gone)
+            tryVerify(() => tileOf(page, kept) !== null)
+            verify(accessibleTileNames(page).some(name => name.startsWith("Vanish")))
+            const before = page.grid.count
+
+            Board.tileActions.confirmDelete(gone)
+            tryCompare(page.grid, "count", before - 1)
+            waitForRendering(page)
+            const names = accessibleTileNames(page)
+            verify(!names.some(name => name.startsWith("Vanish")), JSON.stringify(names))
+            verify(names.some(name => name.startsWith("Stay")), JSON.stringify(names))
+
+            // A new sound may take the pooled item: it speaks for the new one.
+            const added = addOwnSound("Fresh")
+            tryVerify(() => tileOf(page, added) !== null)
+            waitForRendering(page)
+            const after = accessibleTileNames(page)
+            verify(!after.some(name => name.startsWith("Vanish")), JSON.stringify(after))
+            verify(after.some(name => name.startsWith("Fresh")), JSON.stringify(after))
+            Board.tileActions.confirmDelete(kept)
+            Board.tileActions.confirmDelete(added)
         }
 
         // One sheet per window, opened on the clicked tile's record; a save
