@@ -77,6 +77,19 @@ Item {
             verify(!add.visible)
         }
 
+        // The sidebar glyph is drawn flipped so that its narrow column sits on
+        // the left, where the sidebar is; no other toolbar glyph is flipped.
+        function test_onlyTheSidebarToggleIsDrawnMirrored() {
+            const toolBar = makeToolBar()
+            Board.store.isEditMode = true
+            for (const name of ["sidebarToggle", "addItem", "editModeSwitch"]) {
+                const glyph = findChild(toolBar, name).contentItem
+                const flipped = glyph.mapToItem(toolBar, glyph.width, 0).x
+                    < glyph.mapToItem(toolBar, 0, 0).x
+                compare(flipped, name === "sidebarToggle", name)
+            }
+        }
+
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
             for (const name of ["sidebarToggle", "addItem", "editModeSwitch"]) {
