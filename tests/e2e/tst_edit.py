@@ -67,7 +67,8 @@ def tile_centre(position, columns):
 
 
 def write_chime(path):
-    """Half a second of an 880 Hz tone."""
+    """Three seconds of an 880 Hz tone: long enough to still be playing when
+    the test clicks stop on a busy machine."""
     rate = 22050
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -75,7 +76,7 @@ def write_chime(path):
         out.setframerate(rate)
         out.writeframes(b"".join(
             struct.pack("<h", int(8000 * math.sin(2 * math.pi * 880 * i / rate)))
-            for i in range(rate // 2)))
+            for i in range(rate * 3)))
 
 
 class Library:
