@@ -124,6 +124,22 @@
         <source>保存失败，请重试</source>
         <translation>Could not save, please try again</translation>
     </message>
+    <message>
+        <source>快捷键「%1」无效，按键不会播放此音效；请按一个字母或数字键替换</source>
+        <translation>The hotkey “%1” is not a key: pressing keys will not play this sound. Press a letter or digit key to replace it</translation>
+    </message>
+    <message>
+        <source>空格键用于停止播放，不能作快捷键</source>
+        <translation>Space stops playback and cannot be a hotkey</translation>
+    </message>
+    <message>
+        <source>此键不能作快捷键，请按一个字母或数字键</source>
+        <translation>This key cannot be a hotkey; press a letter or digit key</translation>
+    </message>
+    <message>
+        <source>快捷键 %1 已用于「%2」，改为本音效？</source>
+        <translation>The hotkey %1 is used by “%2”. Use it for this sound instead?</translation>
+    </message>
 </context>
 <context>
     <name>MusicEdit</name>
@@ -194,6 +210,25 @@
     <message>
         <source>好</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>按下一个键</source>
+        <translation>Press a key</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>改用</source>
+        <translation>Use here</translation>
+    </message>
+</context>
+<context>
+    <name>MusicItem</name>
+    <message>
+        <source>%1，无效快捷键</source>
+        <translation>%1, not a valid hotkey</translation>
     </message>
 </context>
 <context>
