@@ -539,15 +539,18 @@ bool Store::updateMusicTakingHotkey(const Music &music)
 
 bool Store::saveTakingHotkey(const Music &music, bool isNew)
 {
+    // Nothing is written to a library that did not load.
+    if (!m_loadError.isEmpty())
+        return false;
     Transaction transaction(m_db);
     if (!transaction.isActive())
-        return false;
+        return refused("saving a sound");
     if (!music.hotkey.isEmpty()) {
         Statement clear = m_db.prepare(clearHotkeyOfOthers);
         clear.bind(1, music.hotkey);
         clear.bind(2, music.id);
         if (!clear.run())
-            return false;
+            return refused("moving a hotkey");
     }
     qint64 assigned = 0;
     if (isNew) {
