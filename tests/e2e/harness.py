@@ -104,9 +104,11 @@ class App:
             "SDL_DISKAUDIOFILE": self.audio_path,
             "QT_ACCESSIBILITY": "0",
             # The window as written (Chinese), whatever the machine's locale;
-            # a test may ask for another language through extra_env.
-            "LANG": "zh_CN.UTF-8",
-            "LANGUAGE": "",
+            # a test may ask for another language through extra_env. The
+            # language comes from LANGUAGE, so the C library's locale can be
+            # one every machine has (a fresh one has no zh_CN).
+            "LANG": "C.UTF-8",
+            "LANGUAGE": "zh_CN",
             "LC_ALL": "",
             "LC_MESSAGES": "",
         })
