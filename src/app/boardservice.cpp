@@ -4,6 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusReply>
+#include <QThread>
 
 QDBusArgument &operator<<(QDBusArgument &argument, const SoundListing &sound)
 {
@@ -55,11 +57,29 @@ BoardService::Claim BoardService::claimName(QDBusConnection bus)
                                                                         : Claim::TakenByAnother;
 }
 
+QDBusMessage BoardService::callBoard(QDBusConnection bus, const QString &method,
+                                     const QList<QVariant> &arguments)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(serviceName(), objectPath(), serviceName(), method);
+    call.setArguments(arguments);
+    QDBusMessage reply;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        reply = bus.call(call, QDBus::Block, 20000);
+        const bool notYetThere = reply.type() == QDBusMessage::ErrorMessage
+                                 && (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+                                     || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+                                     || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface"));
+        if (!notYetThere)
+            break;
+        QThread::msleep(50);
+    }
+    return reply;
+}
+
 bool BoardService::askForNewWindow(QDBusConnection bus)
 {
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        serviceName(), objectPath(), serviceName(), QStringLiteral("NewWindow"));
-    return bus.call(call, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+    return callBoard(bus, QStringLiteral("NewWindow")).type() == QDBusMessage::ReplyMessage;
 }
 
 BoardService::BoardService(BoardControl &control, QObject *parent)

@@ -2,10 +2,14 @@
 
 #include "board/boardcontrol.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QList>
 #include <QObject>
+
+Q_DECLARE_METATYPE(SoundListing)
 
 // The board on the session bus: the well-known name that makes it the one
 // board of the session, and the calls the command line and desktop
@@ -26,6 +30,11 @@ public:
     // Asks the bus for the board's name, atomically: of two boards starting
     // at once exactly one gets it.
     [[nodiscard]] static Claim claimName(QDBusConnection bus);
+    // Calls one of the board's methods. A board that has just taken its
+    // name may not have put its calls on the bus yet: those answers are
+    // retried for a few seconds.
+    [[nodiscard]] static QDBusMessage callBoard(QDBusConnection bus, const QString &method,
+                                                const QList<QVariant> &arguments = {});
     // Asks the board that owns the name to open a window; false if it did not answer.
     [[nodiscard]] static bool askForNewWindow(QDBusConnection bus);
 
@@ -51,5 +60,6 @@ private:
 };
 
 // (ssss) on the bus.
+QDBusArgument &operator<<(QDBusArgument &argument, const SoundListing &sound);
+const QDBusArgument &operator>>(const QDBusArgument &argument, SoundListing &sound);
 void registerSoundListingType();
-Q_DECLARE_METATYPE(SoundListing)

@@ -72,14 +72,6 @@ bool startBoard(QDBusConnection bus)
     return waitForBoard(bus, 20000);
 }
 
-QDBusMessage call(QDBusConnection bus, const QString &method, const QList<QVariant> &arguments = {})
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        BoardService::serviceName(), BoardService::objectPath(), BoardService::serviceName(), method);
-    message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, 20000);
-}
-
 int printList(const QDBusMessage &reply, bool json)
 {
     const QList<SoundListing> sounds =
@@ -211,11 +203,11 @@ int runCommand(int argc, char *argv[])
 
     QDBusMessage reply;
     if (command.action == Action::Play)
-        reply = call(bus, QStringLiteral("Play"), {command.what});
+        reply = BoardService::callBoard(bus, QStringLiteral("Play"), {command.what});
     else if (command.action == Action::Stop)
-        reply = call(bus, QStringLiteral("Stop"));
+        reply = BoardService::callBoard(bus, QStringLiteral("Stop"));
     else
-        reply = call(bus, QStringLiteral("List"));
+        reply = BoardService::callBoard(bus, QStringLiteral("List"));
 
     if (reply.type() == QDBusMessage::ErrorMessage) {
         // No match is the board's answer; anything else means it did not answer.

@@ -48,7 +48,7 @@ PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject *parent)
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
-                  SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                  SLOT(onActivated(QDBusMessage)));
 }
 
 PortalShortcuts::~PortalShortcuts()
@@ -157,7 +157,8 @@ void PortalShortcuts::onCreateSessionResponse(uint response, const QVariantMap &
     if (m_state != State::CreatingSession)
         return;
     const QVariant handle = results.value(QStringLiteral("session_handle"));
-    m_session = handle.canConvert<QDBusObjectPath>() && handle.userType() != QMetaType::QString
+    // An object path from newer portals, a string from older ones.
+    m_session = handle.userType() == qMetaTypeId<QDBusObjectPath>()
                     ? handle.value<QDBusObjectPath>().path()
                     : handle.toString();
     if (response != 0 || m_session.isEmpty()) {
@@ -224,11 +225,18 @@ void PortalShortcuts::fail(const QString &reason)
     emit failed(reason);
 }
 
-void PortalShortcuts::onActivated(const QDBusObjectPath &session, const QString &shortcutId,
-                                  qulonglong, const QVariantMap &)
+void PortalShortcuts::onActivated(const QDBusMessage &message)
 {
-    // Only our own live session's shortcuts, and only names we bound.
-    if (m_state != State::Bound || session.path() != m_session || !m_wanted.contains(shortcutId))
+    // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options):
+    // only our own live session's shortcuts, and only names we bound.
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || m_state != State::Bound)
+        return;
+    const QString session = arguments.at(0).userType() == qMetaTypeId<QDBusObjectPath>()
+                                ? arguments.at(0).value<QDBusObjectPath>().path()
+                                : arguments.at(0).toString();
+    const QString shortcutId = arguments.at(1).toString();
+    if (session != m_session || !m_wanted.contains(shortcutId))
         return;
     emit activated(shortcutId);
 }

@@ -3,6 +3,7 @@
 #include "globalhotkeys.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
@@ -27,8 +28,7 @@ public:
     static QString preferredTrigger(HotkeyModifiers::Combination modifiers, const QString &keyName);
 
 private slots:
-    void onActivated(const QDBusObjectPath &session, const QString &shortcutId, qulonglong timestamp,
-                     const QVariantMap &options);
+    void onActivated(const QDBusMessage &message);
     void onCreateSessionResponse(uint response, const QVariantMap &results);
     void onBindResponse(uint response, const QVariantMap &results);
 

@@ -3,6 +3,8 @@
 #include "keycodes.h"
 
 #include <array>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 

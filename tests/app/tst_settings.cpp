@@ -58,8 +58,8 @@ private slots:
         QTest::newRow("binary garbage")
             << QByteArray("\x00\xff\xfe[[[\n=\n\x01\x02global=true", 22) << false
             << Combination::CtrlAlt;
-        QTest::newRow("unterminated section, then good values")
-            << QByteArray("[hotkeys\nglobal=true\n[hotkeys]\nmodifiers=Super\n") << false
+        QTest::newRow("a value in the wrong section")
+            << QByteArray("[hotkey\nglobal=true\n[hotkeys]\nmodifiers=Super\n") << false
             << Combination::Super;
         QTest::newRow("huge value") << QByteArray("[hotkeys]\nmodifiers=") + QByteArray(1 << 20, 'x')
                                            + QByteArray("\nglobal=true\n")

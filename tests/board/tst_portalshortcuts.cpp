@@ -33,7 +33,7 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "dummy");
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
         m_output = std::make_unique<AudioOutput>();
-        m_portal.setProgram(QStringLiteral("python3"));
+        m_portal.setProgram(qEnvironmentVariable("VORNELLE_PYTHON3", QStringLiteral("python3")));
         m_portal.setArguments(
             {qEnvironmentVariable("VORNELLE_TEST_DATA") + QStringLiteral("/fake_portal.py")});
         m_portal.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -73,9 +73,12 @@ private slots:
     void bindsActivatesAndFollowsTheLibrary()
     {
         Board board(*m_output);
+        // The portal's answer to BindShortcuts: the shortcuts are live.
+        QSignalSpy answered(board.portal, &GlobalShortcutBackend::refusedChanged);
         const int before = calls().size();
         board.hotkeys->setEnabled(true);
         QTRY_VERIFY_WITH_TIMEOUT(lastBind(before).size() == 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 5000);
         const QJsonArray bound = lastBind(before);
         QCOMPARE(bound.at(0).toArray().at(0).toString(), QStringLiteral("A"));
         QCOMPARE(bound.at(0).toArray().at(1).toObject().value("preferred_trigger").toString(),
@@ -95,6 +98,9 @@ private slots:
         changed.hotkey = QStringLiteral("Pad 4");
         QVERIFY(board.library.store().updateMusic(changed));
         QTRY_VERIFY_WITH_TIMEOUT(lastBind(beforeChange).size() == 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 5000);
+        activate(QStringLiteral("Pad 4"));
+        QTRY_VERIFY_WITH_TIMEOUT(console.lines.contains("音乐路径1: b.wav"), 5000);
         QCOMPARE(lastBind(beforeChange).at(1).toArray().at(1).toObject()
                      .value("preferred_trigger").toString(),
                  QStringLiteral("CTRL+ALT+KP_4"));
@@ -166,10 +172,17 @@ private:
         explicit Board(AudioOutput &output)
             : library({{"1", "甲", "A", "a.wav"}, {"2", "乙", "B", "b.wav"}}),
               player(library.store(), QString(), output), monitor(library.store(), player),
-              hotkeys(std::make_unique<GlobalHotkeys>(library.store(), monitor, player,
-                                                      std::make_unique<PortalShortcuts>()))
+              hotkeys(makeHotkeys())
         {
         }
+        std::unique_ptr<GlobalHotkeys> makeHotkeys()
+        {
+            auto backend = std::make_unique<PortalShortcuts>();
+            portal = backend.get();
+            return std::make_unique<GlobalHotkeys>(library.store(), monitor, player,
+                                                   std::move(backend));
+        }
+        PortalShortcuts *portal = nullptr;
         Library library;
         AVPlayer player;
         KeyMonitor monitor;
