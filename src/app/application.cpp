@@ -60,14 +60,16 @@ void preparePlaybackAfterFirstFrame(QQmlApplicationEngine &engine, Board &board)
 // also go to stderr: the settings sheet shows them too, but only when open.
 void reportGlobalHotkeyProblems(GlobalHotkeys &hotkeys)
 {
-    QObject::connect(&hotkeys, &GlobalHotkeys::statusChanged, &hotkeys, [&hotkeys] {
+    const auto report = [&hotkeys] {
         QStringList lines = hotkeys.conflicts();
         if (hotkeys.isEnabled() && !hotkeys.problem().isEmpty())
             lines.prepend(hotkeys.problem());
         for (const QString &line : std::as_const(lines))
             std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
         std::fflush(stderr);
-    });
+    };
+    report(); // what the settings turned on at start
+    QObject::connect(&hotkeys, &GlobalHotkeys::statusChanged, &hotkeys, report);
 }
 
 } // namespace
