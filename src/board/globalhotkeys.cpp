@@ -34,8 +34,8 @@ GlobalHotkeys::GlobalHotkeys(Store &store, KeyMonitor &keyMonitor, AVPlayer &pla
       m_backend(std::move(backend))
 {
     if (!m_backend) {
-        m_problem = QStringLiteral("此桌面不提供全局快捷键；可在桌面的快捷键设置中绑定命令 "
-                                   "vornelle play <音效>");
+        m_problem = tr("此桌面不提供全局快捷键；可在桌面的快捷键设置中绑定命令 "
+                       "vornelle play <音效>");
         return;
     }
     connect(m_backend.get(), &GlobalShortcutBackend::activated, this, &GlobalHotkeys::activate);
@@ -43,7 +43,7 @@ GlobalHotkeys::GlobalHotkeys(Store &store, KeyMonitor &keyMonitor, AVPlayer &pla
             [this](const QStringList &combinations) {
                 QStringList lines;
                 for (const QString &combination : combinations)
-                    lines.append(combination + QStringLiteral(" 已被其他程序占用"));
+                    lines.append(tr("%1 已被其他程序占用").arg(combination));
                 if (lines == m_conflicts)
                     return;
                 m_conflicts = lines;

@@ -112,7 +112,7 @@ bool PortalShortcuts::request(const QString &method, const QList<QVariant> &argu
                               const QString &token, const char *slot)
 {
     if (!m_bus.isConnected()) {
-        fail(QStringLiteral("D-Bus 会话总线不可用，全局快捷键已停用"));
+        fail(tr("D-Bus 会话总线不可用，全局快捷键已停用"));
         return false;
     }
     // Listen before asking, so that a quick answer is not missed.
@@ -128,8 +128,8 @@ bool PortalShortcuts::request(const QString &method, const QList<QVariant> &argu
                 finished->deleteLater();
                 const QDBusPendingReply<QDBusObjectPath> reply = *finished;
                 if (reply.isError()) {
-                    fail(QStringLiteral("此桌面不提供全局快捷键门户（%1）；可在桌面的快捷键设置中绑定命令 "
-                                        "vornelle play <音效>")
+                    fail(tr("此桌面不提供全局快捷键门户（%1）；可在桌面的快捷键设置中绑定命令 "
+                            "vornelle play <音效>")
                              .arg(reply.error().name()));
                 }
             });
@@ -164,7 +164,7 @@ void PortalShortcuts::onCreateSessionResponse(uint response, const QVariantMap &
     if (response != 0 || m_session.isEmpty()) {
         m_state = State::Idle;
         m_session.clear();
-        fail(QStringLiteral("桌面拒绝了全局快捷键会话"));
+        fail(tr("桌面拒绝了全局快捷键会话"));
         return;
     }
     if (m_dirty) {
@@ -176,8 +176,8 @@ void PortalShortcuts::onCreateSessionResponse(uint response, const QVariantMap &
     names.sort();
     for (const QString &name : names) {
         const QString description = name == QLatin1String("Space")
-                                        ? QStringLiteral("停止播放")
-                                        : QStringLiteral("播放快捷键为 %1 的音效").arg(name);
+                                        ? tr("停止播放")
+                                        : tr("播放快捷键为 %1 的音效").arg(name);
         shortcuts.append({name,
                           {{QStringLiteral("description"), description},
                            {QStringLiteral("preferred_trigger"), preferredTrigger(m_modifiers, name)}}});
@@ -199,7 +199,7 @@ void PortalShortcuts::onBindResponse(uint response, const QVariantMap &)
         return;
     if (response != 0) {
         closeSession();
-        fail(QStringLiteral("桌面拒绝了全局快捷键"));
+        fail(tr("桌面拒绝了全局快捷键"));
         return;
     }
     m_state = State::Bound;

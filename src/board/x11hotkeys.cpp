@@ -71,7 +71,7 @@ bool X11HotkeyGrabber::connectionLost()
     if (m_notifier) {
         m_notifier->setEnabled(false);
         m_grabbed.clear();
-        emit failed(QStringLiteral("与 X 服务器的连接已断开，全局快捷键已停用"));
+        emit failed(tr("与 X 服务器的连接已断开，全局快捷键已停用"));
     }
     return true;
 }

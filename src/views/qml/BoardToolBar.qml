@@ -67,7 +67,7 @@ ToolBar {
         SymbolButton {
             objectName: "settingsButton"
             symbol: "gearshape"
-            text: "设置"
+            text: qsTr("设置")
             onClicked: toolBar.settingsClicked()
         }
 

@@ -17,7 +17,7 @@ Dialog {
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 16
-    title: "设置"
+    title: qsTr("设置")
 
     Accessible.role: Accessible.Dialog
     Accessible.name: title
@@ -31,7 +31,7 @@ Dialog {
             rowSpacing: 10
 
             Label {
-                text: "全局快捷键"
+                text: qsTr("全局快捷键")
             }
             Switch {
                 objectName: "globalHotkeysSwitch"
@@ -39,12 +39,12 @@ Dialog {
                 checked: root.settings.globalHotkeys
                 focusPolicy: Qt.NoFocus
                 Accessible.role: Accessible.CheckBox
-                Accessible.name: "全局快捷键"
+                Accessible.name: qsTr("全局快捷键")
                 onToggled: root.settings.globalHotkeys = checked
             }
 
             Label {
-                text: "组合键"
+                text: qsTr("组合键")
             }
             ComboBox {
                 objectName: "hotkeyModifiersBox"
@@ -54,15 +54,15 @@ Dialog {
                 focusPolicy: Qt.NoFocus
                 Layout.preferredWidth: 160
                 Accessible.role: Accessible.ComboBox
-                Accessible.name: "组合键"
+                Accessible.name: qsTr("组合键")
                 onActivated: index => root.settings.hotkeyModifiers = index
             }
         }
 
         Label {
             objectName: "globalHotkeysHint"
-            text: "打开后，在任何程序中按 " + root.settings.hotkeyModifierLabels[root.settings.hotkeyModifiers]
-                  + " 加音效的快捷键即可播放，加空格键停止。"
+            text: qsTr("打开后，在任何程序中按 %1 加音效的快捷键即可播放，加空格键停止。")
+                  .arg(root.settings.hotkeyModifierLabels[root.settings.hotkeyModifiers])
             wrapMode: Text.WordWrap
             opacity: 0.7
             Layout.preferredWidth: 420
@@ -95,7 +95,7 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             objectName: "settingsDone"
-            text: "完成"
+            text: qsTr("完成")
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             Accessible.role: Accessible.Button
             Accessible.name: text
