@@ -27,7 +27,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QSignalSpy>
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
@@ -107,20 +106,29 @@ struct Board
     QQuickWindow window;
 };
 
+// Set by the console line every play prints as it is asked for a sound.
+bool s_asked = false;
+
 // Milliseconds from `trigger` to the first sample of the sound it started;
 // the event loop runs meanwhile, as the board's would.
 double timeToSound(AVPlayer &player, const std::function<void()> &trigger)
 {
-    QSignalSpy started(&player, &AVPlayer::playerChanged);
+    s_asked = false;
     const Clock::time_point pressed = Clock::now();
     trigger();
     const Clock::time_point deadline = pressed + std::chrono::seconds(5);
-    while (started.isEmpty() && Clock::now() < deadline)
+    while (!s_asked && Clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    AudioPlayer *playing = player.player();
-    while (!started.isEmpty() && playing && !playing->firstFrameTime() && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    if (started.isEmpty() || !playing || !playing->firstFrameTime())
+    // The file is opened off the main thread; the event loop hands the ready
+    // sound to the device, so it keeps running while we wait.
+    AudioPlayer *playing = player.pendingPlayer() ? player.pendingPlayer() : player.player();
+    while (s_asked && playing && !playing->firstFrameTime() && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (playing->firstFrameTime())
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (!s_asked || !playing || !playing->firstFrameTime())
         return NAN;
     return std::chrono::duration<double, std::milli>(*playing->firstFrameTime() - pressed).count();
 }
@@ -176,7 +184,10 @@ int main(int argc, char **argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     QGuiApplication app(argc, argv);
-    console::setSink([](const QString &) {});
+    console::setSink([](const QString &line) {
+        if (line.startsWith(QStringLiteral("音乐路径1: ")))
+            s_asked = true;
+    });
 
     // A short clip, kept in memory after its first play.
     QTemporaryDir data;
