@@ -108,6 +108,34 @@ def run(app):
     pid = board_pid(app)
     check(pid, "no board owns the name after the command")
     os.kill(pid, signal.SIGTERM)
+    deadline = time.time() + 10
+    while board_pid(app) and time.time() < deadline:
+        time.sleep(0.1)
+
+    # Two starts at the same moment: one board on the library, the other
+    # opens its window there and leaves.
+    racers = [subprocess.Popen([app.binary], env=app.env(), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL) for _ in range(2)]
+    try:
+        deadline = time.time() + 30
+        while all(r.poll() is None for r in racers) and time.time() < deadline:
+            time.sleep(0.05)
+        left = [r for r in racers if r.poll() is not None]
+        check(len(left) == 1 and left[0].returncode == 0,
+              f"exits: {[r.poll() for r in racers]}")
+        board = next(r for r in racers if r.poll() is None)
+        check(board_pid(app) == board.pid, "the board left running does not own the name")
+        deadline = time.time() + 15
+        while len(app.windows()) < 2 and time.time() < deadline:
+            time.sleep(0.1)
+        pids = {app.xprop(w, "_NET_WM_PID").split("=")[-1].strip() for w in app.windows()}
+        check(len(app.windows()) == 2 and pids == {str(board.pid)},
+              f"windows {app.windows()} of {pids}")
+    finally:
+        for r in racers:
+            if r.poll() is None:
+                r.terminate()
+                r.wait(10)
 
 
 main(run)
