@@ -133,10 +133,13 @@ double timeToSound(AVPlayer &player, const std::function<void()> &trigger)
     return std::chrono::duration<double, std::milli>(*playing->firstFrameTime() - pressed).count();
 }
 
-void measure(benchmark::State &state, AVPlayer &player, const std::function<void()> &trigger)
+void measure(benchmark::State &state, AVPlayer &player, const std::function<void()> &trigger,
+             const std::function<void()> &setUp = {})
 {
     std::vector<double> ms;
     for (auto _ : state) {
+        if (setUp)
+            setUp();
         const double latency = timeToSound(player, trigger);
         if (std::isnan(latency)) {
             state.SkipWithError("the sound did not start");
@@ -210,6 +213,9 @@ int main(int argc, char **argv)
     GlobalHotkeys hotkeys(board.store, board.monitor, board.player,
                           X11HotkeyGrabber::connectToDisplay(display.toLatin1()));
     hotkeys.setEnabled(true);
+    if (!hotkeys.isAvailable() || !hotkeys.conflicts().isEmpty())
+        std::fprintf(stderr, "global hotkeys on %s: %s %s\n", qPrintable(display),
+                     qPrintable(hotkeys.problem()), qPrintable(hotkeys.conflicts().join(u' ')));
     BoardService service(board.control);
     const bool published = BoardService::claimName(QDBusConnection::sessionBus())
                                == BoardService::Claim::Owner
@@ -231,12 +237,27 @@ int main(int argc, char **argv)
     constexpr xcb_keycode_t control = 37, alt = 64;
     const auto letter = xcb_keycode_t(*keycodes::xkbKeycodeOfName(QStringLiteral("A")));
     benchmark::RegisterBenchmark("to_sound/global_hotkey", [&](benchmark::State &state) {
-        key(control, true);
-        key(alt, true);
+        // Each press as a person makes it: modifiers down, the key, all up.
+        // The clock starts as the key goes down. One untimed press first:
+        // the server's first XTest input switches keyboards, and may drop it.
+        for (const bool down : {true, false}) {
+            key(control, down);
+            key(alt, down);
+            key(letter, down);
+        }
         xcb_flush(keyboard);
+        settle(300);
         measure(state, board.player, [&] {
             key(letter, true);
             xcb_flush(keyboard);
+        }, [&] {
+            key(letter, false);
+            key(alt, false);
+            key(control, false);
+            key(control, true);
+            key(alt, true);
+            xcb_flush(keyboard);
+            settle(5);
         });
         key(letter, false);
         key(alt, false);
