@@ -19,6 +19,10 @@
         <source>编辑</source>
         <translation>Edit</translation>
     </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
 </context>
 <context>
     <name>Category</name>
@@ -89,6 +93,17 @@
     <message>
         <source>倒计时音效</source>
         <translation>Countdown</translation>
+    </message>
+</context>
+<context>
+    <name>GlobalHotkeys</name>
+    <message>
+        <source>此桌面不提供全局快捷键；可在桌面的快捷键设置中绑定命令 vornelle play &lt;音效&gt;</source>
+        <translation>This desktop offers no global hotkeys; bind the command vornelle play &lt;sound&gt; in the desktop&apos;s shortcut settings instead</translation>
+    </message>
+    <message>
+        <source>%1 已被其他程序占用</source>
+        <translation>%1 is taken by another program</translation>
     </message>
 </context>
 <context>
@@ -243,6 +258,56 @@
     </message>
 </context>
 <context>
+    <name>PortalShortcuts</name>
+    <message>
+        <source>D-Bus 会话总线不可用，全局快捷键已停用</source>
+        <translation>The D-Bus session bus is gone; global hotkeys are off</translation>
+    </message>
+    <message>
+        <source>此桌面不提供全局快捷键门户（%1）；可在桌面的快捷键设置中绑定命令 vornelle play &lt;音效&gt;</source>
+        <translation>This desktop offers no global shortcuts portal (%1); bind the command vornelle play &lt;sound&gt; in the desktop&apos;s shortcut settings instead</translation>
+    </message>
+    <message>
+        <source>桌面拒绝了全局快捷键会话</source>
+        <translation>The desktop refused a global shortcuts session</translation>
+    </message>
+    <message>
+        <source>桌面拒绝了全局快捷键</source>
+        <translation>The desktop refused the global shortcuts</translation>
+    </message>
+    <message>
+        <source>停止播放</source>
+        <translation>Stop playing</translation>
+    </message>
+    <message>
+        <source>播放快捷键为 %1 的音效</source>
+        <translation>Play the sound on key %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSheet</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>全局快捷键</source>
+        <translation>Global hotkeys</translation>
+    </message>
+    <message>
+        <source>组合键</source>
+        <translation>Modifiers</translation>
+    </message>
+    <message>
+        <source>打开后，在任何程序中按 %1 加音效的快捷键即可播放，加空格键停止。</source>
+        <translation>When on, %1 plus a sound&apos;s hotkey plays it from any program; with Space it stops.</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>Sidebar</name>
     <message>
         <source>分类</source>
@@ -329,6 +394,13 @@
     <message>
         <source>取消收藏</source>
         <translation>Remove from favourites</translation>
+    </message>
+</context>
+<context>
+    <name>X11HotkeyGrabber</name>
+    <message>
+        <source>与 X 服务器的连接已断开，全局快捷键已停用</source>
+        <translation>The connection to the X server is lost; global hotkeys are off</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 // with ffmpeg on the first run and kept in <build>/bench-data (the hour-long
 // one takes about half a minute to make).
 #include "benchlibrary.h"
+#include "pulseserver.h"
 #include "common/console.h"
 #include "library/database.h"
 #include "library/store.h"
@@ -43,52 +44,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int presses = 200;
-
-// A PulseAudio server of this process's own, with a null sink: it takes
-// samples at the real rate, like a sound card, with no sound card needed.
-class PulseServer
-{
-public:
-    PulseServer()
-    {
-        const QString socket = m_runtime.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        env.insert(QStringLiteral("HOME"), m_runtime.path());
-        m_process.setProcessEnvironment(env);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("pulseaudio"),
-                        {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no", "-L",
-                         "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-                         "module-null-sink sink_name=vornelle_bench rate=48000"});
-        if (!m_process.waitForStarted(5000))
-            return;
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(socket) && waited.elapsed() < 10000 &&
-               m_process.state() == QProcess::Running)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        m_running = QFile::exists(socket);
-        if (m_running) {
-            qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
-            qputenv("SDL_AUDIODRIVER", "pulseaudio");
-        }
-    }
-    ~PulseServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    bool isRunning() const { return m_running; }
-
-private:
-    QTemporaryDir m_runtime;
-    QProcess m_process;
-    bool m_running = false;
-};
 
 bool ffmpeg(const QStringList &args, const QString &out)
 {

@@ -2,6 +2,8 @@
 
 #include "app/board.h"
 #include "app/translation.h"
+#include "app/boardservice.h"
+#include "app/commandline.h"
 #include "common/console.h"
 #include "library/sqlitehelper.h"
 
@@ -11,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QDBusConnection>
 #include <QUrl>
 
 #include <cstdio>
@@ -53,10 +56,29 @@ void preparePlaybackAfterFirstFrame(QQmlApplicationEngine &engine, Board &board)
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
+// Combinations another program holds, and why global hotkeys cannot work,
+// also go to stderr: the settings sheet shows them too, but only when open.
+void reportGlobalHotkeyProblems(GlobalHotkeys &hotkeys)
+{
+    const auto report = [&hotkeys] {
+        QStringList lines = hotkeys.conflicts();
+        if (hotkeys.isEnabled() && !hotkeys.problem().isEmpty())
+            lines.prepend(hotkeys.problem());
+        for (const QString &line : std::as_const(lines))
+            std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
+        std::fflush(stderr);
+    };
+    report(); // what the settings turned on at start
+    QObject::connect(&hotkeys, &GlobalHotkeys::statusChanged, &hotkeys, report);
+}
+
 } // namespace
 
 int runVornelle(int argc, char *argv[])
 {
+    if (commandline::isCommand(argc, argv))
+        return commandline::runCommand(argc, argv);
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vornelle"));
     QGuiApplication::setOrganizationName(QString());
@@ -71,6 +93,18 @@ int runVornelle(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(VORNELLE_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Vornelle/icons/vornelle.svg")));
 
+    // One board per session: whoever holds the name on the session bus is
+    // the board; a later start asks it for a window and leaves. Without a bus
+    // the board runs on its own.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const BoardService::Claim claim = BoardService::claimName(bus);
+    if (claim == BoardService::Claim::TakenByAnother) {
+        if (BoardService::askForNewWindow(bus))
+            return 0;
+        std::fputs("vornelle: 已有音效板在运行，但它没有应答\n", stderr);
+        return 1;
+    }
+
     const QString documents = Board::defaultDocumentsPath();
     if (documents.isEmpty()) {
         console::line(QStringLiteral("找不到用户数据目录"));
@@ -84,6 +118,10 @@ int runVornelle(int argc, char *argv[])
     }
     Board board(std::move(library), resources);
     Board::setInstance(&board);
+    reportGlobalHotkeyProblems(*board.globalHotkeys());
+    BoardService service(*board.control());
+    if (claim == BoardService::Claim::Owner && !service.publish(bus))
+        std::fputs("vornelle: 无法在 D-Bus 上提供命令接口\n", stderr);
 
     // Fusion follows the system palette, light or dark; a style chosen by the
     // user (QT_QUICK_CONTROLS_STYLE) wins.
@@ -98,7 +136,10 @@ int runVornelle(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Vornelle/views/qml/Main.qml")));
+    const QUrl mainWindow(QStringLiteral("qrc:/Vornelle/views/qml/Main.qml"));
+    engine.load(mainWindow);
+    QObject::connect(&service, &BoardService::newWindowRequested, &engine,
+                     [&engine, mainWindow] { engine.load(mainWindow); });
     if (qEnvironmentVariableIsSet("VORNELLE_EXIT_AFTER_FIRST_FRAME"))
         exitAfterFirstFrameWithTiles(engine);
     preparePlaybackAfterFirstFrame(engine, board);

@@ -8,9 +8,11 @@
 #include "board/avplayer.h"
 #include "audio/decodermodule.h"
 #include "board/keymonitor.h"
+#include "board/boardcontrol.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QStandardPaths>
 #include <QTimer>
@@ -19,15 +21,18 @@ namespace {
 Board *s_instance = nullptr;
 }
 
-Board::Board(const QString &documentsPath, const QString &resourcesPath, QObject *parent)
-    : Board(std::make_unique<SQLiteHelper>(documentsPath, resourcesPath), resourcesPath, parent)
+Board::Board(const QString &documentsPath, const QString &resourcesPath,
+             const QString &settingsPath, QObject *parent)
+    : Board(std::make_unique<SQLiteHelper>(documentsPath, resourcesPath), resourcesPath,
+            settingsPath, parent)
 {
 }
 
 Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath,
-             QObject *parent)
+             const QString &settingsPath, QObject *parent)
     : QObject(parent), m_sqlite(std::move(library))
 {
+    m_settings = std::make_unique<Settings>(settingsPath);
     m_store = std::make_unique<Store>(m_sqlite->db());
     AudioOutput::Request output;
     output.openLater = true; // see preparePlayback()
@@ -38,10 +43,23 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     m_keyMonitor = std::make_unique<KeyMonitor>(*m_store, *m_player);
     m_keyMonitor->installKeyMonitor();
     m_tileActions = std::make_unique<TileActions>(*m_store, *m_player);
+    m_control = std::make_unique<BoardControl>(*m_store, *m_player, *m_keyMonitor);
+
+    m_globalHotkeys = std::make_unique<GlobalHotkeys>(
+        *m_store, *m_keyMonitor, *m_player,
+        GlobalHotkeys::backendForPlatform(QGuiApplication::platformName()));
+    m_globalHotkeys->setModifiers(m_settings->hotkeyModifiers());
+    m_globalHotkeys->setEnabled(m_settings->globalHotkeys());
+    connect(m_settings.get(), &Settings::globalHotkeysChanged, m_globalHotkeys.get(),
+            [this] { m_globalHotkeys->setEnabled(m_settings->globalHotkeys()); });
+    connect(m_settings.get(), &Settings::hotkeyModifiersChanged, m_globalHotkeys.get(),
+            [this] { m_globalHotkeys->setModifiers(m_settings->hotkeyModifiers()); });
 }
 
 Board::~Board()
 {
+    // Grabs and portal shortcuts go before the player they play through.
+    m_globalHotkeys.reset();
     if (s_instance == this)
         s_instance = nullptr;
 }

@@ -3,6 +3,8 @@
 #include "library/store.h"
 #include "board/avplayer.h"
 #include "board/tileactions.h"
+#include "board/globalhotkeys.h"
+#include "app/settings.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,6 +17,7 @@ class QJSEngine;
 class SQLiteHelper;
 class AudioOutput;
 class KeyMonitor;
+class BoardControl;
 
 // Owns the application-wide objects, builds each with its collaborators and
 // makes them reachable from every window as the QML singleton `Board`.
@@ -28,14 +31,19 @@ class Board : public QObject
     Q_PROPERTY(AVPlayer *player READ player CONSTANT)
     Q_PROPERTY(TileActions *tileActions READ tileActions CONSTANT)
     Q_PROPERTY(QStringList categoryNames READ categoryNames CONSTANT)
+    Q_PROPERTY(Settings *settings READ settings CONSTANT)
+    Q_PROPERTY(GlobalHotkeys *globalHotkeys READ globalHotkeys CONSTANT)
 
 public:
     // documentsPath: where the working library lives; resourcesPath: the
-    // application's data folder (seed library and built-in sounds).
-    Board(const QString &documentsPath, const QString &resourcesPath, QObject *parent = nullptr);
+    // application's data folder (seed library and built-in sounds);
+    // settingsPath: the settings file. Global hotkeys use whatever the
+    // running platform offers.
+    Board(const QString &documentsPath, const QString &resourcesPath,
+          const QString &settingsPath = Settings::defaultFilePath(), QObject *parent = nullptr);
     // On a library whose start-up has been checked (SQLiteHelper::prepare).
     Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath,
-          QObject *parent = nullptr);
+          const QString &settingsPath = Settings::defaultFilePath(), QObject *parent = nullptr);
     ~Board() override;
 
     // <executable's folder>/../share/vornelle
@@ -56,6 +64,9 @@ public:
     Store *store() const { return m_store.get(); }
     AVPlayer *player() const { return m_player.get(); }
     TileActions *tileActions() const { return m_tileActions.get(); }
+    Settings *settings() const { return m_settings.get(); }
+    GlobalHotkeys *globalHotkeys() const { return m_globalHotkeys.get(); }
+    BoardControl *control() const { return m_control.get(); }
     QStringList categoryNames() const;
 
 private:
@@ -65,4 +76,7 @@ private:
     std::unique_ptr<AVPlayer> m_player;
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<TileActions> m_tileActions;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<BoardControl> m_control;
+    std::unique_ptr<GlobalHotkeys> m_globalHotkeys;
 };

@@ -2,4 +2,7 @@ list(APPEND VORNELLE_SOURCES
   app/board.cpp app/board.h
   app/application.cpp app/application.h
   app/translation.cpp app/translation.h
+  app/settings.cpp app/settings.h
+  app/boardservice.cpp app/boardservice.h
+  app/commandline.cpp app/commandline.h
 )

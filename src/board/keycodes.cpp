@@ -94,6 +94,41 @@ QString nameOfCode(int code)
     return names().value(code, unknownKeyName());
 }
 
+bool isKeyName(const QString &name)
+{
+    // Linear, over 47 entries: called per command or per library change,
+    // never per key press.
+    for (auto it = names().cbegin(); it != names().cend(); ++it) {
+        if (it.value() == name)
+            return true;
+    }
+    return false;
+}
+
+std::optional<quint32> xkbKeycodeOfName(const QString &name)
+{
+    for (auto it = names().cbegin(); it != names().cend(); ++it) {
+        if (it.value() != name)
+            continue;
+        for (auto set1 = bySet1().cbegin(); set1 != bySet1().cend(); ++set1) {
+            if (set1.value() == it.key())
+                return set1.key() + 8;
+        }
+    }
+    return std::nullopt;
+}
+
+QString keysymNameOfName(const QString &name)
+{
+    if (!isKeyName(name))
+        return {};
+    if (name == QLatin1String("Space"))
+        return QStringLiteral("space");
+    if (name.startsWith(QLatin1String("Pad ")))
+        return QStringLiteral("KP_") + name.mid(4);
+    return name.toLower();
+}
+
 std::optional<int> codeOfXkbKeycode(quint32 keycode)
 {
     if (keycode < 8)

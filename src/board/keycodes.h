@@ -19,6 +19,17 @@ QString unknownKeyName();
 // "Pad 0" to "Pad 9"; unknownKeyName() for any other code.
 QString nameOfCode(int code);
 
+// Whether a text is one of the table's key names ("A", "Pad 1", "Space"; exact case).
+bool isKeyName(const QString &name);
+
+// The X11/Wayland keycode (evdev + 8) of a named key position; nullopt for
+// names outside the table. Global grabs are made by key position too.
+std::optional<quint32> xkbKeycodeOfName(const QString &name);
+
+// The key's symbol as desktop shortcut settings write it ("a", "1", "space",
+// "KP_1"); empty for names outside the table.
+QString keysymNameOfName(const QString &name);
+
 // The virtual key code of the key position an event came from.
 // platform: the Qt platform plugin's name ("xcb", "wayland", "windows",
 // "cocoa", ...). The native scan code is used where the platform gives one;

@@ -1,9 +1,15 @@
 # The board: the player that ties records to sounds, the key monitor and its
-# key table, and the rules behind a tile's clicks.
+# key table, the rules behind a tile's clicks, and control from outside the
+# window: commands by id, key or title, and global hotkeys.
 list(APPEND VORNELLE_SOURCES
   board/avplayer.cpp board/avplayer.h
   board/keycodes.cpp board/keycodes.h
   board/hotkeyinput.cpp board/hotkeyinput.h
   board/keymonitor.cpp board/keymonitor.h
   board/tileactions.cpp board/tileactions.h
+  board/soundlookup.cpp board/soundlookup.h
+  board/boardcontrol.cpp board/boardcontrol.h
+  board/globalhotkeys.cpp board/globalhotkeys.h
+  board/x11hotkeys.cpp board/x11hotkeys.h
+  board/portalshortcuts.cpp board/portalshortcuts.h
 )

@@ -17,6 +17,7 @@ list(APPEND VORNELLE_QML_FILES
   views/qml/SymbolImage.qml
   views/qml/SymbolButton.qml
   views/qml/BoardToolBar.qml
+  views/qml/SettingsSheet.qml
 )
 
 # The icon font is bundled in the module, at qrc:/Vornelle/fonts/.

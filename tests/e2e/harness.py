@@ -112,6 +112,12 @@ class App:
             "LC_ALL": "",
             "LC_MESSAGES": "",
         })
+        # Each board owns the session's name; tests that are not about that
+        # run without a session bus, so that boards of tests running side by
+        # side (or the developer's own board) never meet. A test about it
+        # runs inside its own dbus-run-session and sets VORNELLE_E2E_SESSION_BUS.
+        if not os.environ.get("VORNELLE_E2E_SESSION_BUS"):
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.update(self.extra_env)
         return env
 

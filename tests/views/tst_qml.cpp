@@ -64,8 +64,10 @@ public slots:
             || !fixture::createLibrary(m_documents->filePath(QStringLiteral("Vornelle.db")),
                                        testLibrary(sound)))
             qFatal("could not create the test library");
+        // Settings of its own, never the user's.
         m_board = std::make_unique<Board>(m_documents->path(),
-                                          qEnvironmentVariable("VORNELLE_DATA_DIR"));
+                                          qEnvironmentVariable("VORNELLE_DATA_DIR"),
+                                          m_documents->filePath(QStringLiteral("Vornelle.conf")));
         Board::setInstance(m_board.get());
     }
 

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Vornelle
 
 // The window's toolbar: the sidebar toggle, the title with the slogan under
-// it, and the page's items on the right: "plus" (edit mode only) and the
-// edit-mode switch.
+// it, and the page's items on the right: "plus" (edit mode only), the
+// settings and the edit-mode switch.
 ToolBar {
     id: toolBar
 
@@ -15,6 +15,7 @@ ToolBar {
 
     signal sidebarToggleClicked()
     signal addClicked()
+    signal settingsClicked()
 
     leftPadding: 8
     rightPadding: 8
@@ -61,6 +62,13 @@ ToolBar {
             text: qsTr("添加音效")
             Layout.preferredWidth: 45
             onClicked: toolBar.addClicked()
+        }
+
+        SymbolButton {
+            objectName: "settingsButton"
+            symbol: "gearshape"
+            text: qsTr("设置")
+            onClicked: toolBar.settingsClicked()
         }
 
         SymbolButton {

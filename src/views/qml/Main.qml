@@ -38,6 +38,12 @@ ApplicationWindow {
         subtitle: qsTr("一键即响，好声音随手可得")
         onSidebarToggleClicked: sidebar.visible = !sidebar.visible
         onAddClicked: page.openAddSheet()
+        onSettingsClicked: {
+            if (settingsLoader.item)
+                settingsLoader.item.open()
+            else
+                settingsLoader.active = true
+        }
     }
 
     RowLayout {
@@ -79,6 +85,16 @@ ApplicationWindow {
         font.pointSize: Qt.application.font.pointSize > 0 ? Qt.application.font.pointSize + 2 : 12
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
+    }
+
+    // Built on first use: the first frame does not wait for it.
+    Loader {
+        id: settingsLoader
+        active: false
+        sourceComponent: Component {
+            SettingsSheet {}
+        }
+        onLoaded: item.open()
     }
 
     NoticeOverlay {

@@ -32,11 +32,18 @@ Item {
             signalName: "addClicked"
         }
 
+        SignalSpy {
+            id: settingsSpy
+            signalName: "settingsClicked"
+        }
+
         function makeToolBar() {
             const toolBar = createTemporaryObject(toolBarComponent, root)
             verify(toolBar)
             sidebarSpy.target = toolBar
             addSpy.target = toolBar
+            settingsSpy.target = toolBar
+            settingsSpy.clear()
             sidebarSpy.clear()
             addSpy.clear()
             return toolBar
@@ -90,9 +97,18 @@ Item {
             }
         }
 
+        function test_settingsButton() {
+            const toolBar = makeToolBar()
+            const gear = findChild(toolBar, "settingsButton")
+            compare(gear.symbol, "gearshape")
+            compare(gear.Accessible.name, "设置")
+            mouseClick(gear)
+            compare(settingsSpy.count, 1)
+        }
+
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
-            for (const name of ["sidebarToggle", "addItem", "editModeSwitch"]) {
+            for (const name of ["sidebarToggle", "addItem", "settingsButton", "editModeSwitch"]) {
                 const button = findChild(toolBar, name)
                 compare(button.focusPolicy, Qt.NoFocus, name)
                 verify(button.Accessible.name.length > 0, name)

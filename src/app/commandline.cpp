@@ -1,0 +1,224 @@
+#include "commandline.h"
+
+#include "app/boardservice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace commandline {
+namespace {
+
+void configure(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Vornelle 音效板"));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("json"), QStringLiteral("list: 以 JSON 输出")});
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("play <音效>：按编号、按键名（如 A、Pad 1）或完整标题播放\n"
+                                                "stop：停止播放\n"
+                                                "list [--json]：列出全部音效（分类、标题、快捷键、编号）"),
+                                 QStringLiteral("[play <音效> | stop | list]"));
+}
+
+void printErr(const QString &text)
+{
+    std::fputs(qPrintable(QStringLiteral("vornelle: ") + text + QLatin1Char('\n')), stderr);
+}
+
+void printOut(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
+// Waits until someone owns the board's name, up to a timeout.
+bool waitForBoard(QDBusConnection bus, int timeoutMs)
+{
+    QDBusServiceWatcher watcher(BoardService::serviceName(), bus,
+                                QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (bus.interface()->isServiceRegistered(BoardService::serviceName()))
+        return true;
+    loop.exec();
+    return bus.interface()->isServiceRegistered(BoardService::serviceName());
+}
+
+// Starts the board in the background, detached from our terminal, and waits
+// for it to take its name.
+bool startBoard(QDBusConnection bus)
+{
+    QProcess board;
+    board.setProgram(QCoreApplication::applicationFilePath());
+    board.setStandardInputFile(QProcess::nullDevice());
+    board.setStandardOutputFile(QProcess::nullDevice());
+    board.setStandardErrorFile(QProcess::nullDevice());
+    if (!board.startDetached())
+        return false;
+    return waitForBoard(bus, 20000);
+}
+
+int printList(const QDBusMessage &reply, bool json)
+{
+    const QList<SoundListing> sounds =
+        qdbus_cast<QList<SoundListing>>(reply.arguments().value(0));
+    if (json) {
+        QJsonArray array;
+        for (const SoundListing &sound : sounds) {
+            array.append(QJsonObject{{QStringLiteral("category"), sound.category},
+                                     {QStringLiteral("title"), sound.title},
+                                     {QStringLiteral("hotkey"), sound.hotkey},
+                                     {QStringLiteral("id"), sound.id}});
+        }
+        printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        return Success;
+    }
+    for (const SoundListing &sound : sounds) {
+        printOut(QStringList{sound.category, sound.title, sound.hotkey, sound.id}.join(
+                     QLatin1Char('\t'))
+                 + QLatin1Char('\n'));
+    }
+    return Success;
+}
+
+} // namespace
+
+Command parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    configure(parser);
+    Command command;
+    if (!parser.parse(arguments)) {
+        command.action = Action::BadUsage;
+        command.error = parser.errorText();
+        return command;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        return {Action::Help, {}, false, {}};
+    if (parser.isSet(QStringLiteral("version")))
+        return {Action::Version, {}, false, {}};
+    const QStringList words = parser.positionalArguments();
+    const bool json = parser.isSet(QStringLiteral("json"));
+    const QString verb = words.value(0);
+    auto bad = [](const QString &why) { return Command{Action::BadUsage, {}, false, why}; };
+
+    if (words.isEmpty())
+        command.action = Action::RunBoard;
+    else if (verb == QLatin1String("play") && words.size() == 2 && !words.at(1).isEmpty())
+        command = {Action::Play, words.at(1), false, {}};
+    else if (verb == QLatin1String("play"))
+        return bad(QStringLiteral("play 需要一个参数：音效的编号、按键名或标题"));
+    else if (verb == QLatin1String("stop") && words.size() == 1)
+        command.action = Action::Stop;
+    else if (verb == QLatin1String("list") && words.size() == 1)
+        command.action = Action::List;
+    else if (verb == QLatin1String("stop") || verb == QLatin1String("list"))
+        return bad(QStringLiteral("%1 不需要参数").arg(verb));
+    else
+        return bad(QStringLiteral("未知的命令：%1").arg(verb));
+    if (json && command.action != Action::List)
+        return bad(QStringLiteral("--json 只用于 list"));
+    command.json = json;
+    return command;
+}
+
+bool isCommand(int argc, char *argv[])
+{
+    // Anything beyond the program's name, except the platform's own options
+    // (-platform xcb, -style ...), which only the window understands.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (!word.startsWith('-'))
+            return true;
+        if (word == "-h" || word == "--help" || word == "-help" || word == "-v"
+            || word == "--version" || word == "-version" || word == "--json" || word == "-json")
+            return true;
+        // A Qt option takes the next word as its value.
+        if (word == "-platform" || word == "-style" || word == "-display" || word == "-qwindowgeometry"
+            || word == "-qwindowtitle" || word == "-qwindowicon" || word == "-platformpluginpath"
+            || word == "-platformtheme" || word == "-plugin" || word == "-session")
+            ++i;
+    }
+    return false;
+}
+
+QString helpText()
+{
+    QCommandLineParser parser;
+    configure(parser);
+    return parser.helpText();
+}
+
+int runCommand(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vornelle"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORNELLE_VERSION));
+    const Command command = parse(app.arguments());
+    switch (command.action) {
+    case Action::Help:
+        printOut(helpText());
+        return Success;
+    case Action::Version:
+        printOut(QStringLiteral("vornelle %1\n").arg(QCoreApplication::applicationVersion()));
+        return Success;
+    case Action::BadUsage:
+        printErr(command.error);
+        std::fputs(qPrintable(helpText()), stderr);
+        return Usage;
+    case Action::RunBoard:
+        // Only Qt's own options were given: not a command after all.
+        printErr(QStringLiteral("选项只在启动音效板时使用"));
+        return Usage;
+    case Action::Play:
+    case Action::Stop:
+    case Action::List:
+        break;
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) {
+        printErr(QStringLiteral("没有 D-Bus 会话总线，无法联系音效板"));
+        return Failure;
+    }
+    registerSoundListingType();
+    if (!bus.interface()->isServiceRegistered(BoardService::serviceName()) && !startBoard(bus)) {
+        printErr(QStringLiteral("无法启动音效板"));
+        return Failure;
+    }
+
+    QDBusMessage reply;
+    if (command.action == Action::Play)
+        reply = BoardService::callBoard(bus, QStringLiteral("Play"), {command.what});
+    else if (command.action == Action::Stop)
+        reply = BoardService::callBoard(bus, QStringLiteral("Stop"));
+    else
+        reply = BoardService::callBoard(bus, QStringLiteral("List"));
+
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        // No match is the board's answer; anything else means it did not answer.
+        printErr(reply.errorName() == BoardService::noMatchError()
+                     ? reply.errorMessage()
+                     : QStringLiteral("音效板没有应答（%1）").arg(reply.errorMessage()));
+        return Failure;
+    }
+    if (command.action == Action::List)
+        return printList(reply, command.json);
+    return Success;
+}
+
+} // namespace commandline

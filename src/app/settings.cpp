@@ -1,0 +1,104 @@
+#include "settings.h"
+
+#include <QMetaEnum>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+const QString globalHotkeysKey = QStringLiteral("hotkeys/global");
+const QString hotkeyModifiersKey = QStringLiteral("hotkeys/modifiers");
+
+// "true" or "false" exactly as written by us; anything else is no answer.
+std::optional<bool> readBool(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+// An enum stored by its key name ("CtrlAlt"), never by its number, so that a
+// reordered enum cannot change what a file means.
+template <typename Enum>
+std::optional<Enum> readEnum(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    bool ok = false;
+    const int number =
+        QMetaEnum::fromType<Enum>().keyToValue(value.toString().toLatin1().constData(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return Enum(number);
+}
+
+template <typename Enum>
+QString enumKey(Enum value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
+}
+
+} // namespace
+
+Settings::Settings(const QString &filePath, QObject *parent)
+    : QObject(parent), m_file(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+    load();
+}
+
+Settings::~Settings() = default;
+
+QString Settings::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Vornelle/Vornelle.conf");
+}
+
+void Settings::load()
+{
+    // A file QSettings cannot parse reads as empty: every field keeps its
+    // default, and the first change writes a clean file.
+    if (const auto on = readBool(m_file->value(globalHotkeysKey)))
+        m_globalHotkeys = *on;
+    if (const auto modifiers =
+            readEnum<HotkeyModifiers::Combination>(m_file->value(hotkeyModifiersKey)))
+        m_hotkeyModifiers = *modifiers;
+}
+
+void Settings::write(const QString &key, const QVariant &value)
+{
+    m_file->setValue(key, value);
+    m_file->sync();
+}
+
+void Settings::setGlobalHotkeys(bool on)
+{
+    if (on == m_globalHotkeys)
+        return;
+    m_globalHotkeys = on;
+    write(globalHotkeysKey, on);
+    emit globalHotkeysChanged();
+}
+
+void Settings::setHotkeyModifiers(HotkeyModifiers::Combination modifiers)
+{
+    if (modifiers == m_hotkeyModifiers)
+        return;
+    m_hotkeyModifiers = modifiers;
+    write(hotkeyModifiersKey, enumKey(modifiers));
+    emit hotkeyModifiersChanged();
+}
+
+QStringList Settings::hotkeyModifierLabels() const
+{
+    QStringList labels;
+    for (const HotkeyModifiers::Combination combination : HotkeyModifiers::all())
+        labels.append(HotkeyModifiers::label(combination));
+    return labels;
+}

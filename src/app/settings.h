@@ -1,0 +1,57 @@
+#pragma once
+
+#include "board/globalhotkeys.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+// The user's settings, in $XDG_CONFIG_HOME/Vornelle/Vornelle.conf. Read once
+// when the board starts and written as each one changes. Every field is read
+// on its own: a missing, damaged or hand-edited value falls back to that
+// field's default and leaves the others as they are.
+//
+// A new field: its key and default in settings.cpp, a property here, and its
+// check in load().
+class Settings : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Settings are owned by the application")
+
+    Q_PROPERTY(bool globalHotkeys READ globalHotkeys WRITE setGlobalHotkeys NOTIFY
+                   globalHotkeysChanged)
+    Q_PROPERTY(HotkeyModifiers::Combination hotkeyModifiers READ hotkeyModifiers WRITE
+                   setHotkeyModifiers NOTIFY hotkeyModifiersChanged)
+    // The modifier choices' labels, in enum order, for the sheet's list.
+    Q_PROPERTY(QStringList hotkeyModifierLabels READ hotkeyModifierLabels CONSTANT)
+
+public:
+    // filePath: the settings file; it need not exist.
+    explicit Settings(const QString &filePath, QObject *parent = nullptr);
+    ~Settings() override;
+
+    // $XDG_CONFIG_HOME/Vornelle/Vornelle.conf
+    static QString defaultFilePath();
+
+    bool globalHotkeys() const { return m_globalHotkeys; }
+    void setGlobalHotkeys(bool on);
+    HotkeyModifiers::Combination hotkeyModifiers() const { return m_hotkeyModifiers; }
+    void setHotkeyModifiers(HotkeyModifiers::Combination modifiers);
+    QStringList hotkeyModifierLabels() const;
+
+signals:
+    void globalHotkeysChanged();
+    void hotkeyModifiersChanged();
+
+private:
+    void load();
+    void write(const QString &key, const QVariant &value);
+
+    std::unique_ptr<QSettings> m_file;
+    bool m_globalHotkeys = false;
+    HotkeyModifiers::Combination m_hotkeyModifiers = HotkeyModifiers::Combination::CtrlAlt;
+};

@@ -1,0 +1,44 @@
+#include "boardcontrol.h"
+
+#include "avplayer.h"
+#include "keymonitor.h"
+#include "soundlookup.h"
+#include "library/categories.h"
+#include "library/store.h"
+
+BoardControl::BoardControl(Store &store, AVPlayer &player, KeyMonitor &keyMonitor,
+                           QObject *parent)
+    : QObject(parent), m_store(store), m_player(player), m_keyMonitor(keyMonitor)
+{
+}
+
+bool BoardControl::play(const QString &what)
+{
+    const std::optional<soundlookup::Match> match = soundlookup::find(m_store.musics(), what);
+    if (!match)
+        return false;
+    if (match->by == soundlookup::MatchedBy::Hotkey)
+        m_keyMonitor.playHotkey(what);
+    else
+        m_player.playMusic(match->music.id);
+    return true;
+}
+
+void BoardControl::stop()
+{
+    m_player.stop();
+}
+
+QList<SoundListing> BoardControl::list() const
+{
+    const QStringList &categories = categoryNames();
+    QList<SoundListing> sounds;
+    sounds.reserve(m_store.count());
+    for (const Music &music : m_store.musics()) {
+        const QString category = music.type >= 0 && music.type < categories.size()
+                                     ? categories.at(qsizetype(music.type))
+                                     : QString();
+        sounds.append({category, music.title, music.hotkey, music.id});
+    }
+    return sounds;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class AVPlayer;
+class KeyMonitor;
+class Store;
+
+// One sound as the command line and D-Bus list it.
+struct SoundListing
+{
+    QString category;
+    QString title;
+    QString hotkey;
+    QString id;
+
+    friend bool operator==(const SoundListing &, const SoundListing &) = default;
+};
+
+// What the board does for requests from outside its windows (the command
+// line, D-Bus, desktop shortcuts): play by id, key name or title, stop,
+// list. Playback goes through the player's and the key monitor's public
+// calls, exactly as a click or a key press does.
+class BoardControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    BoardControl(Store &store, AVPlayer &player, KeyMonitor &keyMonitor,
+                 QObject *parent = nullptr);
+
+    // False when nothing in the library matches; nothing changes then.
+    [[nodiscard]] bool play(const QString &what);
+    void stop();
+    // Every sound in library order.
+    [[nodiscard]] QList<SoundListing> list() const;
+
+private:
+    Store &m_store;
+    AVPlayer &m_player;
+    KeyMonitor &m_keyMonitor;
+};

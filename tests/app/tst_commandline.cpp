@@ -1,0 +1,89 @@
+// What the command line asks for, and which mistakes are bad usage (exit 2).
+#include "app/commandline.h"
+
+#include <QTest>
+
+using commandline::Action;
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("json");
+
+        QTest::newRow("nothing: the board") << QStringList{} << Action::RunBoard << "" << false;
+        QTest::newRow("play an id") << QStringList{"play", "101"} << Action::Play << "101" << false;
+        QTest::newRow("play a key name with a space")
+            << QStringList{"play", "Pad 1"} << Action::Play << "Pad 1" << false;
+        QTest::newRow("play a title that looks like an option after --")
+            << QStringList{"play", "--", "--json"} << Action::Play << "--json" << false;
+        QTest::newRow("stop") << QStringList{"stop"} << Action::Stop << "" << false;
+        QTest::newRow("list") << QStringList{"list"} << Action::List << "" << false;
+        QTest::newRow("list --json") << QStringList{"list", "--json"} << Action::List << "" << true;
+        QTest::newRow("--json first") << QStringList{"--json", "list"} << Action::List << "" << true;
+        QTest::newRow("--help") << QStringList{"--help"} << Action::Help << "" << false;
+        QTest::newRow("--version") << QStringList{"--version"} << Action::Version << "" << false;
+        QTest::newRow("play without a sound")
+            << QStringList{"play"} << Action::BadUsage << "" << false;
+        QTest::newRow("play with an empty sound")
+            << QStringList{"play", ""} << Action::BadUsage << "" << false;
+        QTest::newRow("play with two words")
+            << QStringList{"play", "a", "b"} << Action::BadUsage << "" << false;
+        QTest::newRow("stop with an argument")
+            << QStringList{"stop", "now"} << Action::BadUsage << "" << false;
+        QTest::newRow("--json with play")
+            << QStringList{"play", "A", "--json"} << Action::BadUsage << "" << false;
+        QTest::newRow("unknown command") << QStringList{"jump"} << Action::BadUsage << "" << false;
+        QTest::newRow("unknown option")
+            << QStringList{"list", "--yaml"} << Action::BadUsage << "" << false;
+    }
+    void parses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, what);
+        QFETCH(bool, json);
+        const commandline::Command command =
+            commandline::parse(QStringList{"vornelle"} + arguments);
+        QCOMPARE(command.action, action);
+        QCOMPARE(command.what, what);
+        QCOMPARE(command.json, json);
+        QCOMPARE(command.error.isEmpty(), action != Action::BadUsage);
+    }
+
+    // Commands need no display; the platform's own options still start the window.
+    void tellsCommandsFromTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("command");
+        QTest::newRow("bare") << QStringList{} << false;
+        QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"} << false;
+        QTest::newRow("-style Fusion") << QStringList{"-style", "Fusion"} << false;
+        QTest::newRow("play") << QStringList{"play", "A"} << true;
+        QTest::newRow("-platform then list") << QStringList{"-platform", "xcb", "list"} << true;
+        QTest::newRow("--help") << QStringList{"--help"} << true;
+        QTest::newRow("-v") << QStringList{"-v"} << true;
+        QTest::newRow("typo") << QStringList{"plya"} << true;
+    }
+    void tellsCommandsFromTheWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, command);
+        QList<QByteArray> storage{"vornelle"};
+        for (const QString &argument : arguments)
+            storage.append(argument.toUtf8());
+        std::vector<char *> argv;
+        for (QByteArray &word : storage)
+            argv.push_back(word.data());
+        QCOMPARE(commandline::isCommand(int(argv.size()), argv.data()), command);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

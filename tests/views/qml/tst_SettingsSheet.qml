@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vornelle
+
+// The settings sheet binds to Board.settings; where the desktop offers no
+// global hotkeys (offscreen here) it says so and points to the command line.
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    TestCase {
+        name: "SettingsSheet"
+        when: windowShown
+
+        Component {
+            id: sheetComponent
+            SettingsSheet {}
+        }
+
+        function makeSheet() {
+            const sheet = createTemporaryObject(sheetComponent, root)
+            verify(sheet)
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            return sheet
+        }
+
+        function cleanup() {
+            Board.settings.hotkeyModifiers = HotkeyModifiers.CtrlAlt
+            Board.settings.globalHotkeys = false
+        }
+
+        function test_everyControlIsNamed() {
+            const sheet = makeSheet()
+            compare(sheet.title, "设置")
+            for (const name of ["globalHotkeysSwitch", "hotkeyModifiersBox", "settingsDone"]) {
+                const control = findChild(sheet, name)
+                verify(control, name)
+                verify(control.Accessible.name.length > 0, name)
+            }
+            compare(findChild(sheet, "globalHotkeysSwitch").Accessible.name, "全局快捷键")
+        }
+
+        function test_modifierChoicesFollowTheSettings() {
+            const sheet = makeSheet()
+            const box = findChild(sheet, "hotkeyModifiersBox")
+            compare(box.model, ["Ctrl+Alt", "Ctrl+Shift", "Alt+Shift", "Super"])
+            compare(box.currentIndex, 0)
+            Board.settings.hotkeyModifiers = HotkeyModifiers.Super
+            compare(box.currentIndex, 3)
+            verify(findChild(sheet, "globalHotkeysHint").text.indexOf("Super") >= 0)
+            box.activated(1)
+            compare(Board.settings.hotkeyModifiers, HotkeyModifiers.CtrlShift)
+        }
+
+        function test_noGlobalHotkeysHere() {
+            const sheet = makeSheet()
+            verify(!Board.globalHotkeys.available)
+            verify(!findChild(sheet, "globalHotkeysSwitch").enabled)
+            const problem = findChild(sheet, "globalHotkeysProblem")
+            verify(problem.visible)
+            verify(problem.text.indexOf("vornelle play") >= 0, problem.text)
+        }
+    }
+}
