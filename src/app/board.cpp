@@ -38,6 +38,7 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     m_keyMonitor = std::make_unique<KeyMonitor>(*m_store, *m_player);
     m_keyMonitor->installKeyMonitor();
     m_tileActions = std::make_unique<TileActions>(*m_store, *m_player);
+    m_searchIndex = std::make_unique<SearchIndex>(*m_store);
 }
 
 Board::~Board()
@@ -54,6 +55,9 @@ void Board::preparePlayback()
     // sounds into memory at idle priority, so their first press starts from
     // memory. Started from here, never before the first frame.
     QTimer::singleShot(1000, m_player.get(), &AVPlayer::warmCache);
+    // Likewise the search keys, so that the first search finds by pinyin at
+    // once (a search before then starts them itself).
+    QTimer::singleShot(1000, m_searchIndex.get(), &SearchIndex::prepare);
 }
 
 QString Board::defaultResourcesPath()

@@ -3,6 +3,7 @@
 #include "library/store.h"
 #include "board/avplayer.h"
 #include "board/tileactions.h"
+#include "views/searchindex.h"
 
 #include <QObject>
 #include <QStringList>
@@ -27,6 +28,7 @@ class Board : public QObject
     Q_PROPERTY(Store *store READ store CONSTANT)
     Q_PROPERTY(AVPlayer *player READ player CONSTANT)
     Q_PROPERTY(TileActions *tileActions READ tileActions CONSTANT)
+    Q_PROPERTY(SearchIndex *searchIndex READ searchIndex CONSTANT)
     Q_PROPERTY(QStringList categoryNames READ categoryNames CONSTANT)
 
 public:
@@ -50,12 +52,14 @@ public:
     // Loads the decoding module on a background thread and opens the output
     // device. The application calls this once its first frame is on screen,
     // so that neither delays the window; without the call the first sound
-    // does both. A second later it starts warming the sound cache.
+    // does both. A second later it starts warming the sound cache and
+    // making the titles' search keys.
     void preparePlayback();
 
     Store *store() const { return m_store.get(); }
     AVPlayer *player() const { return m_player.get(); }
     TileActions *tileActions() const { return m_tileActions.get(); }
+    SearchIndex *searchIndex() const { return m_searchIndex.get(); }
     QStringList categoryNames() const;
 
 private:
@@ -65,4 +69,5 @@ private:
     std::unique_ptr<AVPlayer> m_player;
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<TileActions> m_tileActions;
+    std::unique_ptr<SearchIndex> m_searchIndex;
 };

@@ -30,6 +30,8 @@ constexpr Mapping mappings[] = {
     {"doc.on.doc", 0xe14f},        // content_paste: the icon pastes, so it shows a clipboard
     {"xmark", 0xe5cd},             // close
     {"exclamationmark.triangle", 0xe002}, // warning
+    {"stop.fill", 0xe047},         // stop
+    {"magnifyingglass", 0xe8b6},   // search
 };
 
 const QString fontResource = QStringLiteral(":/Vornelle/fonts/MaterialIcons-Regular.ttf");
