@@ -108,6 +108,8 @@ TestCase {
     // Enter in the search field plays the first match.
     function test_enterPlaysTheFirstMatch() {
         const window = makeWindow()
+        window.requestActivate()
+        tryVerify(() => window.active)
         window.toolBar.focusSearch()
         window.toolBar.searchField.text = "雷动"
         keyClick(Qt.Key_Return)

@@ -151,10 +151,12 @@ Item {
             compare(page.grid.model, page.searchResults)
             compare(page.grid.Accessible.name, "搜索音效")
             tryCompare(page.grid, "count", 2)
-            compare(page.searchResults.musicIdAt(0), "X0000000") // category 0 comes first
-            compare(page.searchResults.musicIdAt(1), "B0000003")
+            const inLibraryOrder = ["X0000000", "B0000003"].sort(
+                (a, b) => Board.store.rowOfId(a) - Board.store.rowOfId(b))
+            compare(page.searchResults.musicIdAt(0), inLibraryOrder[0])
+            compare(page.searchResults.musicIdAt(1), inLibraryOrder[1])
 
-            page.searchText = "zlld" // 掌声雷动 by its initials
+            page.searchText = "zsld" // 掌声雷动 by its initials
             tryCompare(page.grid, "count", 1)
             page.playFirstMatch()
             verify(Board.store.anyPlaying)
