@@ -52,6 +52,7 @@ void MusicSearchModel::setText(const QString &text)
     if (query != m_query) {
         const bool wasActive = isActive();
         m_query = query;
+        m_queryBuckets = SearchKey::bucketsOf(m_query);
         if (m_index && isActive())
             m_index->prepare();
         refilter();
@@ -81,6 +82,6 @@ bool MusicSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
         return false;
     const QString &title = m_store->musics().at(sourceRow).title;
     if (const SearchKey *key = m_index ? m_index->keyOf(title) : nullptr)
-        return key->matches(m_query);
-    return SearchKey::fromTitle(title).matches(m_query);
+        return key->matches(m_query, m_queryBuckets);
+    return SearchKey::fromTitle(title).matches(m_query, m_queryBuckets);
 }

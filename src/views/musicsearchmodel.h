@@ -59,4 +59,5 @@ private:
     QMetaObject::Connection m_keysConnection;
     QString m_text;
     QString m_query; // the text as keys compare it
+    quint64 m_queryBuckets = 0;
 };

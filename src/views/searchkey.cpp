@@ -28,8 +28,27 @@ SearchKey SearchKey::fromTitle(const QString &title, const SyllableLookup &sylla
         key.m_syllables.append(syllable);
         key.m_units.append(unit);
         key.m_longestTyping += std::max(unit.textLength, unit.syllableLength);
+        key.m_startBuckets |= bucketsOf(QStringView(lower).mid(start, 1)) | bucketsOf(QStringView(syllable).left(1));
     }
+    key.m_buckets = bucketsOf(key.m_text) | bucketsOf(key.m_syllables);
     return key;
+}
+
+quint64 SearchKey::bucketsOf(QStringView text)
+{
+    quint64 buckets = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        int bucket = 0;
+        if (u >= u'a' && u <= u'z')
+            bucket = u - u'a';
+        else if (u >= u'0' && u <= u'9')
+            bucket = 26 + (u - u'0');
+        else
+            bucket = 36 + u % 28;
+        buckets |= quint64(1) << bucket;
+    }
+    return buckets;
 }
 
 SearchKey SearchKey::fromTitle(const QString &title)
@@ -46,9 +65,15 @@ QString SearchKey::normalizedQuery(const QString &text)
 
 bool SearchKey::matches(QStringView query) const
 {
+    return matches(query, bucketsOf(query));
+}
+
+bool SearchKey::matches(QStringView query, quint64 queryBuckets) const
+{
     if (query.isEmpty())
         return true;
-    if (query.size() > m_longestTyping)
+    if (query.size() > m_longestTyping || (queryBuckets & ~m_buckets) != 0
+        || (bucketsOf(query.left(1)) & m_startBuckets) == 0)
         return false;
 
     // A long query is mostly typed as the characters themselves.

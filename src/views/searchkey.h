@@ -31,6 +31,14 @@ public:
 
     // Whether the title matches a normalised query; an empty one matches.
     [[nodiscard]] bool matches(QStringView query) const;
+    // The same, for a query whose buckets are known (see bucketsOf()).
+    [[nodiscard]] bool matches(QStringView query, quint64 queryBuckets) const;
+
+    // Which characters a text holds, as a set of 64 buckets: one for each
+    // letter and digit, the rest shared. A title can match a query only
+    // when it holds every bucket of the query, which rules most titles out
+    // before they are read.
+    [[nodiscard]] static quint64 bucketsOf(QStringView text);
 
 private:
     struct Unit
@@ -46,4 +54,9 @@ private:
     QList<Unit> m_units;
     // No query longer than this can match (each unit typed its longest way).
     qsizetype m_longestTyping = 0;
+    // The buckets of the characters and the syllables, and of the ways a
+    // unit can start (its character, its syllable's first letter): a query
+    // starts with one of those.
+    quint64 m_buckets = 0;
+    quint64 m_startBuckets = 0;
 };
