@@ -53,10 +53,9 @@ bool giveVariedTitles(const QString &path)
         return false;
     }
     sqlite3_stmt *update = nullptr;
-    bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, "update tb_music set title = ? where [index] = ?", -1, &update,
-                              nullptr)
-            == SQLITE_OK;
+    bool ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "update tb_music set title = ? where [index] = ?", -1, &update,
+                                 nullptr) == SQLITE_OK;
     QRandomGenerator random(13);
     for (int i = 1; ok && i <= librarySize; ++i) {
         const QByteArray title =

@@ -24,8 +24,7 @@ QString HanReadings::syllableOf(char32_t character)
     if (!m_transliterator && !m_unavailable) {
         UErrorCode status = U_ZERO_ERROR;
         m_transliterator.reset(icu::Transliterator::createInstance(
-            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII; Lower"), UTRANS_FORWARD,
-            status));
+            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII; Lower"), UTRANS_FORWARD, status));
         // Without ICU's data the titles still match by their characters.
         if (U_FAILURE(status))
             m_transliterator.reset();

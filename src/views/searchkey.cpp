@@ -14,8 +14,8 @@ SearchKey SearchKey::fromTitle(const QString &title, const SyllableLookup &sylla
     for (qsizetype i = 0; i < lower.size();) {
         const qsizetype start = i;
         char32_t character = lower.at(i).unicode();
-        if (lower.at(i).isHighSurrogate() && i + 1 < lower.size()
-            && lower.at(i + 1).isLowSurrogate()) {
+        if (lower.at(i).isHighSurrogate() && i + 1 < lower.size() &&
+            lower.at(i + 1).isLowSurrogate()) {
             character = QChar::surrogateToUcs4(lower.at(i), lower.at(i + 1));
             ++i;
         }
@@ -28,7 +28,8 @@ SearchKey SearchKey::fromTitle(const QString &title, const SyllableLookup &sylla
         key.m_syllables.append(syllable);
         key.m_units.append(unit);
         key.m_longestTyping += std::max(unit.textLength, unit.syllableLength);
-        key.m_startBuckets |= bucketsOf(QStringView(lower).mid(start, 1)) | bucketsOf(QStringView(syllable).left(1));
+        key.m_startBuckets |=
+            bucketsOf(QStringView(lower).mid(start, 1)) | bucketsOf(QStringView(syllable).left(1));
     }
     key.m_buckets = bucketsOf(key.m_text) | bucketsOf(key.m_syllables);
     return key;
@@ -72,8 +73,8 @@ bool SearchKey::matches(QStringView query, quint64 queryBuckets) const
 {
     if (query.isEmpty())
         return true;
-    if (query.size() > m_longestTyping || (queryBuckets & ~m_buckets) != 0
-        || (bucketsOf(query.left(1)) & m_startBuckets) == 0)
+    if (query.size() > m_longestTyping || (queryBuckets & ~m_buckets) != 0 ||
+        (bucketsOf(query.left(1)) & m_startBuckets) == 0)
         return false;
 
     // A long query is mostly typed as the characters themselves.

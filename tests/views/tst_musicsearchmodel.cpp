@@ -31,12 +31,9 @@ const std::string &longTitle()
 Library makeLibrary()
 {
     return Library{
-        {1, "LAUGH", 1, "哈哈大笑", "A", 0, 0},
-        {1, "BELL", 2, "钟声", "", 1, 0},
-        {2, "CLAP", 3, "掌声雷动", "", 0, 0},
-        {3, "OK", 4, "OK手势", "", 0, 1},
-        {4, "BIG", 5, "Big Laugh 大笑", "", 0, 1},
-        {16, "LONG", 6, longTitle().c_str(), "", 0, 1},
+        {1, "LAUGH", 1, "哈哈大笑", "A", 0, 0},    {1, "BELL", 2, "钟声", "", 1, 0},
+        {2, "CLAP", 3, "掌声雷动", "", 0, 0},      {3, "OK", 4, "OK手势", "", 0, 1},
+        {4, "BIG", 5, "Big Laugh 大笑", "", 0, 1}, {16, "LONG", 6, longTitle().c_str(), "", 0, 1},
     };
 }
 
@@ -55,7 +52,10 @@ class TestMusicSearchModel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { console::setSink([](const QString &) {}); }
+    void initTestCase()
+    {
+        console::setSink([](const QString &) {});
+    }
     void cleanupTestCase() { console::setSink({}); }
 
     void findsByCharactersAndPinyin_data()
