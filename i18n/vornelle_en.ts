@@ -19,6 +19,14 @@
         <source>编辑</source>
         <translation>Edit</translation>
     </message>
+    <message>
+        <source>搜索音效</source>
+        <translation>Search sounds</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>Category</name>
@@ -240,6 +248,10 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>搜索音效</source>
+        <translation>Search sounds</translation>
     </message>
 </context>
 <context>

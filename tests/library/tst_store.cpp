@@ -157,7 +157,7 @@ void TestStore::markPlayingAnnouncesOnlyChangedRows()
 }
 
 // The stop button's state: announced only when it flips, through marking,
-// replacing, clearing row by row and deleting the playing record.
+// replacing, adding a mark, clearing and deleting the playing record.
 void TestStore::anyPlayingFollowsTheMarks()
 {
     openStore();
@@ -167,14 +167,14 @@ void TestStore::anyPlayingFollowsTheMarks()
     m_store->markPlaying(*m_store->musicById(QStringLiteral("A")));
     QVERIFY(m_store->anyPlaying());
     m_store->markPlaying(*m_store->musicById(QStringLiteral("C"))); // replaced: still playing
-    m_store->setPlayingAt(0, true);                                // a second mark
+    m_store->setPlayingMarks({QStringLiteral("B"), QStringLiteral("C")});
     QCOMPARE(changed.size(), 1);
 
-    m_store->setPlayingAt(2, false);
-    QVERIFY(m_store->anyPlaying()); // row 0 still carries its mark
-    m_store->setPlayingAt(0, false);
+    m_store->setPlayingMarks({QStringLiteral("B")});
+    QVERIFY(m_store->anyPlaying()); // B still carries its mark
+    QCOMPARE(m_store->clearPlayingMarks(), QStringList{"掌声"});
     QVERIFY(!m_store->anyPlaying());
-    m_store->setPlayingAt(0, false); // no change, no signal
+    m_store->setPlayingMarks({}); // no change, no signal
     QCOMPARE(changed.size(), 2);
 
     m_store->markPlaying(makeMusic(QStringLiteral("nobody"), 1));

@@ -73,11 +73,11 @@ ToolBar {
             id: searchField
             objectName: "searchField"
             Layout.preferredWidth: 200
-            placeholderText: "搜索音效"
+            placeholderText: qsTr("搜索音效")
             selectByMouse: true
             leftPadding: searchIcon.x + searchIcon.width + 6
             Accessible.role: Accessible.EditableText
-            Accessible.name: "搜索音效"
+            Accessible.name: placeholderText
             Accessible.searchEdit: true
 
             // Esc empties the field and gives the keys back to the board.
@@ -101,7 +101,7 @@ ToolBar {
         SymbolButton {
             objectName: "stopButton"
             symbol: "stop.fill"
-            text: "停止"
+            text: qsTr("停止")
             enabled: Board.store.anyPlaying
             onClicked: Board.player.stop()
         }

@@ -128,7 +128,7 @@ Item {
         keyNavigationEnabled: false
         reuseItems: true
         Accessible.role: Accessible.List
-        Accessible.name: page.searching ? "搜索音效" : page.typeName
+        Accessible.name: page.searching ? qsTr("搜索音效") : page.typeName
 
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
