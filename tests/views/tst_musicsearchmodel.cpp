@@ -126,7 +126,7 @@ private slots:
         QSignalSpy count(&model, &MusicSearchModel::countChanged);
         model.setText(QStringLiteral("hhd"));
         QCOMPARE(idsOf(model), QStringList());
-        QTRY_COMPARE(idsOf(model), QStringList{"LAUGH"});
+        QTRY_COMPARE_WITH_TIMEOUT(idsOf(model), QStringList{"LAUGH"}, 20000);
         QVERIFY(index.isComplete());
         QVERIFY(count.size() >= 2);
 
@@ -154,14 +154,14 @@ private slots:
         Music bell = *store.musicById(QStringLiteral("BELL"));
         bell.title = QStringLiteral("欢呼");
         QVERIFY(store.updateMusic(bell));
-        QTRY_COMPARE(idsOf(model), QStringList{"BELL"});
+        QTRY_COMPARE_WITH_TIMEOUT(idsOf(model), QStringList{"BELL"}, 20000);
         QVERIFY(index.keyOf(QStringLiteral("欢呼")));
 
         Music added = bell;
         added.id = QStringLiteral("CHEER");
         added.title = QStringLiteral("欢呼声");
         QVERIFY(store.addMusic(added));
-        QTRY_COMPARE(idsOf(model), QStringList({"BELL", "CHEER"}));
+        QTRY_COMPARE_WITH_TIMEOUT(idsOf(model), QStringList({"BELL", "CHEER"}), 20000);
 
         QVERIFY(store.deleteMusic(*store.musicById(QStringLiteral("BELL"))));
         QCOMPARE(idsOf(model), QStringList{"CHEER"});

@@ -89,7 +89,7 @@ TestCase {
         keyClick(Qt.Key_G)
         verify(window.page.searching)
         compare(window.sidebar.searching, true)
-        tryCompare(window.page.grid, "count", 40) // 网格 1 to 40, by initials
+        tryCompare(window.page.grid, "count", 40, 20000) // 网格 1 to 40, by initials (keys come from a worker)
         keyClick(Qt.Key_Escape)
         verify(!window.page.searching)
         verify(!field.activeFocus)

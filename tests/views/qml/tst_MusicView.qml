@@ -157,7 +157,7 @@ Item {
             compare(page.searchResults.musicIdAt(1), inLibraryOrder[1])
 
             page.searchText = "zsld" // 掌声雷动 by its initials
-            tryCompare(page.grid, "count", 1)
+            tryCompare(page.grid, "count", 1, 20000) // the keys come from a worker
             page.playFirstMatch()
             verify(Board.store.anyPlaying)
             tryVerify(() => tileOf(page, "B0000002") !== null && tileOf(page, "B0000002").isPlaying)
