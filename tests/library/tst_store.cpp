@@ -161,7 +161,7 @@ void TestStore::markPlayingAnnouncesOnlyChangedRows()
 void TestStore::anyPlayingFollowsTheMarks()
 {
     openStore();
-    QSignalSpy changed(m_store.get(), &Store::anyPlayingChanged);
+    QSignalSpy changed(m_store, &Store::anyPlayingChanged);
     QVERIFY(!m_store->anyPlaying());
 
     m_store->markPlaying(*m_store->musicById(QStringLiteral("A")));
