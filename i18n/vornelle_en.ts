@@ -23,6 +23,14 @@
         <source>设置</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>搜索音效</source>
+        <translation>Search sounds</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>Category</name>
@@ -255,6 +263,10 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>搜索音效</source>
+        <translation>Search sounds</translation>
     </message>
 </context>
 <context>

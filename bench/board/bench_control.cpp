@@ -95,7 +95,8 @@ struct Board
         monitor.installKeyMonitor();
         Music music = *store.musicById(QStringLiteral("HOT"));
         music.src = sound;
-        store.updateMusic(music);
+        if (!store.updateMusic(music))
+            qFatal("could not point the hotkeyed sound at %s", qPrintable(sound));
     }
     QTemporaryDir dir;
     Database db;

@@ -54,6 +54,7 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
             [this] { m_globalHotkeys->setEnabled(m_settings->globalHotkeys()); });
     connect(m_settings.get(), &Settings::hotkeyModifiersChanged, m_globalHotkeys.get(),
             [this] { m_globalHotkeys->setModifiers(m_settings->hotkeyModifiers()); });
+    m_searchIndex = std::make_unique<SearchIndex>(*m_store);
 }
 
 Board::~Board()
@@ -72,6 +73,9 @@ void Board::preparePlayback()
     // sounds into memory at idle priority, so their first press starts from
     // memory. Started from here, never before the first frame.
     QTimer::singleShot(1000, m_player.get(), &AVPlayer::warmCache);
+    // Likewise the search keys, so that the first search finds by pinyin at
+    // once (a search before then starts them itself).
+    QTimer::singleShot(1000, m_searchIndex.get(), &SearchIndex::prepare);
 }
 
 QString Board::defaultResourcesPath()

@@ -5,6 +5,7 @@
 #include "board/tileactions.h"
 #include "board/globalhotkeys.h"
 #include "app/settings.h"
+#include "views/searchindex.h"
 
 #include <QObject>
 #include <QStringList>
@@ -30,6 +31,7 @@ class Board : public QObject
     Q_PROPERTY(Store *store READ store CONSTANT)
     Q_PROPERTY(AVPlayer *player READ player CONSTANT)
     Q_PROPERTY(TileActions *tileActions READ tileActions CONSTANT)
+    Q_PROPERTY(SearchIndex *searchIndex READ searchIndex CONSTANT)
     Q_PROPERTY(QStringList categoryNames READ categoryNames CONSTANT)
     Q_PROPERTY(Settings *settings READ settings CONSTANT)
     Q_PROPERTY(GlobalHotkeys *globalHotkeys READ globalHotkeys CONSTANT)
@@ -58,7 +60,8 @@ public:
     // Loads the decoding module on a background thread and opens the output
     // device. The application calls this once its first frame is on screen,
     // so that neither delays the window; without the call the first sound
-    // does both. A second later it starts warming the sound cache.
+    // does both. A second later it starts warming the sound cache and
+    // making the titles' search keys.
     void preparePlayback();
 
     Store *store() const { return m_store.get(); }
@@ -67,6 +70,7 @@ public:
     Settings *settings() const { return m_settings.get(); }
     GlobalHotkeys *globalHotkeys() const { return m_globalHotkeys.get(); }
     BoardControl *control() const { return m_control.get(); }
+    SearchIndex *searchIndex() const { return m_searchIndex.get(); }
     QStringList categoryNames() const;
 
 private:
@@ -79,4 +83,5 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<BoardControl> m_control;
     std::unique_ptr<GlobalHotkeys> m_globalHotkeys;
+    std::unique_ptr<SearchIndex> m_searchIndex;
 };

@@ -5,6 +5,7 @@
 #include "library/store.h"
 
 #include <QGuiApplication>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QQuickWindow>
 
@@ -25,10 +26,20 @@ QString KeyMonitor::keyName(const QKeyEvent &event)
     return code ? keycodes::nameOfCode(*code) : keycodes::unknownKeyName();
 }
 
-bool KeyMonitor::handleKeyDown(const QKeyEvent &event)
+bool KeyMonitor::takesTyping(QObject *focusObject)
+{
+    if (!focusObject)
+        return false;
+    // The question Qt's input methods ask: a read-only field answers no.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focusObject, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)
 {
     const QString name = keyName(event);
-    if (m_store.isEditMode())
+    if (m_store.isEditMode() || takesTyping(focusObject))
         return false;
     if (name == QLatin1String("Space"))
         m_player.stop();
@@ -49,7 +60,10 @@ bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)
     // A key event travels from the window to the focused item and up its
     // parents, passing this filter at each; it is acted on once, at the
     // window, before any item sees it.
-    if (event->type() != QEvent::KeyPress || !qobject_cast<QQuickWindow *>(watched))
+    if (event->type() != QEvent::KeyPress)
         return false;
-    return handleKeyDown(*static_cast<QKeyEvent *>(event));
+    auto *window = qobject_cast<QQuickWindow *>(watched);
+    if (!window)
+        return false;
+    return handleKeyDown(*static_cast<QKeyEvent *>(event), window->focusObject());
 }

@@ -8,8 +8,9 @@ class QKeyEvent;
 class Store;
 
 // Turns key presses anywhere in the application into playback: Space stops,
-// any other key plays the first sound bound to it. In edit mode every key
-// goes on to the window, so typing into a form plays nothing.
+// any other key plays the first sound bound to it. In edit mode, and while a
+// text field has the focus (the search field), every key goes on to the
+// window, so typing plays nothing.
 class KeyMonitor : public QObject
 {
     Q_OBJECT
@@ -22,8 +23,12 @@ public:
 
     // The hotkey name of the key an event came from.
     static QString keyName(const QKeyEvent &event);
-    // Acts on one key-down; true when the event is used up.
-    bool handleKeyDown(const QKeyEvent &event);
+    // Whether the object with the keyboard focus takes typed text: an
+    // editable text field or editor. Null takes nothing.
+    [[nodiscard]] static bool takesTyping(QObject *focusObject);
+    // Acts on one key-down that the given object would receive; true when
+    // the event is used up.
+    bool handleKeyDown(const QKeyEvent &event, QObject *focusObject = nullptr);
     // Plays the first sound, in library order, bound to that key name.
     void playHotkey(const QString &name);
 

@@ -206,14 +206,17 @@ void Store::emitRowChanged(int row, const QList<int> &roles)
 
 void Store::setPlayingMarks(const QSet<QString> &ids)
 {
+    int marked = 0;
     for (int row = 0; row < m_musics.size(); ++row) {
         Music &m = m_musics[row];
         const bool playing = ids.contains(m.id);
+        marked += playing ? 1 : 0;
         if (m.isPlaying != playing) {
             m.isPlaying = playing;
             emitRowChanged(row, {IsPlayingRole});
         }
     }
+    setPlayingCount(marked);
 }
 
 QStringList Store::clearPlayingMarks()
@@ -235,6 +238,14 @@ QSet<QString> Store::playingIds() const
             ids.insert(m.id);
     }
     return ids;
+}
+
+void Store::setPlayingCount(int count)
+{
+    const bool wasPlaying = anyPlaying();
+    m_playingCount = count;
+    if (anyPlaying() != wasPlaying)
+        emit anyPlayingChanged();
 }
 
 void Store::loadMusics()
@@ -272,6 +283,8 @@ void Store::loadMusics()
     if (countChanges)
         emit countChanged();
     setLoadError(error, locked);
+    setPlayingCount(int(std::count_if(m_musics.cbegin(), m_musics.cend(),
+                                      [](const Music &m) { return m.isPlaying; })));
 }
 
 bool Store::addMusic(const Music &music)
@@ -302,6 +315,8 @@ bool Store::addMusic(const Music &music)
     m_musics.append(added);
     endInsertRows();
     emit countChanged();
+    if (added.isPlaying)
+        setPlayingCount(m_playingCount + 1);
     return true;
 }
 
@@ -491,10 +506,13 @@ bool Store::deleteMusic(const Music &music)
         m_oldMusic.reset();
     const int row = rowOfId(music.id);
     if (row >= 0) {
+        const bool wasPlaying = m_musics.at(row).isPlaying;
         beginRemoveRows({}, row, row);
         m_musics.removeAt(row);
         endRemoveRows();
         emit countChanged();
+        if (wasPlaying)
+            setPlayingCount(m_playingCount - 1);
     }
     return true;
 }

@@ -35,6 +35,8 @@ class Store : public QAbstractListModel
     // (and every write is refused, so nothing is written over a library the
     // board does not show).
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+    // Whether any record carries the playing mark: something can be stopped.
+    Q_PROPERTY(bool anyPlaying READ anyPlaying NOTIFY anyPlayingChanged)
 
 public:
     enum Role {
@@ -106,6 +108,7 @@ public:
     // in list order (the player prints them).
     QStringList clearPlayingMarks();
     QSet<QString> playingIds() const;
+    bool anyPlaying() const { return m_playingCount > 0; }
 
     // Reads the whole library again; on failure the list is emptied and
     // loadError() says why.
@@ -150,6 +153,7 @@ signals:
     void cutMusicChanged();
     void countChanged();
     void loadErrorChanged();
+    void anyPlayingChanged();
 
 private:
     void setIndexOf(const QString &id, qint64 index);
@@ -162,6 +166,8 @@ private:
     // refused(...)` at each failure.
     bool refused(const char *what) const;
     void forgetCut();
+    // Keeps the count of marked rows after marks were set or rows went.
+    void setPlayingCount(int count);
 
     Database &m_db;
     QList<Music> m_musics;
@@ -177,4 +183,5 @@ private:
     QSet<QString> m_pastedCutIds;
     QString m_loadError;
     bool m_locked = false;
+    int m_playingCount = 0;
 };

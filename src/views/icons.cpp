@@ -29,11 +29,10 @@ constexpr Mapping mappings[] = {
     {"scissors", 0xe14e},          // content_cut
     {"doc.on.doc", 0xe14f},        // content_paste: the icon pastes, so it shows a clipboard
     {"xmark", 0xe5cd},             // close
-<<<<<<< HEAD
     {"exclamationmark.triangle", 0xe002}, // warning
-=======
     {"gearshape", 0xe8b8},         // settings
->>>>>>> control
+    {"stop.fill", 0xe047},         // stop
+    {"magnifyingglass", 0xe8b6},   // search
 };
 
 const QString fontResource = QStringLiteral(":/Vornelle/fonts/MaterialIcons-Regular.ttf");

@@ -1,10 +1,14 @@
-# The board window: sidebar, category pages, tiles, notices, icons.
+# The board window: sidebar, category pages, search, tiles, notices, icons.
 list(APPEND VORNELLE_SOURCES
   views/categorylabels.cpp views/categorylabels.h
   views/colorcodec.cpp views/colorcodec.h
   views/gridlayoutmath.cpp views/gridlayoutmath.h
+  views/hanreadings.cpp views/hanreadings.h
   views/icons.cpp views/icons.h
   views/musicpagemodel.cpp views/musicpagemodel.h
+  views/musicsearchmodel.cpp views/musicsearchmodel.h
+  views/searchindex.cpp views/searchindex.h
+  views/searchkey.cpp views/searchkey.h
   views/notices.cpp views/notices.h
   views/tilelook.cpp views/tilelook.h
 )

@@ -145,8 +145,8 @@ private slots:
 
         QTest::keyClick(board.window(), Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(board.library.playing(), playing);
-        QCOMPARE(console.lines.size(), playing.isEmpty() ? 0 : 2);       // acted on once
-        QCOMPARE(board.field()->property("text").toString(), QString()); // used up
+        QCOMPARE(console.lines.size(), playing.isEmpty() ? 0 : 2); // acted on once
+        QCOMPARE(board.keysSeen(), 0);                              // used up
 
         // Holding the key: every repeat starts the sound again.
         if (!playing.isEmpty()) {
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(!board.player.player()->isPlaying());
         QTest::keyClick(board.window(), Qt::Key_Space); // nothing playing: still used up, silent
         QCOMPARE(console.lines.size(), 1);
-        QCOMPARE(board.field()->property("text").toString(), QString());
+        QCOMPARE(board.keysSeen(), 0);
     }
 
     // In edit mode keys reach the focused field and play nothing.
@@ -181,6 +181,7 @@ private slots:
     {
         Board board(m_sound, *m_output);
         board.library.store().setEditMode(true);
+        board.focusField();
         fixture::ConsoleCapture console;
         QTest::keyClick(board.window(), Qt::Key_A);
         QTest::keyClick(board.window(), Qt::Key_Space);
@@ -190,9 +191,57 @@ private slots:
         QCOMPARE(board.library.playing(), QStringList());
     }
 
+    // Outside edit mode too, a focused text field (the search field) gets
+    // the keys and nothing plays; once the focus leaves it, hotkeys play.
+    void focusedTextFieldPassesKeysOn()
+    {
+        Board board(m_sound, *m_output);
+        board.focusField();
+        fixture::ConsoleCapture console;
+        QTest::keyClick(board.window(), Qt::Key_A);
+        QTest::keyClick(board.window(), Qt::Key_Space);
+        QTest::keyClick(board.window(), Qt::Key_2);
+        QCOMPARE(board.field()->property("text").toString(), QStringLiteral("a 2"));
+        QCOMPARE(console.lines, QStringList());
+        QCOMPARE(board.library.playing(), QStringList());
+
+        board.root->findChild<QQuickItem *>(QStringLiteral("board"))->forceActiveFocus();
+        QTest::keyClick(board.window(), Qt::Key_A);
+        QCOMPARE(board.library.playing(), QStringList{"甲"});
+        QCOMPARE(board.field()->property("text").toString(), QStringLiteral("a 2"));
+    }
+
+    // Which focused items take typing: editable text only.
+    void takesTypingOnlyInEditableText_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("text input") << QByteArray("TextInput {}") << true;
+        QTest::newRow("text editor") << QByteArray("TextEdit {}") << true;
+        QTest::newRow("read-only input") << QByteArray("TextInput { readOnly: true }") << false;
+        QTest::newRow("plain item") << QByteArray("Item {}") << false;
+        QTest::newRow("label") << QByteArray("Text { text: \"a\" }") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void takesTypingOnlyInEditableText()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(bool, takes);
+        if (item.isEmpty()) {
+            QCOMPARE(KeyMonitor::takesTyping(nullptr), takes);
+            return;
+        }
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n" + item, QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(KeyMonitor::takesTyping(object.get()), takes);
+    }
+
 private:
-    // A window with a focused text field, a library and the monitor watching
-    // the application.
+    // A window whose focused item counts the keys that reach it, with a text
+    // field beside it, a library and the monitor watching the application.
     struct Board
     {
         Board(const QString &sound, AudioOutput &output)
@@ -209,7 +258,9 @@ private:
             component.setData(
                 "import QtQuick\n"
                 "Window { width: 200; height: 100; visible: true\n"
-                "  TextInput { objectName: \"field\"; anchors.fill: parent; focus: true } }",
+                "  Item { objectName: \"board\"; anchors.fill: parent; focus: true\n"
+                "    property int keysSeen: 0; Keys.onPressed: keysSeen++ }\n"
+                "  TextInput { objectName: \"field\"; anchors.fill: parent } }",
                 QUrl());
             root.reset(qobject_cast<QQuickWindow *>(component.create()));
             QVERIFY2(root, qPrintable(component.errorString()));
@@ -218,7 +269,17 @@ private:
             QVERIFY(QTest::qWaitForWindowActive(root.get()));
         }
         QQuickWindow *window() const { return root.get(); }
-        QObject *field() const { return root->findChild<QObject *>(QStringLiteral("field")); }
+        QQuickItem *field() const { return root->findChild<QQuickItem *>(QStringLiteral("field")); }
+        // How many key presses reached the focused item while it was not the field.
+        int keysSeen() const
+        {
+            return root->findChild<QObject *>(QStringLiteral("board"))->property("keysSeen").toInt();
+        }
+        void focusField()
+        {
+            field()->forceActiveFocus();
+            QCOMPARE(root->focusObject(), field());
+        }
 
         Library library;
         AVPlayer player;

@@ -57,6 +57,7 @@ private slots:
     void loadsInCategoryThenPositionOrder();
     void loadsNullsAsEmpty();
     void markPlayingAnnouncesOnlyChangedRows();
+    void anyPlayingFollowsTheMarks();
     void addAssignsTheNextPosition_data();
     void addAssignsTheNextPosition();
     void addKeepsSpecialTextsIntact_data();
@@ -153,6 +154,37 @@ void TestStore::markPlayingAnnouncesOnlyChangedRows()
     QCOMPARE(changed.size(), 1);
     for (const Music &m : m_store->musics())
         QVERIFY(!m.isPlaying);
+}
+
+// The stop button's state: announced only when it flips, through marking,
+// replacing, adding a mark, clearing and deleting the playing record.
+void TestStore::anyPlayingFollowsTheMarks()
+{
+    openStore();
+    QSignalSpy changed(m_store, &Store::anyPlayingChanged);
+    QVERIFY(!m_store->anyPlaying());
+
+    m_store->markPlaying(*m_store->musicById(QStringLiteral("A")));
+    QVERIFY(m_store->anyPlaying());
+    m_store->markPlaying(*m_store->musicById(QStringLiteral("C"))); // replaced: still playing
+    m_store->setPlayingMarks({QStringLiteral("B"), QStringLiteral("C")});
+    QCOMPARE(changed.size(), 1);
+
+    m_store->setPlayingMarks({QStringLiteral("B")});
+    QVERIFY(m_store->anyPlaying()); // B still carries its mark
+    QCOMPARE(m_store->clearPlayingMarks(), QStringList{"掌声"});
+    QVERIFY(!m_store->anyPlaying());
+    m_store->setPlayingMarks({}); // no change, no signal
+    QCOMPARE(changed.size(), 2);
+
+    m_store->markPlaying(makeMusic(QStringLiteral("nobody"), 1));
+    QCOMPARE(changed.size(), 2);
+
+    const Music playing = *m_store->musicById(QStringLiteral("B"));
+    m_store->markPlaying(playing);
+    QVERIFY(m_store->deleteMusic(playing));
+    QVERIFY(!m_store->anyPlaying());
+    QCOMPARE(changed.size(), 4);
 }
 
 void TestStore::addAssignsTheNextPosition_data()

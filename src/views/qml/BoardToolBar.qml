@@ -4,18 +4,33 @@ import QtQuick.Layouts
 import Vornelle
 
 // The window's toolbar: the sidebar toggle, the title with the slogan under
-// it, and the page's items on the right: "plus" (edit mode only), the
-// settings and the edit-mode switch.
+// it, and on the right the search field, the stop button, "plus" (edit mode
+// only), the settings and the edit-mode switch.
 ToolBar {
     id: toolBar
 
     property string title
     property string subtitle
     readonly property bool editMode: Board.store.isEditMode
+    // What the search field holds.
+    readonly property alias searchText: searchField.text
+    readonly property alias searchField: searchField
 
     signal sidebarToggleClicked()
     signal addClicked()
     signal settingsClicked()
+    // Enter in the search field.
+    signal searchAccepted()
+
+    // Ctrl+F: the search field takes the keys, its text selected.
+    function focusSearch() {
+        searchField.forceActiveFocus()
+        searchField.selectAll()
+    }
+
+    function clearSearch() {
+        searchField.clear()
+    }
 
     leftPadding: 8
     rightPadding: 8
@@ -53,6 +68,43 @@ ToolBar {
 
         Item {
             Layout.fillWidth: true
+        }
+
+        TextField {
+            id: searchField
+            objectName: "searchField"
+            Layout.preferredWidth: 200
+            placeholderText: qsTr("搜索音效")
+            selectByMouse: true
+            leftPadding: searchIcon.x + searchIcon.width + 6
+            Accessible.role: Accessible.EditableText
+            Accessible.name: placeholderText
+            Accessible.searchEdit: true
+
+            // Esc empties the field and gives the keys back to the board.
+            Keys.onEscapePressed: {
+                clear()
+                focus = false
+            }
+            Keys.onReturnPressed: toolBar.searchAccepted()
+            Keys.onEnterPressed: toolBar.searchAccepted()
+
+            SymbolImage {
+                id: searchIcon
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "magnifyingglass"
+                size: 16
+                color: searchField.palette.placeholderText
+            }
+        }
+
+        SymbolButton {
+            objectName: "stopButton"
+            symbol: "stop.fill"
+            text: qsTr("停止")
+            enabled: Board.store.anyPlaying
+            onClicked: Board.player.stop()
         }
 
         SymbolButton {

@@ -11,6 +11,7 @@ ApplicationWindow {
     readonly property alias noticeOverlay: noticeOverlay
     readonly property alias page: page
     readonly property alias sidebar: sidebar
+    readonly property alias toolBar: toolBar
     // Windows opened from this one, kept so that they stay alive.
     property var openedWindows: []
 
@@ -34,6 +35,7 @@ ApplicationWindow {
     visible: true
 
     header: BoardToolBar {
+        id: toolBar
         title: window.title
         subtitle: qsTr("一键即响，好声音随手可得")
         onSidebarToggleClicked: sidebar.visible = !sidebar.visible
@@ -44,6 +46,7 @@ ApplicationWindow {
             else
                 settingsLoader.active = true
         }
+        onSearchAccepted: page.playFirstMatch()
     }
 
     RowLayout {
@@ -54,7 +57,12 @@ ApplicationWindow {
             id: sidebar
             Layout.fillHeight: true
             Layout.preferredWidth: 200
-            onActivated: index => page.typeIndex = index
+            searching: page.searching
+            // A category chosen while searching ends the search.
+            onActivated: index => {
+                toolBar.clearSearch()
+                page.typeIndex = index
+            }
         }
 
         Rectangle {
@@ -69,6 +77,7 @@ ApplicationWindow {
             Layout.fillWidth: true
             Layout.fillHeight: true
             typeIndex: 0
+            searchText: toolBar.searchText
         }
     }
 
@@ -112,5 +121,11 @@ ApplicationWindow {
         sequences: [StandardKey.New]
         context: Qt.WindowShortcut
         onActivated: window.openNewWindow()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Find]
+        context: Qt.WindowShortcut
+        onActivated: toolBar.focusSearch()
     }
 }

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Vornelle
 
 // One category page: the category's sounds as a grid of tiles that scrolls
-// vertically and builds tiles only as they come into view. In edit mode the
+// vertically and builds tiles only as they come into view. While the search
+// field holds text, the grid shows the matching sounds of every category. In edit mode the
 // columns are wider, since each tile then carries its action icons; the page
 // runs those actions and shows what they report: a notice, the delete
 // confirmation or the editor sheet.
@@ -12,6 +13,10 @@ Item {
 
     // 0 is the favourites page; 1 to 16 are the sound categories.
     property int typeIndex: 0
+    // The search field's text.
+    property string searchText: ""
+    // Whether the grid shows search results instead of the category.
+    readonly property bool searching: searchModel.active
     readonly property string typeName: Board.categoryNames[typeIndex] ?? ""
     // Whether the editor sheet is shown.
     property bool isEditingMusic: false
@@ -23,6 +28,7 @@ Item {
     readonly property bool editMode: Board.store.isEditMode
     readonly property int columns: GridLayoutMath.columnCount(width, editMode)
     readonly property alias model: pageModel
+    readonly property alias searchResults: searchModel
     readonly property alias grid: grid
     // The delete confirmation, once it has been asked for.
     readonly property var deleteConfirmation: deleteConfirmationLoader.item
@@ -39,6 +45,11 @@ Item {
     function openEditSheet(musicId) {
         editingMusicId = musicId
         isEditingMusic = true
+    }
+
+    // Enter in the search field: the first match plays, as a click on it would.
+    function playFirstMatch() {
+        Board.player.playMusic(searchModel.musicIdAt(0))
     }
 
     function runTileAction(name, musicId) {
@@ -91,6 +102,13 @@ Item {
         typeIndex: page.typeIndex
     }
 
+    MusicSearchModel {
+        id: searchModel
+        store: Board.store
+        searchIndex: Board.searchIndex
+        text: page.searchText
+    }
+
     GridView {
         id: grid
         objectName: "musicGrid"
@@ -103,14 +121,14 @@ Item {
         bottomMargin: GridLayoutMath.padding - GridLayoutMath.spacing
         cellWidth: GridLayoutMath.columnWidth(page.width, page.editMode) + GridLayoutMath.spacing
         cellHeight: GridLayoutMath.tileHeight + GridLayoutMath.spacing
-        model: pageModel
+        model: page.searching ? searchModel : pageModel
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
         keyNavigationEnabled: false
         reuseItems: true
         Accessible.role: Accessible.List
-        Accessible.name: page.typeName
+        Accessible.name: page.searching ? qsTr("搜索音效") : page.typeName
 
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded

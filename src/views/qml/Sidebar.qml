@@ -4,12 +4,15 @@ import QtQuick.Templates as T
 import Vornelle
 
 // The category list: the favourites entry and the sixteen sound categories,
-// each a link that shows its page. The row of the page on show is highlighted.
+// each a link that shows its page. The row of the page on show is highlighted;
+// while the board shows search results no row is.
 Rectangle {
     id: sidebar
 
     // The category whose page is shown; the favourites page before any click.
     property int currentIndex: 0
+    // The board shows search results instead of a page.
+    property bool searching: false
     readonly property alias count: list.count
 
     signal activated(int index)
@@ -45,7 +48,7 @@ Rectangle {
             required property int index
             required property string modelData
 
-            readonly property bool current: index === sidebar.currentIndex
+            readonly property bool current: index === sidebar.currentIndex && !sidebar.searching
 
             width: ListView.view.width
             height: 32

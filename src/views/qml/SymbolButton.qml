@@ -27,7 +27,7 @@ AbstractButton {
         symbol: button.symbol
         size: button.size
         color: button.color
-        opacity: button.pressed ? 0.55 : 1.0
+        opacity: !button.enabled ? 0.3 : button.pressed ? 0.55 : 1.0
     }
 
     background: Rectangle {

@@ -106,6 +106,8 @@ TestCase {
     function test_chinese() {
         const window = makeWindow()
         compareTexts(window, "zh")
+        compare(part(window.header, "stopButton").text, "停止")
+        compare(part(window.header, "searchField").placeholderText, "搜索音效")
         Board.store.isEditMode = true
         compare(part(window.header, "editModeSwitch").text, "完成编辑")
         compare(part(window.header, "addItem").text, "添加音效")
@@ -115,6 +117,8 @@ TestCase {
         const window = makeWindow()
         compareTexts(window, "en")
         compare(untranslatedTexts(windowRoot(window)), [])
+        compare(part(window.header, "stopButton").text, "Stop")
+        compare(part(window.header, "searchField").placeholderText, "Search sounds")
 
         Board.store.isEditMode = true
         compare(part(window.header, "editModeSwitch").text, "Done")

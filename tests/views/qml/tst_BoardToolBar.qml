@@ -37,6 +37,11 @@ Item {
             signalName: "settingsClicked"
         }
 
+        SignalSpy {
+            id: acceptedSpy
+            signalName: "searchAccepted"
+        }
+
         function makeToolBar() {
             const toolBar = createTemporaryObject(toolBarComponent, root)
             verify(toolBar)
@@ -44,13 +49,16 @@ Item {
             addSpy.target = toolBar
             settingsSpy.target = toolBar
             settingsSpy.clear()
+            acceptedSpy.target = toolBar
             sidebarSpy.clear()
             addSpy.clear()
+            acceptedSpy.clear()
             return toolBar
         }
 
         function cleanup() {
             Board.store.isEditMode = false
+            Board.player.stop()
         }
 
         function test_titleAndSubtitle() {
@@ -106,9 +114,71 @@ Item {
             compare(settingsSpy.count, 1)
         }
 
+        // Typing in the search field plays nothing, not even the key bound
+        // to a sound (B); Esc empties it and the keys play again.
+        function test_searchFieldTakesTheKeysUntilEsc() {
+            const toolBar = makeToolBar()
+            const field = findChild(toolBar, "searchField")
+            compare(field.placeholderText, "搜索音效")
+            compare(field.Accessible.name, "搜索音效")
+            mouseClick(field)
+            verify(field.activeFocus)
+            keyClick(Qt.Key_B)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_A)
+            compare(toolBar.searchText, "b a")
+            verify(!Board.store.anyPlaying)
+
+            keyClick(Qt.Key_Return)
+            compare(acceptedSpy.count, 1)
+            keyClick(Qt.Key_Enter, Qt.KeypadModifier)
+            compare(acceptedSpy.count, 2)
+
+            keyClick(Qt.Key_Escape)
+            compare(toolBar.searchText, "")
+            verify(!field.activeFocus)
+            keyClick(Qt.Key_B)
+            tryVerify(() => Board.store.anyPlaying)
+            compare(toolBar.searchText, "")
+        }
+
+        function test_focusSearchSelectsTheText() {
+            const toolBar = makeToolBar()
+            const field = toolBar.searchField
+            field.text = "哈哈"
+            toolBar.focusSearch()
+            verify(field.activeFocus)
+            compare(field.selectedText, "哈哈")
+            toolBar.clearSearch()
+            compare(toolBar.searchText, "")
+        }
+
+        // The stop button is there in both modes, enabled only while a sound
+        // plays, and stops it as Space does.
+        function test_stopButton_data() {
+            return [{ tag: "board", editMode: false }, { tag: "edit mode", editMode: true }]
+        }
+        function test_stopButton(data) {
+            const toolBar = makeToolBar()
+            Board.store.isEditMode = data.editMode
+            const stop = findChild(toolBar, "stopButton")
+            compare(stop.text, "停止")
+            compare(stop.symbol, "stop.fill")
+            verify(stop.visible)
+            verify(!stop.enabled)
+            mouseClick(stop) // disabled: nothing happens
+            Board.player.playMusic("B0000002")
+            verify(Board.store.anyPlaying)
+            verify(stop.enabled)
+            mouseClick(stop)
+            verify(!Board.store.anyPlaying)
+            verify(!stop.enabled)
+        }
+
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
             for (const name of ["sidebarToggle", "addItem", "settingsButton", "editModeSwitch"]) {
+            for (const name of ["sidebarToggle", "stopButton", "addItem", "editModeSwitch"]) {
                 const button = findChild(toolBar, name)
                 compare(button.focusPolicy, Qt.NoFocus, name)
                 verify(button.Accessible.name.length > 0, name)

@@ -75,6 +75,50 @@ TestCase {
         other.destroy()
     }
 
+    // Ctrl+F focuses the search field; what it holds replaces the page until
+    // Esc; choosing a category ends a search.
+    function test_searchFromTheKeyboard() {
+        const window = makeWindow()
+        window.page.typeIndex = 3
+        window.requestActivate()
+        tryVerify(() => window.active)
+        keySequence(StandardKey.Find)
+        const field = window.toolBar.searchField
+        tryVerify(() => field.activeFocus)
+        keyClick(Qt.Key_W)
+        keyClick(Qt.Key_G)
+        verify(window.page.searching)
+        compare(window.sidebar.searching, true)
+        tryCompare(window.page.grid, "count", 40, 20000) // 网格 1 to 40, by initials (keys come from a worker)
+        keyClick(Qt.Key_Escape)
+        verify(!window.page.searching)
+        verify(!field.activeFocus)
+        compare(window.page.typeIndex, 3)
+
+        field.text = "网格"
+        verify(window.page.searching)
+        const list = findChild(window.sidebar, "categoryList")
+        tryVerify(() => list.itemAtIndex(1) !== null)
+        mouseClick(list.itemAtIndex(1))
+        compare(window.toolBar.searchText, "")
+        compare(window.page.typeIndex, 1)
+        verify(!window.page.searching)
+    }
+
+    // Enter in the search field plays the first match.
+    function test_enterPlaysTheFirstMatch() {
+        const window = makeWindow()
+        window.requestActivate()
+        tryVerify(() => window.active)
+        window.toolBar.focusSearch()
+        window.toolBar.searchField.text = "雷动"
+        keyClick(Qt.Key_Return)
+        tryVerify(() => Board.store.anyPlaying)
+        compare(Board.store.data(Board.store.index(Board.store.rowOfId("B0000002"), 0),
+                                 Store.IsPlayingRole), true)
+        Board.player.stop()
+    }
+
     function test_noticeOverlayIsReachable() {
         const window = makeWindow()
         window.noticeOverlay.showError("请先剪切音效")

@@ -141,6 +141,33 @@ Item {
             verify(Qt.colorEqual(tile.fillColor, "#4A90E2"))
         }
 
+        // While the search field holds text the grid shows the matches of
+        // every category, in library order; they play as tiles do.
+        function test_searchShowsMatchesOfEveryCategory() {
+            const page = makePage({ typeIndex: 3 })
+            compare(page.grid.model, page.model)
+            page.searchText = "收藏"
+            verify(page.searching)
+            compare(page.grid.model, page.searchResults)
+            compare(page.grid.Accessible.name, "搜索音效")
+            tryCompare(page.grid, "count", 2)
+            const inLibraryOrder = ["X0000000", "B0000003"].sort(
+                (a, b) => Board.store.rowOfId(a) - Board.store.rowOfId(b))
+            compare(page.searchResults.musicIdAt(0), inLibraryOrder[0])
+            compare(page.searchResults.musicIdAt(1), inLibraryOrder[1])
+
+            page.searchText = "zsld" // 掌声雷动 by its initials
+            tryCompare(page.grid, "count", 1, 20000) // the keys come from a worker
+            page.playFirstMatch()
+            verify(Board.store.anyPlaying)
+            tryVerify(() => tileOf(page, "B0000002") !== null && tileOf(page, "B0000002").isPlaying)
+
+            page.searchText = "  "
+            verify(!page.searching)
+            compare(page.grid.model, page.model)
+            compare(page.grid.Accessible.name, page.typeName)
+        }
+
         function test_clickInEditModeDoesNotPlay() {
             const page = makePage({ typeIndex: 1 })
             Board.store.isEditMode = true

@@ -56,6 +56,18 @@ Item {
             }
         }
 
+        // While the board shows search results no row is the current one.
+        function test_noCurrentRowWhileSearching() {
+            const sidebar = makeSidebar()
+            sidebar.currentIndex = 2
+            verify(row(sidebar, 2).current)
+            sidebar.searching = true
+            for (const index of [0, 2, 16])
+                verify(!row(sidebar, index).current, index)
+            sidebar.searching = false
+            verify(row(sidebar, 2).current)
+        }
+
         function test_favouritesFirst() {
             const sidebar = makeSidebar()
             compare(sidebar.currentIndex, 0)
