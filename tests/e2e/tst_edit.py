@@ -20,9 +20,9 @@ from harness import check, main
 WINDOW_WIDTH = 1000
 TOOLBAR_HEIGHT = 52
 # The toolbar's right end: the edit-mode switch (32 wide, 8 from the edge),
-# then the "plus" item (45 wide, 6 apart).
+# the settings button (32 wide) and the "plus" item (45 wide), 6 apart.
 EDIT_SWITCH = (WINDOW_WIDTH - 8 - 16, TOOLBAR_HEIGHT // 2)
-ADD_ITEM = (WINDOW_WIDTH - 8 - 32 - 6 - 22, TOOLBAR_HEIGHT // 2)
+ADD_ITEM = (WINDOW_WIDTH - 8 - 32 - 6 - 32 - 6 - 22, TOOLBAR_HEIGHT // 2)
 # Sidebar rows: 32 high, 2 apart, 10 below the toolbar.
 SIDEBAR_WIDTH = 200
 # The page: 20 of padding, tiles 80 high, 16 apart; in edit mode the 799-wide

@@ -177,8 +177,8 @@ Item {
 
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
-            for (const name of ["sidebarToggle", "addItem", "settingsButton", "editModeSwitch"]) {
-            for (const name of ["sidebarToggle", "stopButton", "addItem", "editModeSwitch"]) {
+            for (const name of ["sidebarToggle", "stopButton", "addItem", "settingsButton",
+                                "editModeSwitch"]) {
                 const button = findChild(toolBar, name)
                 compare(button.focusPolicy, Qt.NoFocus, name)
                 verify(button.Accessible.name.length > 0, name)
