@@ -153,7 +153,8 @@ public:
             return {};
         const QByteArray bytes = file.readAll();
         std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+        if (!samples.empty())
+            std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
         return samples;
     }
 

@@ -89,8 +89,13 @@ private slots:
         QString reported;
         QVERIFY(!source.prepare(path, &reported));
         QCOMPARE(reported, error);
-        // Nothing was sized from what the header claims.
+        // Nothing was sized from what the header claims. (AddressSanitizer
+        // keeps freed memory aside, so its resident size says nothing here.)
+#ifndef __SANITIZE_ADDRESS__
         QVERIFY2(peakRssMb() - before < 100, qPrintable(QString::number(peakRssMb() - before)));
+#else
+        Q_UNUSED(before);
+#endif
     }
 
     // Through a player on the output: the caller's thread returns at once,

@@ -77,7 +77,8 @@ void TestSQLiteHelper::existingFilesAreNeverReplaced_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::newRow("zero-length file") << QByteArray();
-    QTest::newRow("random bytes") << QByteArray("\x13\x99garbage\0\xff not a database", 28).repeated(200);
+    static const char garbage[] = "\x13\x99garbage\0\xff not a database";
+    QTest::newRow("random bytes") << QByteArray(garbage, sizeof garbage - 1).repeated(200);
     QTest::newRow("text file") << QByteArray("hello\n");
 }
 
