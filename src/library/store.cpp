@@ -287,10 +287,8 @@ void Store::loadMusics()
                                       [](const Music &m) { return m.isPlaying; })));
 }
 
-bool Store::addMusic(const Music &music)
+std::optional<qint64> Store::insertRow(const Music &music)
 {
-    if (!m_loadError.isEmpty())
-        return false;
     Statement insert = m_db.prepare(insertMusic);
     insert.bind(1, music.type);
     insert.bind(2, music.id);
@@ -300,12 +298,29 @@ bool Store::addMusic(const Music &music)
     insert.bind(6, music.backcolor);
     insert.bind(7, music.forecolor);
     if (insert.step() != SQLITE_ROW)
-        return refused("adding a sound");
+        return std::nullopt;
     // The position the database gave the row (NULL on an empty table reads as 0).
     const qint64 assigned = sqlite3_column_int64(insert.handle(), 0);
     if (insert.step() != SQLITE_DONE)
-        return refused("adding a sound");
+        return std::nullopt;
+    return assigned;
+}
 
+bool Store::updateRow(const Music &music)
+{
+    Statement update = m_db.prepare(updateMusicSql);
+    update.bind(1, music.type);
+    update.bind(2, music.title);
+    update.bind(3, music.hotkey);
+    update.bind(4, music.src);
+    update.bind(5, music.backcolor);
+    update.bind(6, music.forecolor);
+    update.bind(7, music.id);
+    return update.run();
+}
+
+void Store::appendAdded(const Music &music, qint64 assigned)
+{
     Music added = music;
     added.index = assigned;
     added.favorite = 1;
@@ -317,6 +332,32 @@ bool Store::addMusic(const Music &music)
     emit countChanged();
     if (added.isPlaying)
         setPlayingCount(m_playingCount + 1);
+}
+
+void Store::applyEdit(const Music &music)
+{
+    const int row = rowOfId(music.id);
+    if (row < 0)
+        return;
+    Music &m = m_musics[row];
+    m.type = music.type;
+    m.title = music.title;
+    m.hotkey = music.hotkey;
+    m.src = music.src;
+    m.backcolor = music.backcolor;
+    m.forecolor = music.forecolor;
+    emitRowChanged(row, {TypeRole, TitleRole, Qt::DisplayRole, HotkeyRole, SrcRole,
+                         BackcolorRole, ForecolorRole});
+}
+
+bool Store::addMusic(const Music &music)
+{
+    if (!m_loadError.isEmpty())
+        return false;
+    const std::optional<qint64> assigned = insertRow(music);
+    if (!assigned)
+        return refused("adding a sound");
+    appendAdded(music, *assigned);
     return true;
 }
 
@@ -324,15 +365,7 @@ bool Store::updateMusic(const Music &music)
 {
     if (!m_loadError.isEmpty())
         return false;
-    Statement update = m_db.prepare(updateMusicSql);
-    update.bind(1, music.type);
-    update.bind(2, music.title);
-    update.bind(3, music.hotkey);
-    update.bind(4, music.src);
-    update.bind(5, music.backcolor);
-    update.bind(6, music.forecolor);
-    update.bind(7, music.id);
-    if (!update.run())
+    if (!updateRow(music))
         return refused("saving a sound");
     // An id that is no longer in the table is a failed edit, not a silent one.
     if (m_db.changes() == 0) {
@@ -340,19 +373,7 @@ bool Store::updateMusic(const Music &music)
                   qUtf8Printable(music.id));
         return false;
     }
-
-    const int row = rowOfId(music.id);
-    if (row >= 0) {
-        Music &m = m_musics[row];
-        m.type = music.type;
-        m.title = music.title;
-        m.hotkey = music.hotkey;
-        m.src = music.src;
-        m.backcolor = music.backcolor;
-        m.forecolor = music.forecolor;
-        emitRowChanged(row, {TypeRole, TitleRole, Qt::DisplayRole, HotkeyRole, SrcRole,
-                             BackcolorRole, ForecolorRole});
-    }
+    applyEdit(music);
     return true;
 }
 
@@ -572,30 +593,13 @@ bool Store::saveTakingHotkey(const Music &music, bool isNew)
     }
     qint64 assigned = 0;
     if (isNew) {
-        Statement insert = m_db.prepare(insertMusic);
-        insert.bind(1, music.type);
-        insert.bind(2, music.id);
-        insert.bind(3, music.title);
-        insert.bind(4, music.hotkey);
-        insert.bind(5, music.src);
-        insert.bind(6, music.backcolor);
-        insert.bind(7, music.forecolor);
-        if (insert.step() != SQLITE_ROW)
+        const std::optional<qint64> inserted = insertRow(music);
+        if (!inserted)
             return false;
-        assigned = sqlite3_column_int64(insert.handle(), 0);
-        if (insert.step() != SQLITE_DONE)
-            return false;
+        assigned = *inserted;
     } else {
-        Statement update = m_db.prepare(updateMusicSql);
-        update.bind(1, music.type);
-        update.bind(2, music.title);
-        update.bind(3, music.hotkey);
-        update.bind(4, music.src);
-        update.bind(5, music.backcolor);
-        update.bind(6, music.forecolor);
-        update.bind(7, music.id);
         // A record deleted meanwhile must not lose another sound its key.
-        if (!update.run() || m_db.changes() == 0)
+        if (!updateRow(music) || m_db.changes() == 0)
             return false;
     }
     if (!transaction.commit())
@@ -610,29 +614,9 @@ bool Store::saveTakingHotkey(const Music &music, bool isNew)
             }
         }
     }
-    if (isNew) {
-        Music added = music;
-        added.index = assigned;
-        added.favorite = 1;
-        added.user = 1;
-        const int row = int(m_musics.size());
-        beginInsertRows({}, row, row);
-        m_musics.append(added);
-        endInsertRows();
-        emit countChanged();
-        return true;
-    }
-    const int row = rowOfId(music.id);
-    if (row >= 0) {
-        Music &m = m_musics[row];
-        m.type = music.type;
-        m.title = music.title;
-        m.hotkey = music.hotkey;
-        m.src = music.src;
-        m.backcolor = music.backcolor;
-        m.forecolor = music.forecolor;
-        emitRowChanged(row, {TypeRole, TitleRole, Qt::DisplayRole, HotkeyRole, SrcRole,
-                             BackcolorRole, ForecolorRole});
-    }
+    if (isNew)
+        appendAdded(music, assigned);
+    else
+        applyEdit(music);
     return true;
 }

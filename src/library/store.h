@@ -157,6 +157,12 @@ signals:
 
 private:
     void setIndexOf(const QString &id, qint64 index);
+    // The statements behind an add and an edit, and what each shows in the
+    // list once its write has gone through.
+    [[nodiscard]] std::optional<qint64> insertRow(const Music &music);
+    [[nodiscard]] bool updateRow(const Music &music);
+    void appendAdded(const Music &music, qint64 assigned);
+    void applyEdit(const Music &music);
     // Writes the record (an insert when isNew) and takes its hotkey from
     // every other holder, in one transaction, then shows both in the list.
     bool saveTakingHotkey(const Music &music, bool isNew);
