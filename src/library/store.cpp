@@ -206,10 +206,13 @@ void Store::emitRowChanged(int row, const QList<int> &roles)
 
 void Store::setPlayingMarks(const QSet<QString> &ids)
 {
+    // A press marks one sound: comparing with its id is far cheaper than a
+    // hash lookup per row on a large library (this runs on every key press).
+    const QString *only = ids.size() == 1 ? &*ids.cbegin() : nullptr;
     int marked = 0;
     for (int row = 0; row < m_musics.size(); ++row) {
         Music &m = m_musics[row];
-        const bool playing = ids.contains(m.id);
+        const bool playing = only ? m.id == *only : !ids.isEmpty() && ids.contains(m.id);
         marked += playing ? 1 : 0;
         if (m.isPlaying != playing) {
             m.isPlaying = playing;
