@@ -5,6 +5,7 @@
 #include "audio/soundsource.h"
 #include "soundfixtures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,7 +88,10 @@ private slots:
         const double before = peakRssMb();
         SoundSource source(48000);
         QString reported;
+        QElapsedTimer took;
+        took.start();
         QVERIFY(!source.prepare(path, &reported));
+        qInfo("refused after %lld ms, peak memory +%.0f MB", took.elapsed(), peakRssMb() - before);
         QCOMPARE(reported, error);
         // Nothing was sized from what the header claims. (AddressSanitizer
         // keeps freed memory aside, so its resident size says nothing here.)
