@@ -4,12 +4,7 @@
 // player and key-monitor tests.
 
 #include "../library/libraryfixture.h"
-#include "library/database.h"
 #include "library/store.h"
-
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace playback {
 
@@ -21,15 +16,13 @@ struct Sound
     QString src;
 };
 
-class Library
+// The shared library fixture, filled with sounds whose files are wherever the
+// test says (the players' tests need real and broken files of their own).
+class Library : public fixture::Library
 {
 public:
     explicit Library(const QList<Sound> &sounds)
     {
-        const QString path = m_dir.filePath(QStringLiteral("Vornelle.db"));
-        fixture::createLibrary(path);
-        m_db = std::make_unique<Database>(path);
-        m_store = std::make_unique<Store>(*m_db);
         for (const Sound &sound : sounds) {
             Music music;
             music.id = sound.id;
@@ -39,28 +32,22 @@ public:
             music.src = sound.src;
             music.backcolor = QStringLiteral("#FECF0F");
             music.forecolor = QStringLiteral("#000000");
-            if (!m_store->addMusic(music))
+            if (!store().addMusic(music))
                 qFatal("could not add a test sound");
         }
     }
 
-    Store &store() { return *m_store; }
-    Music music(const QString &id) const { return *m_store->musicById(id); }
+    Music music(const QString &id) { return *store().musicById(id); }
     // Titles of the records that carry the playing mark, in list order.
-    QStringList playing() const
+    QStringList playing()
     {
         QStringList titles;
-        for (const Music &m : m_store->musics()) {
+        for (const Music &m : store().musics()) {
             if (m.isPlaying)
                 titles.append(m.title);
         }
         return titles;
     }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Store> m_store;
 };
 
 } // namespace playback
