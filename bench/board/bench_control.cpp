@@ -9,6 +9,7 @@
 //
 // Run by hand: build/bench/board/bench_control.
 #include "benchlibrary.h"
+#include "eventloop.h"
 #include "pulseserver.h"
 #include "app/boardservice.h"
 #include "audio/audiooutput.h"
@@ -63,15 +64,6 @@ private:
     QProcess m_process;
 };
 
-void settle(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 QString makeLibrary(const QString &path, int size)
 {

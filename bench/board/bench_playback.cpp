@@ -8,6 +8,7 @@
 // with ffmpeg on the first run and kept in <build>/bench-data (the hour-long
 // one takes about half a minute to make).
 #include "benchlibrary.h"
+#include "eventloop.h"
 #include "pulseserver.h"
 #include "common/console.h"
 #include "library/database.h"
@@ -122,16 +123,6 @@ double rssMegabytes()
     return 0;
 }
 
-// Runs the event loop (end-of-playback notices, released voices) for a while.
-void settle(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 // A library, the player on the shared device, the key monitor watching the
 // application, and a window for key events to arrive at.
