@@ -101,6 +101,41 @@ Board *Board::create(QQmlEngine *, QJSEngine *)
     return s_instance;
 }
 
+namespace {
+// Belongs to its owner item, never to the JavaScript engine's collector.
+template<typename T>
+T *ownedBy(T *object)
+{
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+} // namespace
+
+QObject *Board::newPageModel(QObject *owner) const
+{
+    auto *model = new MusicPageModel(owner);
+    model->setStore(m_store.get());
+    return ownedBy(model);
+}
+
+QObject *Board::newSearchModel(QObject *owner) const
+{
+    auto *model = new MusicSearchModel(owner);
+    model->setStore(m_store.get());
+    model->setSearchIndex(m_searchIndex.get());
+    return ownedBy(model);
+}
+
+MusicDraft *Board::newDraft(QObject *owner) const
+{
+    return ownedBy(new MusicDraft(*m_store, owner));
+}
+
+Notices *Board::newNotices(QObject *owner) const
+{
+    return ownedBy(new Notices(m_store.get(), owner));
+}
+
 QStringList Board::categoryNames() const
 {
     return categoryLabels();

@@ -6,6 +6,10 @@
 #include "board/globalhotkeys.h"
 #include "app/settings.h"
 #include "views/searchindex.h"
+#include "views/musicdraft.h"
+#include "views/musicpagemodel.h"
+#include "views/musicsearchmodel.h"
+#include "views/notices.h"
 
 #include <QObject>
 #include <QStringList>
@@ -72,6 +76,16 @@ public:
     BoardControl *control() const { return m_control.get(); }
     SearchIndex *searchIndex() const { return m_searchIndex.get(); }
     QStringList categoryNames() const;
+
+    // What each window, page or sheet keeps for itself, made here with its
+    // collaborators and owned by the item that asks (owner), so QML never
+    // has to hand them the store.
+    // (Proxy models are handed over as QObject: QML does not take the
+    // proxy types themselves as return values.)
+    Q_INVOKABLE QObject *newPageModel(QObject *owner) const;
+    Q_INVOKABLE QObject *newSearchModel(QObject *owner) const;
+    Q_INVOKABLE MusicDraft *newDraft(QObject *owner) const;
+    Q_INVOKABLE Notices *newNotices(QObject *owner) const;
 
 private:
     std::unique_ptr<SQLiteHelper> m_sqlite;

@@ -20,7 +20,7 @@ class MusicDraft : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(Store *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(Store *store READ store NOTIFY storeChanged)
     Q_PROPERTY(bool isAdd READ isAdd NOTIFY isAddChanged)
     // `id` would clash with QML's object ids, hence the longer name.
     Q_PROPERTY(QString musicId READ musicId NOTIFY musicIdChanged)

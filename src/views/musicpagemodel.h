@@ -14,7 +14,7 @@ class MusicPageModel : public QSortFilterProxyModel
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(Store *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(Store *store READ store NOTIFY storeChanged)
     Q_PROPERTY(int typeIndex READ typeIndex WRITE setTypeIndex NOTIFY typeIndexChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 

@@ -15,9 +15,8 @@ class MusicSearchModel : public QSortFilterProxyModel
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(Store *store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(
-        SearchIndex *searchIndex READ searchIndex WRITE setSearchIndex NOTIFY searchIndexChanged)
+    Q_PROPERTY(Store *store READ store NOTIFY storeChanged)
+    Q_PROPERTY(SearchIndex *searchIndex READ searchIndex NOTIFY searchIndexChanged)
     // The search field's text as typed.
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     // Whether the text holds anything to search for (more than white space):

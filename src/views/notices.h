@@ -15,7 +15,7 @@ class Notices : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(Store *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(Store *store READ store NOTIFY storeChanged)
     Q_PROPERTY(bool shown READ isShown NOTIFY changed)
     Q_PROPERTY(bool isError READ isError NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)

@@ -11,9 +11,7 @@ Dialog {
     objectName: "musicEdit"
 
     readonly property real captionWidth: 80
-    readonly property MusicDraft draft: MusicDraft {
-        store: Board.store
-    }
+    readonly property MusicDraft draft: Board.newDraft(root)
 
     // The store took the sound; the sheet closes right after.
     signal saved()

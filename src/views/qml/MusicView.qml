@@ -27,8 +27,8 @@ Item {
 
     readonly property bool editMode: Board.store.isEditMode
     readonly property int columns: GridLayoutMath.columnCount(width, editMode)
-    readonly property alias model: pageModel
-    readonly property alias searchResults: searchModel
+    readonly property MusicPageModel model: pageModel
+    readonly property MusicSearchModel searchResults: searchModel
     readonly property alias grid: grid
     // The delete confirmation, once it has been asked for.
     readonly property var deleteConfirmation: deleteConfirmationLoader.item
@@ -96,17 +96,17 @@ Item {
     onTypeIndexChanged: isEditingMusic = false
     onTileActionRequested: (name, musicId) => runTileAction(name, musicId)
 
-    MusicPageModel {
-        id: pageModel
-        store: Board.store
-        typeIndex: page.typeIndex
+    readonly property MusicPageModel pageModel: Board.newPageModel(page)
+    readonly property MusicSearchModel searchModel: Board.newSearchModel(page)
+    Binding {
+        target: page.pageModel
+        property: "typeIndex"
+        value: page.typeIndex
     }
-
-    MusicSearchModel {
-        id: searchModel
-        store: Board.store
-        searchIndex: Board.searchIndex
-        text: page.searchText
+    Binding {
+        target: page.searchModel
+        property: "text"
+        value: page.searchText
     }
 
     GridView {

@@ -9,9 +9,7 @@ import Vornelle
 Item {
     id: overlay
 
-    property Notices notices: Notices {
-        store: Board.store
-    }
+    property Notices notices: Board.newNotices(overlay)
     // Shown after the current notice ends; a later notice ends the earlier one
     // (and runs its action) before it appears.
     property var pendingAction: null

@@ -261,7 +261,7 @@ Item {
         // A user sound of the test's own in the otherwise empty category 4,
         // so the records other tests look at stay as they are.
         function addOwnSound(title) {
-            const draft = createTemporaryObject(draftComponent, root)
+            const draft = Board.newDraft(root)
             draft.startAdd()
             draft.type = 4
             draft.title = title
@@ -443,12 +443,6 @@ Item {
             SignalSpy {}
         }
 
-        Component {
-            id: draftComponent
-            MusicDraft {
-                store: Board.store
-            }
-        }
     }
 
     NoticeOverlay {
