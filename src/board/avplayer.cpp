@@ -9,15 +9,33 @@
 
 #include <algorithm>
 
+namespace {
+void sayFallback(const QString &reason)
+{
+    console::line(QStringLiteral("没有可用的音频设备, 改用静音输出: ") + reason);
+}
+} // namespace
+
 AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent)
     : QObject(parent), m_store(store), m_resourcesPath(std::move(resourcesPath)), m_output(output)
 {
+    reportSilentOutput();
 }
 
 AVPlayer::AVPlayer(Store &store, QString resourcesPath, QObject *parent)
     : QObject(parent), m_store(store), m_resourcesPath(std::move(resourcesPath)),
       m_ownOutput(std::make_unique<AudioOutput>()), m_output(*m_ownOutput)
 {
+    reportSilentOutput();
+}
+
+void AVPlayer::reportSilentOutput()
+{
+    // The board says when sounds will play silently; an output that was
+    // opened before the player existed has already fallen back.
+    if (!m_output.fallbackReason().isEmpty())
+        sayFallback(m_output.fallbackReason());
+    connect(&m_output, &AudioOutput::fellBackToSilence, this, &sayFallback);
 }
 
 AVPlayer::~AVPlayer()

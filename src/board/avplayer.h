@@ -75,6 +75,7 @@ signals:
     void stopped();
 
 private:
+    void reportSilentOutput();
     void onReady();
     void onFailed(const QString &reason);
     void supersedePending();
