@@ -37,11 +37,15 @@ def run(app):
     second = run_cli(app)
     check(second.returncode == 0, f"second start exited {second.returncode}: {second.stderr}")
     check("数据库路径" not in second.stdout, "the second start opened the library itself")
+    # A window being mapped may show up in one search and not the next: wait
+    # until a search finds exactly two, and judge by that one answer.
     deadline = time.time() + 15
-    while len(app.windows()) < 2 and time.time() < deadline:
+    windows = app.windows()
+    while len(windows) != 2 and time.time() < deadline:
         time.sleep(0.1)
-    check(len(app.windows()) == 2, f"expected two windows, found {app.windows()}")
-    pids = {app.xprop(w, "_NET_WM_PID").split("=")[-1].strip() for w in app.windows()}
+        windows = app.windows()
+    check(len(windows) == 2, f"expected two windows, found {windows}")
+    pids = {app.xprop(w, "_NET_WM_PID").split("=")[-1].strip() for w in windows}
     check(pids == {str(app.proc.pid)}, f"windows belong to {pids}, not {app.proc.pid}")
     check(sum(1 for l in app.output() if l.startswith("数据库路径: ")) == 1,
           "the library was opened twice")
