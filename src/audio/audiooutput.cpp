@@ -206,8 +206,9 @@ void AudioOutput::render(float *out, int frames) noexcept
 
     if (m_fading) {
         const int n = m_fading->render(scratch, std::min(frames, m_fadeLeft));
+        const float voiceGain = m_fading->gain();
         for (int i = 0; i < n; ++i) {
-            const float gain = float(m_fadeLeft - i) / float(m_fadeFrames);
+            const float gain = voiceGain * float(m_fadeLeft - i) / float(m_fadeFrames);
             out[2 * i] += scratch[2 * i] * gain;
             out[2 * i + 1] += scratch[2 * i + 1] * gain;
         }
@@ -222,8 +223,14 @@ void AudioOutput::render(float *out, int frames) noexcept
         const int n = m_current->render(scratch, frames);
         if (n > 0)
             m_current->noteFirstFrame();
-        for (int i = 0; i < n * 2; ++i)
-            out[i] += scratch[i];
+        const float gain = m_current->gain();
+        if (gain == 1.0f) {
+            for (int i = 0; i < n * 2; ++i)
+                out[i] += scratch[i];
+        } else {
+            for (int i = 0; i < n * 2; ++i)
+                out[i] += scratch[i] * gain;
+        }
         if (m_current->exhausted()) {
             retire(m_current, true);
             m_current = nullptr;

@@ -25,6 +25,7 @@ void AudioPlayer::onPrepared(quint64 ticket, const std::shared_ptr<Voice> &voice
         return;
     }
     m_voice = voice;
+    m_voice->setGain(m_gain);
     emit ready();
 }
 
@@ -50,6 +51,13 @@ void AudioPlayer::stop()
     m_stopped = true;
     m_output.stop(m_voice.get());
     emit isPlayingChanged();
+}
+
+void AudioPlayer::setGain(float gain)
+{
+    m_gain = gain;
+    if (m_voice)
+        m_voice->setGain(gain);
 }
 
 std::optional<Voice::Clock::time_point> AudioPlayer::firstFrameTime() const

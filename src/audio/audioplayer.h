@@ -35,6 +35,9 @@ public:
     bool play();
     // Silences the sound; no end-of-playback notice follows.
     void stop();
+    // A linear gain for this sound alone (1 = unchanged); may be set before
+    // the sound is ready.
+    void setGain(float gain);
 
     // When the device was first handed this sound's samples (for measuring).
     std::optional<Voice::Clock::time_point> firstFrameTime() const;
@@ -58,4 +61,5 @@ private:
     std::shared_ptr<Voice> m_voice;
     bool m_started = false;
     bool m_stopped = false;
+    float m_gain = 1.0f;
 };

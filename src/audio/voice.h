@@ -63,9 +63,15 @@ public:
     // When the audio thread first handed this sound's samples to the device.
     std::optional<Clock::time_point> firstFrameTime() const;
 
+    // A linear gain the mixer applies to this sound alone (loudness
+    // matching); 1 leaves its samples untouched. Any thread.
+    void setGain(float gain) noexcept { m_gain.store(gain, std::memory_order_relaxed); }
+    float gain() const noexcept { return m_gain.load(std::memory_order_relaxed); }
+
 private:
     const uint64_t m_serial;
     std::atomic<Clock::rep> m_firstFrameTicks{0};
+    std::atomic<float> m_gain{1.0f};
 };
 
 // Plays a sound that is already decoded in memory.
