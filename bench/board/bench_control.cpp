@@ -210,8 +210,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "global hotkeys on %s: %s %s\n", qPrintable(display),
                      qPrintable(hotkeys.problem()), qPrintable(hotkeys.conflicts().join(u' ')));
     BoardService service(board.control);
-    const bool published = BoardService::claimName(QDBusConnection::sessionBus())
-                               == BoardService::Claim::Owner
+    const bool published = boardbus::claimName(QDBusConnection::sessionBus())
+                               == boardbus::Claim::Owner
                            && service.publish(QDBusConnection::sessionBus());
     board.player.playMusic(QStringLiteral("HOT"));
     settle(700);

@@ -3,7 +3,7 @@
 #include "app/board.h"
 #include "app/translation.h"
 #include "app/boardservice.h"
-#include "app/commandline.h"
+#include "command/commandline.h"
 #include "common/console.h"
 #include "library/sqlitehelper.h"
 
@@ -97,9 +97,9 @@ int runVornelle(int argc, char *argv[])
     // the board; a later start asks it for a window and leaves. Without a bus
     // the board runs on its own.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const BoardService::Claim claim = BoardService::claimName(bus);
-    if (claim == BoardService::Claim::TakenByAnother) {
-        if (BoardService::askForNewWindow(bus))
+    const boardbus::Claim claim = boardbus::claimName(bus);
+    if (claim == boardbus::Claim::TakenByAnother) {
+        if (boardbus::askForNewWindow(bus))
             return 0;
         std::fputs("vornelle: 已有音效板在运行，但它没有应答\n", stderr);
         return 1;
@@ -120,7 +120,7 @@ int runVornelle(int argc, char *argv[])
     Board::setInstance(&board);
     reportGlobalHotkeyProblems(*board.globalHotkeys());
     BoardService service(*board.control());
-    if (claim == BoardService::Claim::Owner && !service.publish(bus))
+    if (claim == boardbus::Claim::Owner && !service.publish(bus))
         std::fputs("vornelle: 无法在 D-Bus 上提供命令接口\n", stderr);
 
     // Fusion follows the system palette, light or dark; a style chosen by the

@@ -4,5 +4,4 @@ list(APPEND VORNELLE_SOURCES
   app/translation.cpp app/translation.h
   app/settings.cpp app/settings.h
   app/boardservice.cpp app/boardservice.h
-  app/commandline.cpp app/commandline.h
 )

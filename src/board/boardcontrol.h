@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/soundlisting.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -7,17 +9,6 @@
 class AVPlayer;
 class KeyMonitor;
 class Store;
-
-// One sound as the command line and D-Bus list it.
-struct SoundListing
-{
-    QString category;
-    QString title;
-    QString hotkey;
-    QString id;
-
-    friend bool operator==(const SoundListing &, const SoundListing &) = default;
-};
 
 // What the board does for requests from outside its windows (the command
 // line, D-Bus, desktop shortcuts): play by id, key name or title, stop,

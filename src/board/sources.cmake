@@ -6,6 +6,7 @@ list(APPEND VORNELLE_SOURCES
   board/keycodes.cpp board/keycodes.h
   board/hotkeyinput.cpp board/hotkeyinput.h
   board/keymonitor.cpp board/keymonitor.h
+  board/tileaction.cpp board/tileaction.h
   board/tileactions.cpp board/tileactions.h
   board/soundlookup.cpp board/soundlookup.h
   board/boardcontrol.cpp board/boardcontrol.h

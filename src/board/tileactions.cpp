@@ -16,6 +16,26 @@ void TileActions::click(const QString &id)
     m_player.playMusic(id);
 }
 
+ActionOutcome TileActions::run(TileAction::Action action, const QString &id)
+{
+    switch (action) {
+    case TileAction::Play:
+        return playPause(id);
+    case TileAction::Delete:
+        return requestDelete(id);
+    case TileAction::Edit:
+        // The editor is the page's to open; only a record that is there has one.
+        return m_store.musicById(id) ? ActionOutcome::openEditor() : ActionOutcome{};
+    case TileAction::Cut:
+        return cut(id);
+    case TileAction::Paste:
+        return paste(id);
+    case TileAction::Favorite:
+        return toggleFavorite(id);
+    }
+    return {};
+}
+
 ActionOutcome TileActions::playPause(const QString &id)
 {
     const auto music = m_store.musicById(id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tileaction.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -10,7 +12,7 @@ class AVPlayer;
 class Store;
 
 // What a tile shows after one of its actions: nothing, a transient notice in
-// the success or error style, or the delete confirmation. The tile shows it
+// the success or error style, the delete confirmation, or the editor. The tile shows it
 // as it is; every decision has been made before.
 class ActionOutcome
 {
@@ -26,6 +28,7 @@ public:
         SuccessNotice,
         ErrorNotice,
         ConfirmDelete,
+        OpenEditor,
     };
     Q_ENUM(Kind)
 
@@ -36,6 +39,7 @@ public:
     {
         return {ConfirmDelete, title, text};
     }
+    static ActionOutcome openEditor() { return {OpenEditor, {}, {}}; }
 
     Kind kind() const { return m_kind; }
     // The confirmation's title; empty for notices.
@@ -79,6 +83,8 @@ public:
     // it is already playing. In edit mode the tile's own icons act instead,
     // so a click on the tile does nothing.
     Q_INVOKABLE void click(const QString &id);
+    // One of the tile's icons, by what it does.
+    Q_INVOKABLE ActionOutcome run(TileAction::Action action, const QString &id);
     // The play/pause icon: stops the record that is playing, else plays it
     // from its start (the player marks it first, as for a click on a tile).
     Q_INVOKABLE ActionOutcome playPause(const QString &id);

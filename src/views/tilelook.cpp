@@ -91,51 +91,55 @@ QString favoriteSymbol(qint64 favorite)
     return favorite == 0 ? QStringLiteral("star") : QStringLiteral("star.fill");
 }
 
-double actionOpacity(const QString &action, qint64 user)
+double actionOpacity(TileAction::Action action, qint64 user)
 {
-    return action == QLatin1String("delete") && user == 0 ? 0.1 : 1.0;
+    return action == TileAction::Delete && user == 0 ? 0.1 : 1.0;
 }
 
-const QStringList &actionNames()
+const QList<TileAction::Action> &trailingActions()
 {
-    static const QStringList names{
-        QStringLiteral("delete"), QStringLiteral("edit"),     QStringLiteral("cut"),
-        QStringLiteral("paste"),  QStringLiteral("favorite"),
+    static const QList<TileAction::Action> actions{
+        TileAction::Delete, TileAction::Edit, TileAction::Cut, TileAction::Paste,
+        TileAction::Favorite,
     };
-    return names;
+    return actions;
 }
 
-QString actionSymbol(const QString &action, qint64 favorite, bool isPlaying)
+QString actionSymbol(TileAction::Action action, qint64 favorite, bool isPlaying)
 {
-    if (action == QLatin1String("play"))
+    switch (action) {
+    case TileAction::Play:
         return playSymbol(isPlaying);
-    if (action == QLatin1String("delete"))
+    case TileAction::Delete:
         return QStringLiteral("trash");
-    if (action == QLatin1String("edit"))
+    case TileAction::Edit:
         return QStringLiteral("square.and.pencil");
-    if (action == QLatin1String("cut"))
+    case TileAction::Cut:
         return QStringLiteral("scissors");
-    if (action == QLatin1String("paste"))
+    case TileAction::Paste:
         return QStringLiteral("doc.on.doc");
-    if (action == QLatin1String("favorite"))
+    case TileAction::Favorite:
         return favoriteSymbol(favorite);
+    }
     return {};
 }
 
-QString actionCaption(const QString &action, qint64 favorite, bool isPlaying)
+QString actionCaption(TileAction::Action action, qint64 favorite, bool isPlaying)
 {
-    if (action == QLatin1String("play"))
+    switch (action) {
+    case TileAction::Play:
         return isPlaying ? TileLook::tr("停止") : TileLook::tr("播放");
-    if (action == QLatin1String("delete"))
+    case TileAction::Delete:
         return TileLook::tr("删除");
-    if (action == QLatin1String("edit"))
+    case TileAction::Edit:
         return TileLook::tr("编辑");
-    if (action == QLatin1String("cut"))
+    case TileAction::Cut:
         return TileLook::tr("剪切");
-    if (action == QLatin1String("paste"))
+    case TileAction::Paste:
         return TileLook::tr("粘贴");
-    if (action == QLatin1String("favorite"))
+    case TileAction::Favorite:
         return favorite == 0 ? TileLook::tr("收藏") : TileLook::tr("取消收藏");
+    }
     return {};
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "board/tileaction.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // How a sound tile looks for a given record: its colours (inverted while the
@@ -35,14 +38,14 @@ QString playSymbol(bool isPlaying);
 QString favoriteSymbol(qint64 favorite);
 // Built-in sounds (user 0) cannot be deleted: their delete icon is faded.
 // Every other action icon is fully opaque.
-double actionOpacity(const QString &action, qint64 user);
-// The action icons of a tile in edit mode, left to right.
-const QStringList &actionNames();
-// The symbol of an action icon ("play" stands for the play/pause icon); empty
-// for a name that is not an action.
-QString actionSymbol(const QString &action, qint64 favorite, bool isPlaying);
+double actionOpacity(TileAction::Action action, qint64 user);
+// The action icons at the end of a tile's row in edit mode, left to right
+// (the play/pause icon leads the row on its own, before the title).
+const QList<TileAction::Action> &trailingActions();
+// The symbol of an action icon; empty for a value that is not an action.
+QString actionSymbol(TileAction::Action action, qint64 favorite, bool isPlaying);
 // The spoken name of an action icon.
-QString actionCaption(const QString &action, qint64 favorite, bool isPlaying);
+QString actionCaption(TileAction::Action action, qint64 favorite, bool isPlaying);
 
 } // namespace tilelook
 
@@ -52,12 +55,19 @@ class TileLook : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QStringList actionNames READ actionNames CONSTANT)
+    // TileAction values, for a Repeater's model.
+    Q_PROPERTY(QVariantList trailingActions READ trailingActions CONSTANT)
 
 public:
     explicit TileLook(QObject *parent = nullptr) : QObject(parent) {}
 
-    QStringList actionNames() const { return tilelook::actionNames(); }
+    QVariantList trailingActions() const
+    {
+        QVariantList actions;
+        for (const TileAction::Action action : tilelook::trailingActions())
+            actions.append(int(action));
+        return actions;
+    }
 
     Q_INVOKABLE QColor fillColor(const QString &backcolor, const QString &forecolor,
                                  bool isPlaying) const
@@ -84,16 +94,22 @@ public:
     {
         return tilelook::favoriteSymbol(favorite);
     }
-    Q_INVOKABLE double actionOpacity(const QString &action, qint64 user) const
+    Q_INVOKABLE double actionOpacity(TileAction::Action action, qint64 user) const
     {
         return tilelook::actionOpacity(action, user);
     }
-    Q_INVOKABLE QString actionSymbol(const QString &action, qint64 favorite, bool isPlaying) const
+    Q_INVOKABLE QString actionSymbol(TileAction::Action action, qint64 favorite,
+                                     bool isPlaying) const
     {
         return tilelook::actionSymbol(action, favorite, isPlaying);
     }
-    Q_INVOKABLE QString actionCaption(const QString &action, qint64 favorite, bool isPlaying) const
+    Q_INVOKABLE QString actionCaption(TileAction::Action action, qint64 favorite,
+                                      bool isPlaying) const
     {
         return tilelook::actionCaption(action, favorite, isPlaying);
+    }
+    Q_INVOKABLE QString actionObjectName(TileAction::Action action) const
+    {
+        return TileAction::objectName(action);
     }
 };

@@ -69,7 +69,7 @@ private slots:
             QCOMPARE(languageCode(translation.language()), QStringLiteral("en"));
             QCOMPARE(QCoreApplication::translate("Main", "Quedra音效大全"),
                      QStringLiteral("Quedra Sound Effects"));
-            QCOMPARE(tilelook::actionCaption(QStringLiteral("play"), 0, false),
+            QCOMPARE(tilelook::actionCaption(TileAction::Play, 0, false),
                      QStringLiteral("Play"));
         }
         QCOMPARE(QCoreApplication::translate("Main", "Quedra音效大全"),
@@ -96,7 +96,7 @@ private slots:
         const InterfaceTranslation translation(InterfaceLanguage::Chinese);
         QCOMPARE(languageCode(translation.language()), QStringLiteral("zh"));
         QCOMPARE(categoryLabels(), categoryNames());
-        QCOMPARE(tilelook::actionCaption(QStringLiteral("play"), 0, false), QStringLiteral("播放"));
+        QCOMPARE(tilelook::actionCaption(TileAction::Play, 0, false), QStringLiteral("播放"));
     }
 };
 

@@ -77,6 +77,8 @@ private slots:
     void confirmedDelete();
     void failedDeleteIsReported();
     void playPauseStartsAndStops();
+    void iconsReachTheirRules_data();
+    void iconsReachTheirRules();
     void unknownSoundShowsNothing_data();
     void unknownSoundShowsNothing();
     void sequencesKeepPositionsTrue_data();
@@ -387,6 +389,32 @@ void TestTileActions::playPauseStartsAndStops()
     for (const Music &m : m_store->musics())
         QVERIFY2(!m.isPlaying, qPrintable(m.id));
     QVERIFY(m_console->lines.contains(QStringLiteral("停止播放: 口哨")));
+}
+
+void TestTileActions::iconsReachTheirRules_data()
+{
+    QTest::addColumn<TileAction::Action>("action");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<ActionOutcome::Kind>("kind");
+
+    // Pasting needs a cut first, so alone it asks for one.
+    QTest::newRow("cut") << TileAction::Cut << "U1" << ActionOutcome::SuccessNotice;
+    QTest::newRow("paste without a cut") << TileAction::Paste << "U1" << ActionOutcome::ErrorNotice;
+    QTest::newRow("favourite") << TileAction::Favorite << "U1" << ActionOutcome::SuccessNotice;
+    QTest::newRow("delete asks first") << TileAction::Delete << "U1" << ActionOutcome::ConfirmDelete;
+    QTest::newRow("edit opens the editor") << TileAction::Edit << "U1" << ActionOutcome::OpenEditor;
+    QTest::newRow("play shows nothing") << TileAction::Play << "U1" << ActionOutcome::None;
+    QTest::newRow("edit of a gone record") << TileAction::Edit << "gone" << ActionOutcome::None;
+    QTest::newRow("not an action") << static_cast<TileAction::Action>(99) << "U1"
+                                   << ActionOutcome::None;
+}
+
+void TestTileActions::iconsReachTheirRules()
+{
+    QFETCH(TileAction::Action, action);
+    QFETCH(QString, id);
+    QFETCH(ActionOutcome::Kind, kind);
+    QCOMPARE(m_actions->run(action, id).kind(), kind);
 }
 
 void TestTileActions::unknownSoundShowsNothing_data()

@@ -90,6 +90,7 @@ def main():
     paths = {line.split()[-1].lstrip(".") for line in listing.splitlines()}
     expected = [
         "/usr/bin/vornelle",
+        "/usr/libexec/vornelle-board",
         "/usr/share/vornelle/Vornelle.db",
         f"/usr/{args.module}",
         f"/usr/share/applications/{args.app_id}.desktop",

@@ -2,6 +2,7 @@
 #include "views/tilelook.h"
 
 #include <QColor>
+#include <QMetaEnum>
 #include <QSet>
 #include <QTest>
 
@@ -49,22 +50,28 @@ private slots:
     // play/pause and favourite icons show the state they would change.
     void everyActionIconIsDistinctAndShowsItsState()
     {
-        QStringList actions = tilelook::actionNames();
-        actions.prepend(QStringLiteral("play"));
+        QList<TileAction::Action> actions = tilelook::trailingActions();
+        actions.prepend(TileAction::Play);
+        const QMetaEnum every = QMetaEnum::fromType<TileAction::Action>();
+        QCOMPARE(actions.size(), every.keyCount());
         QSet<QString> glyphs;
         QSet<QString> captions;
-        for (const QString &action : std::as_const(actions)) {
+        QSet<QString> objectNames;
+        for (const TileAction::Action action : std::as_const(actions)) {
             const QString symbol = tilelook::actionSymbol(action, 0, false);
-            QVERIFY2(icons::glyph(symbol).size() == 1, qPrintable(action));
+            QVERIFY2(icons::glyph(symbol).size() == 1, every.valueToKey(action));
             glyphs.insert(icons::glyph(symbol));
             captions.insert(tilelook::actionCaption(action, 0, false));
+            objectNames.insert(TileAction::objectName(action));
         }
         QCOMPARE(glyphs.size(), actions.size());
         QCOMPARE(captions.size(), actions.size());
+        QCOMPARE(objectNames.size(), actions.size());
         QVERIFY(!captions.contains(QString()));
+        QCOMPARE(TileAction::objectName(TileAction::Cut), QStringLiteral("cutAction"));
 
-        for (const QString &action : {QStringLiteral("play"), QStringLiteral("favorite")}) {
-            const bool isPlay = action == QLatin1String("play");
+        for (const TileAction::Action action : {TileAction::Play, TileAction::Favorite}) {
+            const bool isPlay = action == TileAction::Play;
             const qint64 on = isPlay ? 0 : 1;
             QVERIFY(tilelook::actionSymbol(action, 0, false)
                     != tilelook::actionSymbol(action, on, isPlay));
@@ -73,10 +80,13 @@ private slots:
             QVERIFY(!icons::glyph(tilelook::actionSymbol(action, on, isPlay)).isEmpty());
         }
         // Only 0 is "not a favourite".
-        QCOMPARE(tilelook::actionSymbol(QStringLiteral("favorite"), 2, false),
-                 tilelook::actionSymbol(QStringLiteral("favorite"), 1, false));
-        QVERIFY(tilelook::actionSymbol(QStringLiteral("share"), 0, false).isEmpty());
-        QVERIFY(tilelook::actionCaption(QStringLiteral("share"), 0, false).isEmpty());
+        QCOMPARE(tilelook::actionSymbol(TileAction::Favorite, 2, false),
+                 tilelook::actionSymbol(TileAction::Favorite, 1, false));
+        // A value from outside (QML passes ints) that names no action.
+        const auto unknown = static_cast<TileAction::Action>(99);
+        QVERIFY(tilelook::actionSymbol(unknown, 0, false).isEmpty());
+        QVERIFY(tilelook::actionCaption(unknown, 0, false).isEmpty());
+        QVERIFY(TileAction::objectName(unknown).isEmpty());
     }
 
     // The corner label reads against its tile in both states, whatever the
@@ -164,19 +174,19 @@ private slots:
 
     void onlyABuiltInSoundsDeleteIconIsFaded_data()
     {
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<TileAction::Action>("action");
         QTest::addColumn<qint64>("user");
         QTest::addColumn<double>("opacity");
 
-        QTest::newRow("built-in delete") << "delete" << qint64(0) << 0.1;
-        QTest::newRow("user delete") << "delete" << qint64(1) << 1.0;
-        QTest::newRow("built-in cut") << "cut" << qint64(0) << 1.0;
-        QTest::newRow("built-in favourite") << "favorite" << qint64(0) << 1.0;
+        QTest::newRow("built-in delete") << TileAction::Delete << qint64(0) << 0.1;
+        QTest::newRow("user delete") << TileAction::Delete << qint64(1) << 1.0;
+        QTest::newRow("built-in cut") << TileAction::Cut << qint64(0) << 1.0;
+        QTest::newRow("built-in favourite") << TileAction::Favorite << qint64(0) << 1.0;
     }
 
     void onlyABuiltInSoundsDeleteIconIsFaded()
     {
-        QFETCH(QString, action);
+        QFETCH(TileAction::Action, action);
         QFETCH(qint64, user);
         QFETCH(double, opacity);
         QCOMPARE(tilelook::actionOpacity(action, user), opacity);

@@ -38,7 +38,8 @@ Item {
     signal clicked()
     // An icon of the edit-mode row: "play" (the play/pause icon), "delete",
     // "edit", "cut", "paste" or "favorite".
-    signal actionRequested(string name)
+    // action: a TileAction value
+    signal actionRequested(int action)
 
     implicitWidth: 150
     implicitHeight: 80
@@ -114,9 +115,9 @@ Item {
         spacing: 0
 
         ActionIcon {
-            objectName: "playAction"
+            objectName: TileLook.actionObjectName(action)
             visible: tile.editMode
-            action: "play"
+            action: TileAction.Play
             favorite: tile.favorite
             isPlaying: tile.isPlaying
             color: tile.inkColor
@@ -138,18 +139,18 @@ Item {
         }
 
         Repeater {
-            model: tile.editMode ? TileLook.actionNames : []
+            model: tile.editMode ? TileLook.trailingActions : []
             delegate: ActionIcon {
-                required property string modelData
+                required property int modelData
                 required property int index
-                objectName: modelData + "Action"
+                objectName: TileLook.actionObjectName(modelData)
                 action: modelData
                 favorite: tile.favorite
                 isPlaying: tile.isPlaying
                 color: tile.inkColor
                 opacity: TileLook.actionOpacity(modelData, tile.user)
                 Layout.leftMargin: index === 0 ? tile.horzPadding : 0
-                Layout.rightMargin: index === TileLook.actionNames.length - 1 ? 0 : tile.horzPadding
+                Layout.rightMargin: index === TileLook.trailingActions.length - 1 ? 0 : tile.horzPadding
                 onActivated: tile.actionRequested(action)
             }
         }
@@ -161,7 +162,7 @@ Item {
     component ActionIcon: SymbolImage {
         id: icon
 
-        property string action
+        property int action // a TileAction value
         property int favorite
         property bool isPlaying
 

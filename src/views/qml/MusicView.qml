@@ -35,7 +35,8 @@ Item {
 
     // An edit-mode icon was clicked on a tile: "play", "delete", "edit",
     // "cut", "paste" or "favorite".
-    signal tileActionRequested(string name, string musicId)
+    // action: a TileAction value
+    signal tileActionRequested(int action, string musicId)
 
     function openAddSheet() {
         editingMusicId = ""
@@ -52,27 +53,8 @@ Item {
         Board.player.playMusic(searchModel.musicIdAt(0))
     }
 
-    function runTileAction(name, musicId) {
-        switch (name) {
-        case "play":
-            showOutcome(Board.tileActions.playPause(musicId), musicId)
-            break
-        case "delete":
-            showOutcome(Board.tileActions.requestDelete(musicId), musicId)
-            break
-        case "edit":
-            openEditSheet(musicId)
-            break
-        case "cut":
-            showOutcome(Board.tileActions.cut(musicId), musicId)
-            break
-        case "paste":
-            showOutcome(Board.tileActions.paste(musicId), musicId)
-            break
-        case "favorite":
-            showOutcome(Board.tileActions.toggleFavorite(musicId), musicId)
-            break
-        }
+    function runTileAction(action, musicId) {
+        showOutcome(Board.tileActions.run(action, musicId), musicId)
     }
 
     // Shows what an action reported, as it is.
@@ -90,11 +72,14 @@ Item {
             deleteConfirmationLoader.active = true
             deleteConfirmation.ask(musicId, outcome.title, outcome.text)
             break
+        case ActionOutcome.OpenEditor:
+            openEditSheet(musicId)
+            break
         }
     }
 
     onTypeIndexChanged: isEditingMusic = false
-    onTileActionRequested: (name, musicId) => runTileAction(name, musicId)
+    onTileActionRequested: (action, musicId) => runTileAction(action, musicId)
 
     readonly property MusicPageModel pageModel: Board.newPageModel(page)
     readonly property MusicSearchModel searchModel: Board.newSearchModel(page)
@@ -138,7 +123,7 @@ Item {
             width: grid.cellWidth - GridLayoutMath.spacing
             height: GridLayoutMath.tileHeight
             onClicked: Board.tileActions.click(musicId)
-            onActionRequested: name => page.tileActionRequested(name, musicId)
+            onActionRequested: action => page.tileActionRequested(action, musicId)
         }
     }
 

@@ -49,7 +49,7 @@ TestCase {
             { what: "first category", read: () => sidebarRow(1), zh: "笑声音效", en: "Laughter" },
             { what: "last category", read: () => Board.categoryNames[16],
               zh: "倒计时音效", en: "Countdown" },
-            { what: "tile action", read: () => TileLook.actionCaption("favorite", 0, false),
+            { what: "tile action", read: () => TileLook.actionCaption(TileAction.Favorite, 0, false),
               zh: "收藏", en: "Add to favourites" },
             { what: "notice", read: () => Board.tileActions.paste("B0000001").text,
               zh: "请先剪切音效", en: "Cut a sound first" },
@@ -139,13 +139,13 @@ TestCase {
         sheet.item.close()
         tryVerify(() => !window.page.isEditingMusic)
 
-        window.page.runTileAction("cut", "B0000001")
+        window.page.runTileAction(TileAction.Cut, "B0000001")
         tryVerify(() => window.noticeOverlay.shown)
         compare(untranslatedTexts(windowRoot(window)), [])
         window.noticeOverlay.finish()
 
         // The delete confirmation names the sound: the rest is English.
-        window.page.runTileAction("delete", "B0000002")
+        window.page.runTileAction(TileAction.Delete, "B0000002")
         const confirmation = window.page.deleteConfirmation
         tryVerify(() => confirmation && confirmation.opened)
         compare(untranslatedTexts(windowRoot(window)), [])

@@ -171,8 +171,14 @@ Item {
         }
 
         function test_editModeClicksReportTheirAction_data() {
-            return ["play", "delete", "edit", "cut", "paste", "favorite"].map(
-                name => ({ tag: name, name: name }))
+            return [
+                { tag: "play", name: "play", action: TileAction.Play },
+                { tag: "delete", name: "delete", action: TileAction.Delete },
+                { tag: "edit", name: "edit", action: TileAction.Edit },
+                { tag: "cut", name: "cut", action: TileAction.Cut },
+                { tag: "paste", name: "paste", action: TileAction.Paste },
+                { tag: "favorite", name: "favorite", action: TileAction.Favorite },
+            ]
         }
 
         function test_editModeClicksReportTheirAction(data) {
@@ -180,7 +186,7 @@ Item {
             waitForRendering(tile)
             mouseClick(findChild(tile, data.name + "Action"))
             compare(actionSpy.count, 1)
-            compare(actionSpy.signalArguments[0][0], data.name)
+            compare(actionSpy.signalArguments[0][0], data.action)
             compare(clickedSpy.count, 0)
         }
 

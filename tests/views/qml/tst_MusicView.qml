@@ -202,7 +202,7 @@ Item {
             waitForRendering(page)
             mouseClick(findChild(tileOf(page, "B0000001"), "cutAction"))
             compare(spy.count, 1)
-            compare(spy.signalArguments[0][0], "cut")
+            compare(spy.signalArguments[0][0], TileAction.Cut)
             compare(spy.signalArguments[0][1], "B0000001")
         }
 

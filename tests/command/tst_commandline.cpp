@@ -1,5 +1,5 @@
 // What the command line asks for, and which mistakes are bad usage (exit 2).
-#include "app/commandline.h"
+#include "command/commandline.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "app/boardservice.h"
+#include "boardbus.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,15 +47,15 @@ void printOut(const QString &text)
 // Waits until someone owns the board's name, up to a timeout.
 bool waitForBoard(QDBusConnection bus, int timeoutMs)
 {
-    QDBusServiceWatcher watcher(BoardService::serviceName(), bus,
+    QDBusServiceWatcher watcher(boardbus::serviceName(), bus,
                                 QDBusServiceWatcher::WatchForRegistration);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (bus.interface()->isServiceRegistered(BoardService::serviceName()))
+    if (bus.interface()->isServiceRegistered(boardbus::serviceName()))
         return true;
     loop.exec();
-    return bus.interface()->isServiceRegistered(BoardService::serviceName());
+    return bus.interface()->isServiceRegistered(boardbus::serviceName());
 }
 
 // Starts the board in the background, detached from our terminal, and waits
@@ -195,23 +195,23 @@ int runCommand(int argc, char *argv[])
         printErr(QStringLiteral("没有 D-Bus 会话总线，无法联系音效板"));
         return Failure;
     }
-    registerSoundListingType();
-    if (!bus.interface()->isServiceRegistered(BoardService::serviceName()) && !startBoard(bus)) {
+    boardbus::registerSoundListingType();
+    if (!bus.interface()->isServiceRegistered(boardbus::serviceName()) && !startBoard(bus)) {
         printErr(QStringLiteral("无法启动音效板"));
         return Failure;
     }
 
     QDBusMessage reply;
     if (command.action == Action::Play)
-        reply = BoardService::callBoard(bus, QStringLiteral("Play"), {command.what});
+        reply = boardbus::callBoard(bus, QStringLiteral("Play"), {command.what});
     else if (command.action == Action::Stop)
-        reply = BoardService::callBoard(bus, QStringLiteral("Stop"));
+        reply = boardbus::callBoard(bus, QStringLiteral("Stop"));
     else
-        reply = BoardService::callBoard(bus, QStringLiteral("List"));
+        reply = boardbus::callBoard(bus, QStringLiteral("List"));
 
     if (reply.type() == QDBusMessage::ErrorMessage) {
         // No match is the board's answer; anything else means it did not answer.
-        printErr(reply.errorName() == BoardService::noMatchError()
+        printErr(reply.errorName() == boardbus::noMatchError()
                      ? reply.errorMessage()
                      : QStringLiteral("音效板没有应答（%1）").arg(reply.errorMessage()));
         return Failure;
