@@ -16,6 +16,13 @@ void TileActions::click(const QString &id)
     m_player.playMusic(id);
 }
 
+void TileActions::clickOnTop(const QString &id)
+{
+    if (m_store.isEditMode())
+        return;
+    m_player.playMusicOnTop(id);
+}
+
 ActionOutcome TileActions::playPause(const QString &id)
 {
     const auto music = m_store.musicById(id);

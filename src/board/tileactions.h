@@ -79,6 +79,8 @@ public:
     // it is already playing. In edit mode the tile's own icons act instead,
     // so a click on the tile does nothing.
     Q_INVOKABLE void click(const QString &id);
+    // Ctrl+click: plays the sound on top of what plays instead.
+    Q_INVOKABLE void clickOnTop(const QString &id);
     // The play/pause icon: stops the record that is playing, else plays it
     // from its start (the player marks it first, as for a click on a tile).
     Q_INVOKABLE ActionOutcome playPause(const QString &id);

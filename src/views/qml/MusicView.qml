@@ -138,6 +138,7 @@ Item {
             width: grid.cellWidth - GridLayoutMath.spacing
             height: GridLayoutMath.tileHeight
             onClicked: Board.tileActions.click(musicId)
+            onClickedOnTop: Board.tileActions.clickOnTop(musicId)
             onActionRequested: name => page.tileActionRequested(name, musicId)
         }
     }
