@@ -311,6 +311,10 @@
         <translation>Modifiers</translation>
     </message>
     <message>
+        <source>音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
         <source>打开后，在任何程序中按 %1 加音效的快捷键即可播放，加空格键停止。</source>
         <translation>When on, %1 plus a sound&apos;s hotkey plays it from any program; with Space it stops.</translation>
     </message>

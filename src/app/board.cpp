@@ -55,6 +55,11 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     connect(m_settings.get(), &Settings::hotkeyModifiersChanged, m_globalHotkeys.get(),
             [this] { m_globalHotkeys->setModifiers(m_settings->hotkeyModifiers()); });
     m_searchIndex = std::make_unique<SearchIndex>(*m_store);
+
+    m_audioOutput->setMasterGain(AudioOutput::gainOfVolume(m_settings->volume()));
+    connect(m_settings.get(), &Settings::volumeChanged, m_audioOutput.get(), [this] {
+        m_audioOutput->setMasterGain(AudioOutput::gainOfVolume(m_settings->volume()));
+    });
 }
 
 Board::~Board()

@@ -3,12 +3,25 @@
 #include <QMetaEnum>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 const QString globalHotkeysKey = QStringLiteral("hotkeys/global");
 const QString hotkeyModifiersKey = QStringLiteral("hotkeys/modifiers");
+const QString volumeKey = QStringLiteral("audio/volume");
+
+// A whole number from first to last, written as digits; anything else
+// (words, fractions, out of range) is no answer.
+std::optional<int> readInt(const QVariant &value, int first, int last)
+{
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    if (!ok || number < first || number > last)
+        return std::nullopt;
+    return number;
+}
 
 // "true" or "false" exactly as written by us; anything else is no answer.
 std::optional<bool> readBool(const QVariant &value)
@@ -69,6 +82,8 @@ void Settings::load()
     if (const auto modifiers =
             readEnum<HotkeyModifiers::Combination>(m_file->value(hotkeyModifiersKey)))
         m_hotkeyModifiers = *modifiers;
+    if (const auto volume = readInt(m_file->value(volumeKey), 0, 100))
+        m_volume = *volume;
 }
 
 void Settings::write(const QString &key, const QVariant &value)
@@ -93,6 +108,16 @@ void Settings::setHotkeyModifiers(HotkeyModifiers::Combination modifiers)
     m_hotkeyModifiers = modifiers;
     write(hotkeyModifiersKey, enumKey(modifiers));
     emit hotkeyModifiersChanged();
+}
+
+void Settings::setVolume(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    if (percent == m_volume)
+        return;
+    m_volume = percent;
+    write(volumeKey, percent);
+    emit volumeChanged();
 }
 
 QStringList Settings::hotkeyModifierLabels() const

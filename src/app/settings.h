@@ -26,6 +26,9 @@ class Settings : public QObject
                    globalHotkeysChanged)
     Q_PROPERTY(HotkeyModifiers::Combination hotkeyModifiers READ hotkeyModifiers WRITE
                    setHotkeyModifiers NOTIFY hotkeyModifiersChanged)
+    // The master volume, 0-100 % of a slider (the mixer maps it to a gain on
+    // a perceptual curve).
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     // The modifier choices' labels, in enum order, for the sheet's list.
     Q_PROPERTY(QStringList hotkeyModifierLabels READ hotkeyModifierLabels CONSTANT)
 
@@ -42,8 +45,12 @@ public:
     HotkeyModifiers::Combination hotkeyModifiers() const { return m_hotkeyModifiers; }
     void setHotkeyModifiers(HotkeyModifiers::Combination modifiers);
     QStringList hotkeyModifierLabels() const;
+    int volume() const { return m_volume; }
+    // Values outside 0-100 are brought inside.
+    void setVolume(int percent);
 
 signals:
+    void volumeChanged();
     void globalHotkeysChanged();
     void hotkeyModifiersChanged();
 
@@ -54,4 +61,5 @@ private:
     std::unique_ptr<QSettings> m_file;
     bool m_globalHotkeys = false;
     HotkeyModifiers::Combination m_hotkeyModifiers = HotkeyModifiers::Combination::CtrlAlt;
+    int m_volume = 100;
 };

@@ -11,26 +11,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace {
-
-// Stands in the mailbox for "play nothing".
-class StopMarker final : public Voice
-{
-public:
-    int render(float *, int) noexcept override { return 0; }
-    bool exhausted() const noexcept override { return true; }
-};
-
-Voice *stopMarker()
-{
-    static StopMarker marker;
-    return &marker;
-}
 
 // A cut shorter than a few milliseconds clicks; a longer fade would let the
 // old sound linger under the new one.
 constexpr int fadeMilliseconds = 4;
+// A volume change spread over this long neither clicks nor zips (a step per
+// period would), and still follows a slider without a felt lag.
+constexpr int volumeRampMilliseconds = 15;
 
 } // namespace
 
@@ -144,6 +134,9 @@ void AudioOutput::open()
         m_periodFrames = m_request.periodFrames;
     }
     m_fadeFrames = std::max(1, m_rate * fadeMilliseconds / 1000);
+    m_rampFrames = std::max(1, m_rate * volumeRampMilliseconds / 1000);
+    // The first sound starts at the volume already chosen, without a ramp.
+    m_master = m_rampTarget = m_masterTarget.load(std::memory_order_relaxed);
     m_scratch.resize(size_t(std::max(m_periodFrames, 256)) * 2);
     m_sounds = std::make_unique<SoundSource>(m_rate);
 
@@ -193,49 +186,186 @@ void SDLCALL AudioOutput::callback(void *self, Uint8 *stream, int bytes)
 
 void AudioOutput::render(float *out, int frames) noexcept
 {
-    if (Voice *incoming = m_mailbox.exchange(nullptr, std::memory_order_acq_rel)) {
-        if (m_fading)
-            retire(m_fading, false);
-        m_fading = m_current;
-        m_fadeLeft = m_fading ? m_fadeFrames : 0;
-        m_current = incoming == stopMarker() ? nullptr : incoming;
-    }
+    takeCommands();
 
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     float *scratch = m_scratch.data();
+    int sounding = 0;
+    bool raised = false;
 
-    if (m_fading) {
-        const int n = m_fading->render(scratch, std::min(frames, m_fadeLeft));
-        const float voiceGain = m_fading->gain();
-        for (int i = 0; i < n; ++i) {
-            const float gain = voiceGain * float(m_fadeLeft - i) / float(m_fadeFrames);
-            out[2 * i] += scratch[2 * i] * gain;
-            out[2 * i + 1] += scratch[2 * i + 1] * gain;
+    for (Slot &slot : m_slots) {
+        Voice *voice = slot.voice;
+        if (!voice)
+            continue;
+        const float voiceGain = voice->gain();
+        raised |= voiceGain > 1.0f;
+        if (slot.fadeLeft > 0) {
+            const int n = voice->render(scratch, std::min(frames, slot.fadeLeft));
+            for (int i = 0; i < n; ++i) {
+                const float gain = voiceGain * float(slot.fadeLeft - i) / float(m_fadeFrames);
+                out[2 * i] += scratch[2 * i] * gain;
+                out[2 * i + 1] += scratch[2 * i + 1] * gain;
+            }
+            sounding += n > 0 ? 1 : 0;
+            slot.fadeLeft -= std::min(frames, slot.fadeLeft);
+            if (slot.fadeLeft <= 0 || voice->exhausted()) {
+                retire(voice, false);
+                slot = Slot{};
+            }
+            continue;
         }
-        m_fadeLeft -= std::min(frames, m_fadeLeft);
-        if (m_fadeLeft <= 0 || m_fading->exhausted()) {
-            retire(m_fading, false);
-            m_fading = nullptr;
-        }
-    }
 
-    if (m_current) {
-        const int n = m_current->render(scratch, frames);
-        if (n > 0)
-            m_current->noteFirstFrame();
-        const float gain = m_current->gain();
-        if (gain == 1.0f) {
+        const int n = voice->render(scratch, frames);
+        if (n > 0) {
+            voice->noteFirstFrame();
+            voice->countPlayed(n);
+            slot.sounded = true;
+            ++sounding;
+        }
+        // Gain 1 adds the samples themselves: a sound alone stays bit-exact.
+        if (voiceGain == 1.0f) {
             for (int i = 0; i < n * 2; ++i)
                 out[i] += scratch[i];
         } else {
             for (int i = 0; i < n * 2; ++i)
-                out[i] += scratch[i] * gain;
+                out[i] += scratch[i] * voiceGain;
         }
-        if (m_current->exhausted()) {
-            retire(m_current, true);
-            m_current = nullptr;
+        if (voice->exhausted()) {
+            retire(voice, true);
+            slot = Slot{};
         }
     }
+
+    applyMasterGain(out, frames);
+
+    // Only a sum (or a raised voice) can pass full scale: one sound alone
+    // is left exactly as it was made.
+    if (sounding > 1 || raised) {
+        for (int i = 0; i < frames * 2; ++i)
+            out[i] = limit(out[i]);
+    }
+}
+
+float AudioOutput::limit(float sample) noexcept
+{
+    const float magnitude = std::abs(sample);
+    if (magnitude <= limiterThreshold)
+        return sample;
+    // Above the threshold the curve bends along tanh, which meets the
+    // straight line with the same slope (no corner to hear) and approaches
+    // full scale without ever reaching it: loud sums are squeezed, not cut.
+    constexpr float headroom = 1.0f - limiterThreshold;
+    const float bent =
+        limiterThreshold + headroom * std::tanh((magnitude - limiterThreshold) / headroom);
+    return std::copysign(bent, sample);
+}
+
+void AudioOutput::applyMasterGain(float *out, int frames) noexcept
+{
+    const float target = m_masterTarget.load(std::memory_order_relaxed);
+    if (target != m_rampTarget) {
+        m_rampTarget = target;
+        m_rampLeft = m_rampFrames;
+        m_rampStep = (target - m_master) / float(m_rampFrames);
+    }
+    int i = 0;
+    for (; i < frames && m_rampLeft > 0; ++i) {
+        --m_rampLeft;
+        m_master = m_rampLeft == 0 ? m_rampTarget : m_master + m_rampStep;
+        out[2 * i] *= m_master;
+        out[2 * i + 1] *= m_master;
+    }
+    if (i == frames || m_master == 1.0f)
+        return; // full volume leaves the samples untouched
+    if (m_master == 0.0f) {
+        std::fill(out + 2 * i, out + size_t(frames) * 2, 0.0f);
+        return;
+    }
+    for (int k = 2 * i; k < frames * 2; ++k)
+        out[k] *= m_master;
+}
+
+void AudioOutput::takeCommands() noexcept
+{
+    Command command;
+    while (m_commands.pop(command)) {
+        switch (command.op) {
+        case Command::Op::Replace:
+            fadeOutAll();
+            addVoice(command.voice);
+            break;
+        case Command::Op::OnTop:
+            addVoice(command.voice);
+            break;
+        case Command::Op::Stop:
+            for (Slot &slot : m_slots) {
+                if (slot.voice == command.voice && slot.fadeLeft == 0)
+                    fadeOut(slot);
+            }
+            break;
+        case Command::Op::StopAll:
+            fadeOutAll();
+            break;
+        }
+    }
+}
+
+void AudioOutput::fadeOut(Slot &slot) noexcept
+{
+    if (!slot.voice || slot.fadeLeft > 0)
+        return;
+    if (!slot.sounded) {
+        // Never heard: nothing to fade from.
+        retire(slot.voice, false);
+        slot = Slot{};
+        return;
+    }
+    slot.fadeLeft = m_fadeFrames;
+}
+
+void AudioOutput::fadeOutAll() noexcept
+{
+    for (Slot &slot : m_slots)
+        fadeOut(slot);
+}
+
+void AudioOutput::addVoice(Voice *voice) noexcept
+{
+    // The main thread already stops the oldest when a voice too many
+    // starts; this only holds the limit should the two views ever differ.
+    Slot *oldest = nullptr;
+    int playing = 0;
+    for (Slot &slot : m_slots) {
+        if (slot.voice && slot.fadeLeft == 0) {
+            ++playing;
+            if (!oldest || slot.order < oldest->order)
+                oldest = &slot;
+        }
+    }
+    if (playing >= maxVoices && oldest)
+        fadeOut(*oldest);
+
+    Slot *free = nullptr;
+    Slot *shortestFade = nullptr;
+    for (Slot &slot : m_slots) {
+        if (!slot.voice) {
+            free = &slot;
+            break;
+        }
+        if (slot.fadeLeft > 0 && (!shortestFade || slot.fadeLeft < shortestFade->fadeLeft))
+            shortestFade = &slot;
+    }
+    if (!free && shortestFade) {
+        // Every slot busy with fades: the one nearest its end is cut.
+        retire(shortestFade->voice, false);
+        *shortestFade = Slot{};
+        free = shortestFade;
+    }
+    if (!free) {
+        retire(voice, false);
+        return;
+    }
+    *free = Slot{voice, 0, ++m_nextOrder, false};
 }
 
 void AudioOutput::retire(Voice *voice, bool finished) noexcept
@@ -246,7 +376,7 @@ void AudioOutput::retire(Voice *voice, bool finished) noexcept
     m_wakePending = true;
 }
 
-void AudioOutput::start(std::shared_ptr<Voice> voice)
+void AudioOutput::start(std::shared_ptr<Voice> voice, Start how)
 {
     if (!voice)
         return;
@@ -254,16 +384,24 @@ void AudioOutput::start(std::shared_ptr<Voice> voice)
     collectRetired();
     Voice *raw = voice.get();
     m_owned.push_back(std::move(voice));
-    m_playing = raw;
     if (!m_device) {
         // Nothing to play on: the sound is over as soon as it began.
+        if (how == Start::Replace)
+            m_playing.clear();
         m_finishedSerials.push_back(raw->serial());
         release(raw);
-        m_playing = nullptr;
         QMetaObject::invokeMethod(this, &AudioOutput::onWake, Qt::QueuedConnection);
         return;
     }
-    post(raw);
+    if (how == Start::Replace) {
+        m_playing.clear();
+    } else if (int(m_playing.size()) >= maxVoices) {
+        const Voice *oldest = m_playing.front();
+        m_playing.erase(m_playing.begin());
+        post({Command::Op::Stop, const_cast<Voice *>(oldest)});
+    }
+    m_playing.push_back(raw);
+    post({how == Start::Replace ? Command::Op::Replace : Command::Op::OnTop, raw});
     m_sounds->startFeeding(m_owned.back());
 }
 
@@ -284,20 +422,56 @@ quint64 AudioOutput::prepare(const QString &path)
     return ticket;
 }
 
-void AudioOutput::stop(const Voice *voice)
+bool AudioOutput::isPlaying(const Voice *voice) const
 {
-    if (!voice || voice != m_playing)
-        return;
-    m_playing = nullptr;
-    post(stopMarker());
+    return voice && std::find(m_playing.begin(), m_playing.end(), voice) != m_playing.end();
 }
 
-void AudioOutput::post(Voice *voice)
+void AudioOutput::stop(const Voice *voice)
 {
-    Voice *unseen = m_mailbox.exchange(voice, std::memory_order_acq_rel);
-    // A voice still in the mailbox never reached the callback: free to go.
-    if (unseen && unseen != stopMarker())
-        release(unseen);
+    const auto it = std::find(m_playing.begin(), m_playing.end(), voice);
+    if (!voice || it == m_playing.end())
+        return;
+    m_playing.erase(it);
+    post({Command::Op::Stop, const_cast<Voice *>(voice)});
+}
+
+void AudioOutput::stopAll()
+{
+    if (m_playing.empty())
+        return;
+    m_playing.clear();
+    post({Command::Op::StopAll, nullptr});
+}
+
+void AudioOutput::setMasterGain(float gain)
+{
+    m_masterTarget.store(std::clamp(gain, 0.0f, 1.0f), std::memory_order_relaxed);
+}
+
+float AudioOutput::gainOfVolume(double percent)
+{
+    if (!(percent > 0.0)) // NaN too
+        return 0.0f;
+    if (percent >= 100.0)
+        return 1.0f;
+    const double fraction = percent / 100.0;
+    return float(fraction * fraction * fraction);
+}
+
+void AudioOutput::post(Command command)
+{
+    if (m_commands.push(command))
+        return;
+    // The callback has not run for a thousand commands: the device is
+    // stuck, nothing is heard anyway. A voice that never got there is
+    // dropped rather than kept waiting; a stop has nothing to silence.
+    if (command.op == Command::Op::Replace || command.op == Command::Op::OnTop) {
+        const auto it = std::find(m_playing.begin(), m_playing.end(), command.voice);
+        if (it != m_playing.end())
+            m_playing.erase(it);
+        release(command.voice);
+    }
 }
 
 void AudioOutput::release(Voice *voice)
@@ -312,11 +486,13 @@ void AudioOutput::collectRetired()
 {
     Retired retired;
     while (m_retired.pop(retired)) {
-        if (retired.finished) {
+        if (retired.finished)
             m_finishedSerials.push_back(retired.voice->serial());
-            if (retired.voice == m_playing)
-                m_playing = nullptr;
-        }
+        // Whatever the reason, a voice the callback let go plays no more
+        // (and its address may soon belong to another).
+        const auto it = std::find(m_playing.begin(), m_playing.end(), retired.voice);
+        if (it != m_playing.end())
+            m_playing.erase(it);
         release(retired.voice);
     }
 }

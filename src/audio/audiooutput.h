@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL_audio.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -15,20 +16,27 @@
 class QSocketNotifier;
 class SoundSource;
 
-// The one output device of the process: opened once, kept running, playing
-// whichever voice is current (silence when none). It opens when it is made,
+// The one output device of the process: opened once, kept running, mixing
+// whichever voices are playing (silence when none). It opens when it is made,
 // or, when asked to wait, on open() or the first sound, whichever comes first
 // (the board opens it once its window is on screen). A new voice takes over at
-// the device's next period; the one it replaces fades out within 4 ms so the
-// cut does not click.
+// the device's next period. Started to replace, it fades out every other voice
+// within 4 ms so the cut does not click; started on top, it joins them, up to
+// maxVoices at once, the oldest fading out to make room.
+//
+// The mix: the voices' samples (each at its own gain) are summed, scaled by
+// the master volume, then passed through a soft limiter. One voice alone at
+// gain 1 and full volume reaches the device bit for bit.
 //
 // Threads: start() and stop() run on the main thread, the device callback on
 // SDL's audio thread. They meet only through lock-free hand-offs:
-// - a one-slot mailbox (an atomic pointer) carries the next voice, or a stop,
-//   to the callback;
+// - a ring of commands (replace, add on top, stop one, stop all) carries what
+//   the main thread asks to the callback, which holds its voices in a fixed
+//   array of slots;
 // - a ring of retired voices carries every voice the callback is done with
 //   back to the main thread, which owns them and frees them there; whether it
-//   played to its end rides along.
+//   played to its end rides along;
+// - the master volume and each voice's position are atomics.
 // The callback then wakes the main thread through an eventfd watched by a
 // socket notifier: a write to an eventfd neither blocks nor allocates, and the
 // end of a sound reaches the main thread's event loop at once, without polling.
@@ -71,13 +79,41 @@ public:
     // returned here.
     quint64 prepare(const QString &path);
 
-    // Main thread. Makes this voice the one that plays, replacing any other
-    // (opening the device first if need be).
-    void start(std::shared_ptr<Voice> voice);
-    // Main thread. Silences the voice if it is the one playing.
+    // How many voices sound at once; a further one stops the oldest.
+    static constexpr int maxVoices = 8;
+
+    enum class Start {
+        Replace, // every voice that plays fades out
+        OnTop, // the voice joins those that play
+    };
+
+    // Main thread. Starts this voice (opening the device first if need be).
+    void start(std::shared_ptr<Voice> voice, Start how = Start::Replace);
+    // Main thread. Silences the voice if it plays; the others go on.
     void stop(const Voice *voice);
+    // Main thread. Silences every voice.
+    void stopAll();
     // Main thread. Whether this voice is playing, or about to.
-    bool isPlaying(const Voice *voice) const { return voice && voice == m_playing; }
+    bool isPlaying(const Voice *voice) const;
+    // Main thread. The voices playing or about to, oldest first.
+    const std::vector<Voice *> &playing() const { return m_playing; }
+
+    // The master volume as a linear gain applied to the sum of the voices
+    // (1 = unchanged, 0 = silence). Any thread; the mixer moves to it in a
+    // short linear ramp so that a change never clicks.
+    void setMasterGain(float gain);
+    float masterGain() const { return m_masterTarget.load(std::memory_order_relaxed); }
+    // The gain of a volume slider's position (0-100 %), on a perceptual
+    // curve: the cube of the fraction, so that equal steps of the slider
+    // sound like roughly equal steps of loudness (about -18 dB at half way,
+    // -60 dB at 10 %), with 100 % exactly 1 and 0 % exactly 0.
+    static float gainOfVolume(double percent);
+
+    // The limiter's curve, applied to each sample of a mix of several voices
+    // (or of a voice raised above gain 1): the identity up to
+    // limiterThreshold, then a smooth bend that never passes 1.
+    static constexpr float limiterThreshold = 0.75f;
+    static float limit(float sample) noexcept;
 
 signals:
     // A voice played to its end (not stopped, not replaced).
@@ -95,13 +131,34 @@ private:
         Voice *voice = nullptr;
         bool finished = false;
     };
+    struct Command
+    {
+        enum class Op : quint8 { Replace, OnTop, Stop, StopAll };
+        Op op = Op::StopAll;
+        Voice *voice = nullptr;
+    };
+    // A voice in the callback's hands: playing, or fading out (fadeLeft > 0).
+    struct Slot
+    {
+        Voice *voice = nullptr;
+        int fadeLeft = 0;
+        quint64 order = 0; // when it started, to find the oldest
+        bool sounded = false; // has handed samples to the device
+    };
+    // Room for every playing voice plus as many fading out.
+    static constexpr int slotCount = 2 * maxVoices;
     struct Device;
     struct WakeFd;
 
     static void SDLCALL callback(void *self, Uint8 *stream, int bytes);
     void render(float *out, int frames) noexcept;
+    void takeCommands() noexcept;
+    void addVoice(Voice *voice) noexcept;
+    void fadeOut(Slot &slot) noexcept;
+    void fadeOutAll() noexcept;
+    void applyMasterGain(float *out, int frames) noexcept;
     void retire(Voice *voice, bool finished) noexcept;
-    void post(Voice *voice);
+    void post(Command command);
     void release(Voice *voice);
     void collectRetired();
     void onWake();
@@ -119,19 +176,24 @@ private:
 
     // Main thread only.
     std::vector<std::shared_ptr<Voice>> m_owned; // every voice the callback may touch
-    Voice *m_playing = nullptr;
+    std::vector<Voice *> m_playing; // oldest first
     std::vector<quint64> m_finishedSerials;
     std::unique_ptr<WakeFd> m_wake;
     std::unique_ptr<QSocketNotifier> m_wakeNotifier;
 
     // Between the threads.
-    std::atomic<Voice *> m_mailbox{nullptr};
+    SpscRing<Command> m_commands{1024};
     SpscRing<Retired> m_retired{1024};
+    std::atomic<float> m_masterTarget{1.0f};
 
     // Audio thread only (sized before the device starts).
-    Voice *m_current = nullptr;
-    Voice *m_fading = nullptr;
-    int m_fadeLeft = 0;
+    std::array<Slot, slotCount> m_slots{};
+    quint64 m_nextOrder = 0;
+    float m_master = 1.0f; // the master gain reached so far
+    float m_rampTarget = 1.0f;
+    float m_rampStep = 0.0f;
+    int m_rampLeft = 0;
+    int m_rampFrames = 1;
     bool m_wakePending = false;
     std::vector<float> m_scratch;
 

@@ -34,12 +34,12 @@ bool AudioPlayer::isPlaying() const
     return m_output.isPlaying(m_voice.get());
 }
 
-bool AudioPlayer::play()
+bool AudioPlayer::play(AudioOutput::Start how)
 {
     if (m_started || !m_voice)
         return false;
     m_started = true;
-    m_output.start(m_voice);
+    m_output.start(m_voice, how);
     emit isPlayingChanged();
     return true;
 }
@@ -58,6 +58,18 @@ void AudioPlayer::setGain(float gain)
     m_gain = gain;
     if (m_voice)
         m_voice->setGain(gain);
+}
+
+double AudioPlayer::position() const
+{
+    return m_voice && m_output.rate() > 0 ? double(m_voice->playedFrames()) / m_output.rate()
+                                          : 0.0;
+}
+
+double AudioPlayer::duration() const
+{
+    return m_voice && m_output.rate() > 0 ? double(m_voice->durationFrames()) / m_output.rate()
+                                          : 0.0;
 }
 
 std::optional<Voice::Clock::time_point> AudioPlayer::firstFrameTime() const

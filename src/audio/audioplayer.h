@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audiooutput.h"
 #include "voice.h"
 
 #include <QObject>
@@ -7,8 +8,6 @@
 
 #include <memory>
 #include <optional>
-
-class AudioOutput;
 
 // One sound file made ready to play once on the output device: the board's
 // counterpart of a platform audio player. Making it starts opening the file
@@ -30,14 +29,20 @@ public:
     bool isReady() const { return m_voice != nullptr; }
     bool isPlaying() const;
 
-    // Starts the sound from its beginning once it is ready; a player plays
-    // its sound once. Returns false when it is not ready or already played.
-    bool play();
+    // Starts the sound from its beginning once it is ready, replacing what
+    // plays or on top of it; a player plays its sound once. Returns false
+    // when it is not ready or already played.
+    bool play(AudioOutput::Start how = AudioOutput::Start::Replace);
     // Silences the sound; no end-of-playback notice follows.
     void stop();
     // A linear gain for this sound alone (1 = unchanged); may be set before
     // the sound is ready.
     void setGain(float gain);
+
+    // Seconds of the sound the device has really been given so far.
+    double position() const;
+    // The sound's length in seconds; 0 when not known.
+    double duration() const;
 
     // When the device was first handed this sound's samples (for measuring).
     std::optional<Voice::Clock::time_point> firstFrameTime() const;

@@ -52,15 +52,26 @@ std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
 {
     const std::optional<SoundKey> key = SoundKey::ofFile(path);
     if (key) {
-        if (auto pcm = m_cache.find(*key))
-            return std::make_shared<BufferVoice>(std::move(pcm));
+        if (auto pcm = m_cache.find(*key)) {
+            const int64_t frames = pcm->frames();
+            auto voice = std::make_shared<BufferVoice>(std::move(pcm));
+            voice->setDurationFrames(frames);
+            return voice;
+        }
     }
 
     std::unique_ptr<Decoder> decoder = Decoder::open(path, m_outputRate, error);
     if (!decoder)
         return nullptr;
     const auto keepLimit = int64_t(m_limits.keepSeconds * m_outputRate);
+    // A header's duration is only a claim: a negative or absurd one counts
+    // as unknown (no progress shown) rather than sizing anything.
+    const double seconds = decoder->durationSeconds();
+    const int64_t frames = seconds > 0 && seconds < 24 * 3600.0
+                               ? int64_t(seconds * m_outputRate + 0.5)
+                               : 0;
     auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, &m_cache, keepLimit);
+    voice->setDurationFrames(frames);
     if (!voice->prefill(int(m_limits.prefillSeconds * m_outputRate), error))
         return nullptr;
     return voice;

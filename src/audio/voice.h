@@ -68,10 +68,35 @@ public:
     void setGain(float gain) noexcept { m_gain.store(gain, std::memory_order_relaxed); }
     float gain() const noexcept { return m_gain.load(std::memory_order_relaxed); }
 
+    // How far the sound has really been played: frames the mixer took from
+    // it and handed to the device. Counted by the mixer on the audio thread
+    // (its only writer); read from any thread.
+    void countPlayed(int frames) noexcept
+    {
+        m_playedFrames.store(m_playedFrames.load(std::memory_order_relaxed) + frames,
+                             std::memory_order_release);
+    }
+    int64_t playedFrames() const noexcept
+    {
+        return m_playedFrames.load(std::memory_order_acquire);
+    }
+    // The sound's length in frames at the device rate, as far as it is known
+    // before it plays (a stream's header may not say: then 0).
+    int64_t durationFrames() const noexcept
+    {
+        return m_durationFrames.load(std::memory_order_relaxed);
+    }
+    void setDurationFrames(int64_t frames) noexcept
+    {
+        m_durationFrames.store(frames, std::memory_order_relaxed);
+    }
+
 private:
     const uint64_t m_serial;
     std::atomic<Clock::rep> m_firstFrameTicks{0};
     std::atomic<float> m_gain{1.0f};
+    std::atomic<int64_t> m_playedFrames{0};
+    std::atomic<int64_t> m_durationFrames{0};
 };
 
 // Plays a sound that is already decoded in memory.

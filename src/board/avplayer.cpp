@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 void sayFallback(const QString &reason)
@@ -36,14 +37,20 @@ void AVPlayer::reportSilentOutput()
     if (!m_output.fallbackReason().isEmpty())
         sayFallback(m_output.fallbackReason());
     connect(&m_output, &AudioOutput::fellBackToSilence, this, &sayFallback);
+
+    // About a display frame: the bar moves as smoothly as the screen can
+    // show, and the timer runs only while something plays.
+    m_progressTimer.setInterval(16);
+    connect(&m_progressTimer, &QTimer::timeout, this, &AVPlayer::updateProgress);
 }
 
 AVPlayer::~AVPlayer()
 {
     // The sounds' players go before the output they play on.
     m_superseded.clear();
-    m_pending.reset();
-    m_player.reset();
+    m_pending.clear();
+    m_playing.clear();
+    m_ended.reset();
 }
 
 QString AVPlayer::resolvedPath(const QString &src) const
@@ -57,32 +64,71 @@ QString AVPlayer::resolvedPath(const QString &src) const
 
 void AVPlayer::play(const QString &src)
 {
+    request(src, AudioOutput::Start::Replace, {});
+}
+
+void AVPlayer::playMusic(const QString &id)
+{
+    const std::optional<Music> music = m_store.musicById(id);
+    if (!music)
+        return;
+    m_store.markPlaying(*music);
+    request(music->src, AudioOutput::Start::Replace, id);
+}
+
+void AVPlayer::playMusicOnTop(const QString &id)
+{
+    const std::optional<Music> music = m_store.musicById(id);
+    if (!music)
+        return;
+    m_store.setPlayingMarks(m_store.playingIds() + QSet<QString>{id});
+    request(music->src, AudioOutput::Start::OnTop, id);
+}
+
+void AVPlayer::request(const QString &src, AudioOutput::Start how, const QString &id)
+{
     console::line(QStringLiteral("音乐路径1: ") + src);
     const QString path = resolvedPath(src);
     console::line(QStringLiteral("音乐路径2: ") + path);
 
     // A sound still being opened for an earlier press never plays: the last
-    // press wins.
-    supersedePending();
-    m_pending = std::make_unique<AudioPlayer>(m_output, path);
-    m_pendingSrc = src;
-    connect(m_pending.get(), &AudioPlayer::ready, this, &AVPlayer::onReady);
-    connect(m_pending.get(), &AudioPlayer::failed, this, &AVPlayer::onFailed);
+    // plain press wins. A sound on top waits for nobody.
+    if (how == AudioOutput::Start::Replace)
+        supersedePending();
+    auto player = std::make_unique<AudioPlayer>(m_output, path);
+    AudioPlayer *raw = player.get();
+    connect(raw, &AudioPlayer::ready, this, [this, raw] { onReady(raw); });
+    connect(raw, &AudioPlayer::failed, this,
+            [this, raw](const QString &reason) { onFailed(raw, reason); });
+    m_pending.push_back(Sound{std::move(player), src, id, how, {}});
+}
+
+AudioPlayer *AVPlayer::pendingPlayer() const
+{
+    return m_pending.empty() ? nullptr : m_pending.back().player.get();
+}
+
+QList<AudioPlayer *> AVPlayer::playingPlayers() const
+{
+    QList<AudioPlayer *> players;
+    for (const Sound &sound : m_playing)
+        players.append(sound.player.get());
+    return players;
 }
 
 void AVPlayer::supersedePending()
 {
-    if (!m_pending)
-        return;
-    AudioPlayer *old = m_pending.get();
-    disconnect(old, nullptr, this, nullptr);
-    connect(old, &AudioPlayer::ready, this, [this, old] { dropSuperseded(old); });
-    connect(old, &AudioPlayer::failed, this, [this, old](const QString &reason) {
-        console::line(QStringLiteral("play() 错误: ") + reason);
-        dropSuperseded(old);
-    });
-    m_superseded.push_back(std::move(m_pending));
-    m_pendingSrc.clear();
+    for (Sound &sound : m_pending) {
+        AudioPlayer *old = sound.player.get();
+        disconnect(old, nullptr, this, nullptr);
+        connect(old, &AudioPlayer::ready, this, [this, old] { dropSuperseded(old); });
+        connect(old, &AudioPlayer::failed, this, [this, old](const QString &reason) {
+            console::line(QStringLiteral("play() 错误: ") + reason);
+            dropSuperseded(old);
+        });
+        m_superseded.push_back(std::move(sound.player));
+    }
+    m_pending.clear();
 }
 
 void AVPlayer::dropSuperseded(AudioPlayer *player)
@@ -96,62 +142,193 @@ void AVPlayer::dropSuperseded(AudioPlayer *player)
     m_superseded.erase(it);
 }
 
-void AVPlayer::onReady()
+void AVPlayer::retire(std::unique_ptr<AudioPlayer> player)
 {
-    // Releasing the previous player ends its sound without a stop line or an
-    // end-of-playback notice; its record lost its mark to the caller's mark.
-    m_player = std::move(m_pending);
-    m_playerSrc = std::exchange(m_pendingSrc, {});
-    m_playerMarks = m_store.playingIds();
-    emit playerChanged();
-    connect(m_player.get(), &AudioPlayer::didFinishPlaying, this,
-            &AVPlayer::audioPlayerDidFinishPlaying);
-    m_player->play();
-    emit started(m_playerSrc);
+    if (!player)
+        return;
+    // Silenced now, deleted later: this may run inside one of its signals.
+    player->stop();
+    disconnect(player.get(), nullptr, this, nullptr);
+    player.release()->deleteLater();
 }
 
-void AVPlayer::onFailed(const QString &reason)
+QSet<QString> AVPlayer::heldMarks(const AudioPlayer *except) const
 {
-    const QString src = std::exchange(m_pendingSrc, {});
+    QSet<QString> held;
+    for (const Sound &sound : m_playing) {
+        if (sound.player.get() != except)
+            held.unite(sound.marks);
+    }
+    for (const Sound &sound : m_pending) {
+        if (!sound.id.isEmpty())
+            held.insert(sound.id);
+    }
+    return held;
+}
+
+void AVPlayer::setNewest(AudioPlayer *player)
+{
+    if (m_newest == player)
+        return;
+    m_newest = player;
+    emit playerChanged();
+}
+
+void AVPlayer::onReady(AudioPlayer *player)
+{
+    const auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                                 [player](const Sound &s) { return s.player.get() == player; });
+    if (it == m_pending.end())
+        return;
+    Sound sound = std::move(*it);
+    m_pending.erase(it);
+    disconnect(player, nullptr, this, nullptr);
+
+    if (sound.how == AudioOutput::Start::Replace) {
+        // The sounds that play end without a stop line or an end notice;
+        // their records lost their marks to the caller's mark.
+        for (Sound &old : m_playing)
+            retire(std::move(old.player));
+        m_playing.clear();
+        sound.marks = m_store.playingIds();
+    } else {
+        if (int(m_playing.size()) >= AudioOutput::maxVoices) {
+            // The oldest makes room, silently, like a replaced sound; its
+            // records keep their marks only for another sound that holds them.
+            Sound oldest = std::move(m_playing.front());
+            m_playing.erase(m_playing.begin());
+            const QSet<QString> held = heldMarks() + QSet<QString>{sound.id};
+            m_store.setPlayingMarks(m_store.playingIds() - (oldest.marks - held));
+            retire(std::move(oldest.player));
+        }
+        if (!sound.id.isEmpty())
+            sound.marks = {sound.id};
+    }
+    retire(std::move(m_ended));
+    connect(player, &AudioPlayer::didFinishPlaying, this, [this, player] { onFinished(player); });
+    const AudioOutput::Start how = sound.how;
+    const QString src = sound.src;
+    m_playing.push_back(std::move(sound));
+    setNewest(player);
+    player->play(how);
+    updateProgress();
+    emit started(src);
+}
+
+void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
+{
+    const auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                                 [player](const Sound &s) { return s.player.get() == player; });
+    if (it == m_pending.end())
+        return;
+    Sound sound = std::move(*it);
+    m_pending.erase(it);
     // Deleted later: this runs inside the failing player's own signal.
-    m_pending.release()->deleteLater();
+    sound.player.release()->deleteLater();
     console::line(QStringLiteral("play() 错误: ") + reason);
-    // Nothing new plays, so the marks go back to what is still heard.
-    const bool earlierPlays = m_player && m_player->isPlaying();
-    m_store.setPlayingMarks(earlierPlays ? m_playerMarks : QSet<QString>{});
-    emit failed(src, reason);
+    // Nothing new plays, so the marks go back to what is still heard (or
+    // still being opened).
+    if (sound.how == AudioOutput::Start::Replace) {
+        m_store.setPlayingMarks(heldMarks());
+    } else if (!heldMarks().contains(sound.id)) {
+        m_store.setPlayingMarks(m_store.playingIds() - QSet<QString>{sound.id});
+    }
+    emit failed(sound.src, reason);
 }
 
 void AVPlayer::stop()
 {
     for (const QString &title : m_store.clearPlayingMarks())
         console::line(QStringLiteral("停止播放: ") + title);
-    m_pending.reset();
-    m_pendingSrc.clear();
+    m_pending.clear();
     m_superseded.clear();
-    if (m_player)
-        m_player->stop();
+    for (Sound &sound : m_playing) {
+        if (sound.player.get() == m_newest) {
+            // The newest player stays, silent, as player().
+            sound.player->stop();
+            retire(std::move(m_ended));
+            m_ended = std::move(sound.player);
+        } else {
+            retire(std::move(sound.player));
+        }
+    }
+    m_playing.clear();
+    updateProgress();
     emit stopped();
 }
 
-void AVPlayer::audioPlayerDidFinishPlaying(bool)
+void AVPlayer::onFinished(AudioPlayer *player)
 {
-    // A sound that ends while the next one is still being opened had
-    // already been replaced for the user: the marks belong to the next one.
-    if (!m_pending) {
-        for (const QString &title : m_store.clearPlayingMarks())
+    const auto it = std::find_if(m_playing.begin(), m_playing.end(),
+                                 [player](const Sound &s) { return s.player.get() == player; });
+    if (it == m_playing.end())
+        return;
+    Sound sound = std::move(*it);
+    m_playing.erase(it);
+
+    const bool replacementComing =
+        std::any_of(m_pending.begin(), m_pending.end(), [](const Sound &s) {
+            return s.how == AudioOutput::Start::Replace;
+        });
+    // A sound that ends while a plain press is still being opened had
+    // already been replaced for the user: the marks belong to that press.
+    if (!replacementComing) {
+        // The last sound takes every mark with it; one of several only the
+        // records no other sound holds.
+        const bool othersGoOn = !m_playing.empty() || !m_pending.empty();
+        const QSet<QString> keep =
+            othersGoOn ? m_store.playingIds() - (sound.marks - heldMarks()) : QSet<QString>{};
+        for (const QString &title : m_store.setPlayingMarks(keep))
             console::line(QStringLiteral("播放结束: ") + title);
     }
-    emit finished(m_playerSrc);
+
+    // Deleted later: this runs inside the player's own signal. The newest
+    // stays as player().
+    if (player == m_newest) {
+        retire(std::move(m_ended));
+        m_ended = std::move(sound.player);
+    } else {
+        sound.player.release()->deleteLater();
+    }
+    updateProgress();
+    emit finished(sound.src);
 }
 
-void AVPlayer::playMusic(const QString &id)
+void AVPlayer::updateProgress()
 {
-    const std::optional<Music> music = m_store.musicById(id);
-    if (!music)
+    const Sound *newest = m_playing.empty() ? nullptr : &m_playing.back();
+    double current = newest ? newest->player->position() : 0.0;
+    const double duration = newest ? newest->player->duration() : 0.0;
+    if (duration > 0.0)
+        current = std::min(current, duration);
+    const QString id = newest ? newest->id : QString();
+    if (newest && !m_progressTimer.isActive())
+        m_progressTimer.start();
+    else if (!newest)
+        m_progressTimer.stop();
+    if (current == m_current && duration == m_duration && id == m_currentId)
         return;
-    m_store.markPlaying(*music);
-    play(music->src);
+    m_current = current;
+    m_duration = duration;
+    m_currentId = id;
+    emit progressChanged();
+}
+
+QString AVPlayer::clockText(double seconds)
+{
+    const int whole = seconds > 0.0 ? int(std::min(seconds, 359999.0)) : 0;
+    return QStringLiteral("%1:%2")
+        .arg(whole / 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString AVPlayer::remainingTime() const
+{
+    if (m_duration <= 0.0)
+        return {};
+    // Rounded up, as a countdown: "-0:01" until the very end.
+    const int left = int(std::ceil(std::max(0.0, m_duration - m_current)));
+    return QStringLiteral("-%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
 }
 
 void AVPlayer::warmCache()

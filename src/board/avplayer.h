@@ -1,24 +1,30 @@
 #pragma once
 
+#include "audio/audiooutput.h"
 #include "audio/audioplayer.h"
 
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <vector>
 
-class AudioOutput;
 class Store;
 
-// Plays one sound at a time for the board and keeps the library's playing
-// marks true to what is heard. The caller marks the record first (or asks
-// playMusic() to); the file is then opened and decoded off the window's
-// thread, and the new sound replaces the old one only once it is ready, so a
-// file that cannot be played leaves the earlier sound, and its mark, as they
-// were. Stopping, and the end of a sound, clear the marks again.
+// Plays the board's sounds and keeps the library's playing marks true to
+// what is heard. The caller marks the record first (or asks playMusic() to);
+// the file is then opened and decoded off the window's thread, and the new
+// sound starts only once it is ready, so a file that cannot be played leaves
+// the earlier sounds, and their marks, as they were.
+//
+// A sound either replaces everything that plays (a plain press: the last
+// press wins) or joins it on top (Ctrl+click, Shift+hotkey), up to the
+// output's limit, the oldest making room. Each sound remembers the records it
+// was marked for, so its end clears its own marks with its own lines; Stop
+// clears them all.
 class AVPlayer : public QObject
 {
     Q_OBJECT
@@ -27,12 +33,18 @@ class AVPlayer : public QObject
 
     // The player of the last sound that started; stays after it ends.
     Q_PROPERTY(AudioPlayer *player READ player NOTIFY playerChanged)
-    // Progress fields: they exist for views that may want them and keep
-    // their starting values (nothing plays a sound partway).
-    Q_PROPERTY(double current READ current CONSTANT)
-    Q_PROPERTY(double duration READ duration CONSTANT)
-    Q_PROPERTY(QString currentTime READ currentTime CONSTANT)
-    Q_PROPERTY(QString durationTime READ durationTime CONSTANT)
+    // How far the newest playing sound is, from what the device has really
+    // been given; seconds, and as "mm:ss". Read while something plays, at
+    // most once a display frame; back to 0 / "00:00" when nothing plays.
+    // duration is 0 when the sound's length is not known.
+    Q_PROPERTY(double current READ current NOTIFY progressChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY progressChanged)
+    Q_PROPERTY(QString currentTime READ currentTime NOTIFY progressChanged)
+    Q_PROPERTY(QString durationTime READ durationTime NOTIFY progressChanged)
+    // The time left, as a tile shows it ("-0:03"); empty when not known.
+    Q_PROPERTY(QString remainingTime READ remainingTime NOTIFY progressChanged)
+    // The record the newest playing sound was started for (empty if none).
+    Q_PROPERTY(QString currentId READ currentId NOTIFY progressChanged)
 
 public:
     // Plays through the given output device.
@@ -45,29 +57,43 @@ public:
     // otherwise that name inside the resources' Sound folder. Returns at
     // once; started() or failed() follows.
     Q_INVOKABLE void play(const QString &src);
-    // Clears every playing mark and silences the current sound (and one
-    // still being opened).
+    // Clears every playing mark and silences every sound (and those still
+    // being opened).
     Q_INVOKABLE void stop();
-    // For a click on a tile: marks the record with that id, then plays it.
+    // For a click on a tile: marks the record with that id, then plays it in
+    // place of what plays.
     Q_INVOKABLE void playMusic(const QString &id);
+    // Ctrl+click, Shift+hotkey: marks the record too and plays it on top of
+    // what plays.
+    Q_INVOKABLE void playMusicOnTop(const QString &id);
     // Decodes the built-in sounds and those with a hotkey into memory in the
     // background, so that their first press starts from memory too.
     Q_INVOKABLE void warmCache();
 
     QString resolvedPath(const QString &src) const;
 
-    AudioPlayer *player() const { return m_player.get(); }
+    AudioPlayer *player() const { return m_newest; }
     // The sound asked for last, while its file is still being opened.
-    AudioPlayer *pendingPlayer() const { return m_pending.get(); }
-    double current() const { return 0.0; }
-    double duration() const { return 0.0; }
-    QString currentTime() const { return QStringLiteral("00:00"); }
-    QString durationTime() const { return QStringLiteral("00:00"); }
+    AudioPlayer *pendingPlayer() const;
+    // The players of the sounds that play now, oldest first.
+    QList<AudioPlayer *> playingPlayers() const;
+
+    double current() const { return m_current; }
+    double duration() const { return m_duration; }
+    QString currentTime() const { return clockText(m_current); }
+    QString durationTime() const { return clockText(m_duration); }
+    QString remainingTime() const;
+    QString currentId() const { return m_currentId; }
+    // Reads the newest sound's position now (the display-rate timer does).
+    void updateProgress();
+    // "mm:ss" of whole seconds.
+    static QString clockText(double seconds);
 
     AudioOutput &output() { return m_output; }
 
 signals:
     void playerChanged();
+    void progressChanged();
     // What happened, for whoever wants to follow playback.
     void started(const QString &src);
     void failed(const QString &src, const QString &reason);
@@ -75,24 +101,44 @@ signals:
     void stopped();
 
 private:
+    // A sound that plays, or is being opened to play.
+    struct Sound
+    {
+        std::unique_ptr<AudioPlayer> player;
+        QString src;
+        QString id; // the record it was pressed for; empty when played by path
+        AudioOutput::Start how = AudioOutput::Start::Replace;
+        QSet<QString> marks; // while playing: the records it holds marked
+    };
+
+    void request(const QString &src, AudioOutput::Start how, const QString &id);
     void reportSilentOutput();
-    void onReady();
-    void onFailed(const QString &reason);
+    void onReady(AudioPlayer *player);
+    void onFailed(AudioPlayer *player, const QString &reason);
+    void onFinished(AudioPlayer *player);
     void supersedePending();
     void dropSuperseded(AudioPlayer *player);
-    void audioPlayerDidFinishPlaying(bool successfully);
+    void retire(std::unique_ptr<AudioPlayer> player);
+    // The records still held by a sound that plays or is being opened,
+    // other than the one given.
+    QSet<QString> heldMarks(const AudioPlayer *except = nullptr) const;
+    void setNewest(AudioPlayer *player);
 
     Store &m_store;
     const QString m_resourcesPath;
     std::unique_ptr<AudioOutput> m_ownOutput;
     AudioOutput &m_output;
-    std::unique_ptr<AudioPlayer> m_player;
-    std::unique_ptr<AudioPlayer> m_pending;
-    // Sounds asked for before the last press and still being opened: they
-    // never play, but a failure is still reported.
+    std::vector<Sound> m_playing; // oldest first
+    std::vector<Sound> m_pending; // in the order they were asked for
+    // The newest sound's player once it has ended, kept for player().
+    std::unique_ptr<AudioPlayer> m_ended;
+    AudioPlayer *m_newest = nullptr;
+    // Sounds asked for before a later plain press and still being opened:
+    // they never play, but a failure is still reported.
     std::vector<std::unique_ptr<AudioPlayer>> m_superseded;
-    QString m_playerSrc, m_pendingSrc;
-    // The records marked when the current sound started: what a failed
-    // play gives the marks back to while that sound goes on.
-    QSet<QString> m_playerMarks;
+
+    QTimer m_progressTimer;
+    double m_current = 0.0;
+    double m_duration = 0.0;
+    QString m_currentId;
 };

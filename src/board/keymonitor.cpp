@@ -43,15 +43,22 @@ bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)
         return false;
     if (name == QLatin1String("Space"))
         m_player.stop();
+    else if (event.modifiers() & Qt::ShiftModifier)
+        playHotkey(name, AudioOutput::Start::OnTop);
     else
         playHotkey(name);
     // Outside edit mode every key-down belongs to the board, matched or not.
     return true;
 }
 
-void KeyMonitor::playHotkey(const QString &name)
+void KeyMonitor::playHotkey(const QString &name, AudioOutput::Start how)
 {
-    if (const Music *bound = m_store.firstWithHotkey(name))
+    const Music *bound = m_store.firstWithHotkey(name);
+    if (!bound)
+        return;
+    if (how == AudioOutput::Start::OnTop)
+        m_player.playMusicOnTop(bound->id);
+    else
         m_player.playMusic(bound->id);
 }
 

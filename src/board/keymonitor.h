@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/audiooutput.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,7 +10,8 @@ class QKeyEvent;
 class Store;
 
 // Turns key presses anywhere in the application into playback: Space stops,
-// any other key plays the first sound bound to it. In edit mode, and while a
+// any other key plays the first sound bound to it, in place of what plays;
+// with Shift, on top of what plays (Shift does not change the key's name). In edit mode, and while a
 // text field has the focus (the search field), every key goes on to the
 // window, so typing plays nothing.
 class KeyMonitor : public QObject
@@ -30,7 +33,7 @@ public:
     // the event is used up.
     bool handleKeyDown(const QKeyEvent &event, QObject *focusObject = nullptr);
     // Plays the first sound, in library order, bound to that key name.
-    void playHotkey(const QString &name);
+    void playHotkey(const QString &name, AudioOutput::Start how = AudioOutput::Start::Replace);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -36,6 +36,13 @@ ActionOutcome TileActions::run(TileAction::Action action, const QString &id)
     return {};
 }
 
+void TileActions::clickOnTop(const QString &id)
+{
+    if (m_store.isEditMode())
+        return;
+    m_player.playMusicOnTop(id);
+}
+
 ActionOutcome TileActions::playPause(const QString &id)
 {
     const auto music = m_store.musicById(id);

@@ -85,6 +85,8 @@ public:
     Q_INVOKABLE void click(const QString &id);
     // One of the tile's icons, by what it does.
     Q_INVOKABLE ActionOutcome run(TileAction::Action action, const QString &id);
+    // Ctrl+click: plays the sound on top of what plays instead.
+    Q_INVOKABLE void clickOnTop(const QString &id);
     // The play/pause icon: stops the record that is playing, else plays it
     // from its start (the player marks it first, as for a click on a tile).
     Q_INVOKABLE ActionOutcome playPause(const QString &id);

@@ -204,8 +204,9 @@ void Store::emitRowChanged(int row, const QList<int> &roles)
     emit dataChanged(i, i, roles);
 }
 
-void Store::setPlayingMarks(const QSet<QString> &ids)
+QStringList Store::setPlayingMarks(const QSet<QString> &ids)
 {
+    QStringList unmarked;
     // A press marks one sound: comparing with its id is far cheaper than a
     // hash lookup per row on a large library (this runs on every key press).
     const QString *only = ids.size() == 1 ? &*ids.cbegin() : nullptr;
@@ -215,22 +216,19 @@ void Store::setPlayingMarks(const QSet<QString> &ids)
         const bool playing = only ? m.id == *only : !ids.isEmpty() && ids.contains(m.id);
         marked += playing ? 1 : 0;
         if (m.isPlaying != playing) {
+            if (!playing)
+                unmarked.append(m.title);
             m.isPlaying = playing;
             emitRowChanged(row, {IsPlayingRole});
         }
     }
     setPlayingCount(marked);
+    return unmarked;
 }
 
 QStringList Store::clearPlayingMarks()
 {
-    QStringList titles;
-    for (const Music &m : std::as_const(m_musics)) {
-        if (m.isPlaying)
-            titles.append(m.title);
-    }
-    setPlayingMarks({});
-    return titles;
+    return setPlayingMarks({});
 }
 
 QSet<QString> Store::playingIds() const

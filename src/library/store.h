@@ -102,8 +102,9 @@ public:
     // only rows whose mark changes are announced.
     void markPlaying(const Music &music) { setPlayingMarks({music.id}); }
     // Marks exactly the records with these ids as playing; only rows whose
-    // mark changes are announced.
-    void setPlayingMarks(const QSet<QString> &ids);
+    // mark changes are announced. Returns the titles of the records that
+    // lost their mark, in list order (the player prints them).
+    QStringList setPlayingMarks(const QSet<QString> &ids);
     // Clears every playing mark; the titles of the records that carried one,
     // in list order (the player prints them).
     QStringList clearPlayingMarks();

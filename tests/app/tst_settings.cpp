@@ -77,6 +77,37 @@ private slots:
         QCOMPARE(settings.hotkeyModifiers(), modifiers);
     }
 
+    // The volume: a whole percentage; anything else is the default, full
+    // volume, and leaves the other fields as they are.
+    void readsTheVolume_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("volume");
+        QTest::newRow("missing") << QByteArray() << 100;
+        QTest::newRow("as written") << QByteArray("35") << 35;
+        QTest::newRow("silent") << QByteArray("0") << 0;
+        QTest::newRow("spaces") << QByteArray(" 70 ") << 70;
+        QTest::newRow("above 100") << QByteArray("250") << 100;
+        QTest::newRow("negative") << QByteArray("-5") << 100;
+        QTest::newRow("a fraction") << QByteArray("50.5") << 100;
+        QTest::newRow("words") << QByteArray("loud") << 100;
+        QTest::newRow("a list") << QByteArray("20, 30") << 100;
+        QTest::newRow("huge number") << QByteArray("99999999999999999999") << 100;
+    }
+    void readsTheVolume()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, volume);
+        QByteArray content("[hotkeys]\nglobal=true\n");
+        if (!value.isEmpty())
+            content += "[audio]\nvolume=" + value + "\n";
+        const QString path = writeFile(content);
+        QVERIFY(!path.isEmpty());
+        const Settings settings(path);
+        QCOMPARE(settings.volume(), volume);
+        QCOMPARE(settings.globalHotkeys(), true);
+    }
+
     // A settings path that cannot be a file (a folder) gives defaults too.
     void unreadablePathGivesDefaults()
     {
@@ -99,12 +130,18 @@ private slots:
             settings.setGlobalHotkeys(true);
             settings.setGlobalHotkeys(true);
             settings.setHotkeyModifiers(Combination::Super);
+            QSignalSpy volume(&settings, &Settings::volumeChanged);
+            settings.setVolume(140); // brought inside: full, as it was
+            settings.setVolume(40);
+            settings.setVolume(40);
             QCOMPARE(global.count(), 1);
             QCOMPARE(modifiers.count(), 1);
+            QCOMPARE(volume.count(), 1);
         }
         const Settings again(path);
         QCOMPARE(again.globalHotkeys(), true);
         QCOMPARE(again.hotkeyModifiers(), Combination::Super);
+        QCOMPARE(again.volume(), 40);
     }
 
 private:

@@ -7,6 +7,8 @@
 #include "soundfixtures.h"
 
 #include <QFileInfo>
+
+#include <sys/stat.h>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,7 +36,10 @@ private slots:
                               sounds::twoTone(3.0) + QStringList{"-c:a", "pcm_f32le"});
         m_other = m_files.make(QStringLiteral("other.wav"),
                                sounds::noise(0.3, 7) + QStringList{"-c:a", "pcm_f32le"});
-        QVERIFY(!m_tone.isEmpty() && !m_long.isEmpty() && !m_other.isEmpty());
+        m_longNoise = m_files.make(QStringLiteral("longnoise.wav"),
+                                   sounds::noise(2.0, 3) + QStringList{"-c:a", "pcm_f32le"});
+        QVERIFY(!m_tone.isEmpty() && !m_long.isEmpty() && !m_other.isEmpty() &&
+                !m_longNoise.isEmpty());
     }
 
     void cleanupTestCase() { m_output.reset(); }
@@ -139,6 +144,210 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toULongLong(), voice->serial());
     }
 
+    // Two sounds together are exactly the sum of their samples: quiet sums
+    // lie in the limiter's straight part. Each reports its own end.
+    void twoSoundsPlayAsTheirSum()
+    {
+        const std::vector<float> first = sounds::decodeFile(m_tone);
+        const std::vector<float> second = sounds::decodeFile(m_other);
+        QVERIFY(sounds::peak(first) + sounds::peak(second) <= AudioOutput::limiterThreshold);
+        waitForMoreOutput(); // the end of an earlier sound is out of the way
+        const qint64 from = outputSize();
+        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        std::shared_ptr<Voice> a = m_output->sounds().prepare(m_tone, nullptr);
+        std::shared_ptr<Voice> b = m_output->sounds().prepare(m_other, nullptr);
+        m_output->start(a);
+        QTRY_VERIFY(a->playedFrames() > 0);
+        m_output->start(b, AudioOutput::Start::OnTop);
+        QVERIFY(m_output->isPlaying(a.get()) && m_output->isPlaying(b.get()));
+        QTRY_COMPARE(finished.count(), 2);
+        waitForMoreOutput();
+
+        const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+        const size_t start = sounds::firstSound(played) - sounds::firstSound(first);
+        // The second sound joined on a later period: find which.
+        auto sumsAt = [&](size_t offset) {
+            for (size_t i = 0; i < std::max(first.size(), offset + second.size()); ++i) {
+                const float x = i < first.size() ? first[i] : 0.0f;
+                const float y = i >= offset && i - offset < second.size() ? second[i - offset]
+                                                                          : 0.0f;
+                if (start + i >= played.size() || played[start + i] != x + y)
+                    return false;
+            }
+            return true;
+        };
+        bool found = false;
+        for (size_t offset = 0; offset < first.size() && !found; offset += 256 * 2)
+            found = sumsAt(offset);
+        QVERIFY(found);
+    }
+
+    // Loud sounds together are bent below full scale, never cut at it.
+    void loudSumsAreLimited()
+    {
+        // Steady levels, so that the sum is loud whenever the second joins.
+        const QString loud = m_files.make(
+            QStringLiteral("loud.wav"),
+            {"-f", "lavfi", "-i", "aevalsrc=0.6|-0.6:s=48000:d=1", "-c:a", "pcm_f32le"});
+        QVERIFY(!loud.isEmpty());
+        const qint64 from = outputSize();
+        std::shared_ptr<Voice> a = m_output->sounds().prepare(loud, nullptr);
+        std::shared_ptr<Voice> b = m_output->sounds().prepare(loud, nullptr);
+        m_output->start(a);
+        m_output->start(b, AudioOutput::Start::OnTop);
+        QTRY_VERIFY(b->playedFrames() > 48000 / 2);
+        m_output->stopAll();
+        waitForMoreOutput();
+        const float peak = sounds::peak(sounds::Folder::readFloats(m_outputPath, from));
+        QVERIFY(peak > AudioOutput::limiterThreshold);
+        QVERIFY(peak < 1.0f);
+    }
+
+    void limiterCurve_data()
+    {
+        QTest::addColumn<float>("in");
+        QTest::newRow("silence") << 0.0f;
+        QTest::newRow("quiet") << 0.25f;
+        QTest::newRow("at the threshold") << AudioOutput::limiterThreshold;
+        QTest::newRow("just above") << AudioOutput::limiterThreshold + 1e-4f;
+        QTest::newRow("full scale") << 1.0f;
+        QTest::newRow("eight sounds at full scale") << 8.0f;
+    }
+    // The straight part is the identity; above it the curve never passes
+    // full scale, keeps the sign and the order of loudness, with no jump.
+    void limiterCurve()
+    {
+        QFETCH(float, in);
+        const float out = AudioOutput::limit(in);
+        QCOMPARE(AudioOutput::limit(-in), -out);
+        if (in <= AudioOutput::limiterThreshold) {
+            QCOMPARE(out, in);
+            return;
+        }
+        QVERIFY(out <= 1.0f);
+        QVERIFY(out > AudioOutput::limiterThreshold);
+        QVERIFY(out <= in);
+        QVERIFY(AudioOutput::limit(in * 1.01f) >= out);
+        QVERIFY(in - out < 1.01f * (in - AudioOutput::limiterThreshold));
+    }
+
+    // A ninth sound stops the oldest; stopping all silences every one and
+    // none reports an end.
+    void aNinthSoundStopsTheOldest()
+    {
+        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        std::vector<std::shared_ptr<Voice>> voices;
+        for (int i = 0; i <= AudioOutput::maxVoices; ++i) {
+            voices.push_back(m_output->sounds().prepare(m_long, nullptr));
+            m_output->start(voices.back(), AudioOutput::Start::OnTop);
+        }
+        QCOMPARE(int(m_output->playing().size()), AudioOutput::maxVoices);
+        QVERIFY(!m_output->isPlaying(voices.front().get()));
+        for (size_t i = 1; i < voices.size(); ++i)
+            QVERIFY(m_output->isPlaying(voices[i].get()));
+        QTRY_VERIFY(voices.back()->playedFrames() > 4800);
+        const int64_t oldestAt = voices.front()->playedFrames();
+        const int64_t secondAt = voices[1]->playedFrames();
+        QTRY_VERIFY(voices[1]->playedFrames() > secondAt + 4800);
+        QCOMPARE(voices.front()->playedFrames(), oldestAt);
+
+        const qint64 from = outputSize();
+        m_output->stopAll();
+        QVERIFY(m_output->playing().empty());
+        waitForMoreOutput();
+        const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+        const size_t tail = played.size() - 10 * 256 * 2;
+        QCOMPARE(sounds::firstSound(played, tail), std::string::npos);
+        QCOMPARE(finished.count(), 0);
+    }
+
+    // The master volume scales the whole mix; 100 % leaves every sample as
+    // it was, 0 % gives exact zeros.
+    void volumeScalesTheSound_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<float>("factor");
+        QTest::newRow("full") << 100.0 << 1.0f;
+        QTest::newRow("half way") << 50.0 << 0.125f;
+        QTest::newRow("silent") << 0.0 << 0.0f;
+    }
+    void volumeScalesTheSound()
+    {
+        QFETCH(double, percent);
+        QFETCH(float, factor);
+        QCOMPARE(AudioOutput::gainOfVolume(percent), factor);
+        m_output->setMasterGain(AudioOutput::gainOfVolume(percent));
+        waitForMoreOutput(); // the ramp has ended
+        const std::vector<float> sound = sounds::decodeFile(m_tone);
+        const qint64 from = outputSize();
+        std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_tone, nullptr);
+        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        m_output->start(voice);
+        QVERIFY(finished.wait(5000));
+        waitForMoreOutput();
+        m_output->setMasterGain(1.0f);
+
+        const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+        if (factor == 0.0f) {
+            QCOMPARE(sounds::firstSound(played), std::string::npos);
+            return;
+        }
+        std::vector<float> scaled = sound;
+        for (float &sample : scaled)
+            sample *= factor;
+        const size_t start = sounds::firstSound(played) - sounds::firstSound(scaled);
+        QVERIFY(played.size() >= start + scaled.size());
+        QVERIFY(std::equal(scaled.begin(), scaled.end(), played.begin() + std::ptrdiff_t(start)));
+    }
+
+    // The position a voice reports is what the device has been given: never
+    // behind the output written so far, ahead of it by at most the period
+    // being written (plus what the disk driver's stdio buffer still holds:
+    // the file grows a block at a time), and at the end exactly the sound's
+    // length.
+    void positionFollowsTheOutput()
+    {
+        const std::vector<float> sound = sounds::decodeFile(m_longNoise);
+        const int64_t frames = int64_t(sound.size() / 2);
+        waitForMoreOutput();
+        const qint64 from = outputSize();
+        std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_longNoise, nullptr);
+        QCOMPARE(voice->durationFrames(), frames);
+        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        m_output->start(voice);
+        QTRY_VERIFY(voice->playedFrames() > 0);
+        const int period = m_output->periodFrames();
+        struct stat info
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(m_outputPath).constData(), &info), 0);
+        const int64_t block = int64_t(info.st_blksize) / int64_t(2 * sizeof(float));
+        QTRY_VERIFY(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from)) !=
+                    std::string::npos);
+        const qint64 startByte =
+            from + qint64(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from)) -
+                          sounds::firstSound(sound)) *
+                       qint64(sizeof(float));
+        auto written = [&] { return (outputSize() - startByte) / qint64(2 * sizeof(float)); };
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(60);
+            // Written before and after the reading: the device may take a
+            // period between them.
+            const int64_t before = written();
+            const int64_t reported = voice->playedFrames();
+            const int64_t after = written();
+            if (reported >= frames)
+                break;
+            QVERIFY2(before <= reported && reported <= after + block + period,
+                     qPrintable(QStringLiteral("reported %1, written %2 to %3")
+                                    .arg(reported)
+                                    .arg(before)
+                                    .arg(after)));
+        }
+        QVERIFY(finished.count() > 0 || finished.wait(5000));
+        QCOMPARE(voice->playedFrames(), frames);
+    }
+
 private:
     qint64 outputSize() const { return QFileInfo(m_outputPath).size(); }
 
@@ -159,7 +368,7 @@ private:
 
     sounds::Folder m_files;
     QString m_outputPath;
-    QString m_tone, m_long, m_other;
+    QString m_tone, m_long, m_other, m_longNoise;
     std::unique_ptr<AudioOutput> m_output;
 };
 

@@ -6,6 +6,7 @@
 #include "../audio/soundfixtures.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -279,6 +280,156 @@ private slots:
         player.playMusic("no such id");
         QCOMPARE(console.lines.size(), 2);
         QCOMPARE(library.playing(), QStringList{"乙"});
+    }
+
+    // Sounds on top: each keeps its own mark and prints its own end line;
+    // the others play on.
+    void soundsOnTopEndOnTheirOwn()
+    {
+        Library library({{"L", "长的", "A", m_long}, {"S", "短的", "B", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        player.playMusic("L");
+        QTRY_VERIFY(player.player());
+        AudioPlayer *first = player.player();
+        fixture::ConsoleCapture console;
+        QSignalSpy finished(&player, &AVPlayer::finished);
+        player.playMusicOnTop("S");
+        QCOMPARE(library.playing(), (QStringList{"长的", "短的"}));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(console.lines.filter("播放"), QStringList{"播放结束: 短的"});
+        QCOMPARE(library.playing(), QStringList{"长的"});
+        QVERIFY(first->isPlaying());
+        QCOMPARE(player.playingPlayers(), QList<AudioPlayer *>{first});
+    }
+
+    // Space stops every sound, one line each; a plain press replaces them
+    // all without a line.
+    void stopAndPlainPressEndEveryLayer_data()
+    {
+        QTest::addColumn<bool>("plainPress");
+        QTest::newRow("stop") << false;
+        QTest::newRow("plain press") << true;
+    }
+    void stopAndPlainPressEndEveryLayer()
+    {
+        QFETCH(bool, plainPress);
+        Library library({{"A", "甲", "A", m_long}, {"B", "乙", "B", m_long}, {"C", "丙", "C", m_long}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        player.playMusic("B");
+        player.playMusicOnTop("A");
+        QTRY_COMPARE(player.playingPlayers().size(), 2);
+        const QList<QPointer<AudioPlayer>> layers{player.playingPlayers()[0],
+                                                  player.playingPlayers()[1]};
+        fixture::ConsoleCapture console;
+        if (plainPress) {
+            player.playMusic("C");
+            QTRY_COMPARE(player.playingPlayers().size(), 1);
+            QCOMPARE(library.playing(), QStringList{"丙"});
+            QCOMPARE(console.lines.filter("播放"), QStringList());
+            QTRY_VERIFY(layers[0].isNull() && layers[1].isNull());
+            player.stop();
+            QCOMPARE(console.lines.filter("播放"), QStringList{"停止播放: 丙"});
+            return;
+        }
+        player.stop();
+        QCOMPARE(console.lines, (QStringList{"停止播放: 甲", "停止播放: 乙"}));
+        QCOMPARE(library.playing(), QStringList());
+        QVERIFY(player.playingPlayers().isEmpty());
+        QVERIFY(!m_output->isPlaying(nullptr) && m_output->playing().empty());
+    }
+
+    // A ninth sound on top stops the oldest, which loses its mark silently.
+    void aNinthSoundOnTopStopsTheOldest()
+    {
+        QList<Sound> sounds;
+        for (int i = 0; i <= AudioOutput::maxVoices; ++i)
+            sounds.append({QString::number(i), QStringLiteral("声%1").arg(i), {}, m_long});
+        Library library(sounds);
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        player.playMusicOnTop("0");
+        QTRY_VERIFY(player.player());
+        QPointer<AudioPlayer> oldest = player.player();
+        for (int i = 1; i < AudioOutput::maxVoices; ++i)
+            player.playMusicOnTop(QString::number(i));
+        QTRY_COMPARE(player.playingPlayers().size(), AudioOutput::maxVoices);
+        fixture::ConsoleCapture console;
+        player.playMusicOnTop(QString::number(AudioOutput::maxVoices));
+        QTRY_VERIFY(oldest.isNull());
+        QCOMPARE(player.playingPlayers().size(), AudioOutput::maxVoices);
+        QCOMPARE(int(m_output->playing().size()), AudioOutput::maxVoices);
+        QStringList expected;
+        for (int i = 1; i <= AudioOutput::maxVoices; ++i)
+            expected.append(QStringLiteral("声%1").arg(i));
+        QCOMPARE(library.playing(), expected);
+        QCOMPARE(console.lines.filter("播放"), QStringList());
+        player.stop();
+        QCOMPARE(console.lines.filter("停止播放").size(), AudioOutput::maxVoices);
+    }
+
+    // A sound on top that cannot be played takes only its own mark away.
+    void failedSoundOnTopLeavesTheOthers()
+    {
+        Library library({{"L", "长的", "A", m_long}, {"X", "坏的", "B", "missing.mp3"}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        player.playMusic("L");
+        QTRY_VERIFY(player.player());
+        QSignalSpy failed(&player, &AVPlayer::failed);
+        player.playMusicOnTop("X");
+        QCOMPARE(library.playing(), (QStringList{"长的", "坏的"}));
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(library.playing(), QStringList{"长的"});
+        QVERIFY(player.player()->isPlaying());
+        player.stop();
+    }
+
+    // The progress fields follow the newest sound from what the device has
+    // played, and go back to their starting values when nothing plays.
+    void progressFollowsTheNewestSound()
+    {
+        Library library({{"L", "长的", "A", m_long}, {"S", "短的", "B", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        QCOMPARE(player.currentTime(), QStringLiteral("00:00"));
+        QCOMPARE(player.durationTime(), QStringLiteral("00:00"));
+        QSignalSpy progress(&player, &AVPlayer::progressChanged);
+        player.playMusic("L");
+        QTRY_VERIFY(player.current() > 0.2);
+        QCOMPARE(player.currentId(), QStringLiteral("L"));
+        QVERIFY(qAbs(player.duration() - 3.0) < 0.1);
+        QCOMPARE(player.durationTime(), QStringLiteral("00:03"));
+        QVERIFY(player.current() <= player.player()->position() + 1e-9);
+        QVERIFY(player.remainingTime().startsWith(QStringLiteral("-0:0")));
+        QVERIFY(progress.count() > 1);
+
+        player.playMusicOnTop("S");
+        QTRY_COMPARE(player.currentId(), QStringLiteral("S"));
+        QVERIFY(player.duration() < 0.2);
+        QTRY_COMPARE(player.currentId(), QStringLiteral("L")); // S ended, L is newest again
+
+        player.stop();
+        QCOMPARE(player.current(), 0.0);
+        QCOMPARE(player.duration(), 0.0);
+        QCOMPARE(player.currentId(), QString());
+        QCOMPARE(player.remainingTime(), QString());
+        const int after = progress.count();
+        QTest::qWait(100);
+        QCOMPARE(progress.count(), after); // no polling while nothing plays
+    }
+
+    void clockTexts_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0.0 << "00:00";
+        QTest::newRow("part of a second") << 0.9 << "00:00";
+        QTest::newRow("minutes") << 125.5 << "02:05";
+        QTest::newRow("an hour") << 3600.0 << "60:00";
+        QTest::newRow("negative") << -3.0 << "00:00";
+    }
+    void clockTexts()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(AVPlayer::clockText(seconds), text);
     }
 
     // The board leaves its device closed until its window is up; a sound

@@ -176,6 +176,27 @@ private slots:
         QCOMPARE(board.keysSeen(), 0);
     }
 
+    // Shift with a hotkey plays its sound on top of what plays; the same key
+    // without Shift replaces every sound, as always.
+    void shiftPlaysOnTop()
+    {
+        Board board(m_sound, *m_output);
+        QTest::keyClick(board.window(), Qt::Key_A);
+        QTRY_COMPARE(board.player.playingPlayers().size(), 1);
+        fixture::ConsoleCapture console;
+        QTest::keyClick(board.window(), Qt::Key_2, Qt::ShiftModifier);
+        QCOMPARE(board.library.playing(), (QStringList{"甲", "二"}));
+        QTRY_COMPARE(board.player.playingPlayers().size(), 2);
+        QCOMPARE(console.lines.size(), 2);
+        QCOMPARE(board.keysSeen(), 0);
+
+        QTest::keyClick(board.window(), Qt::Key_2);
+        QCOMPARE(board.library.playing(), QStringList{"二"});
+        QTRY_COMPARE(board.player.playingPlayers().size(), 1);
+        QCOMPARE(console.lines.filter("播放"), QStringList());
+        board.player.stop();
+    }
+
     // In edit mode keys reach the focused field and play nothing.
     void editModePassesKeysOn()
     {

@@ -38,24 +38,34 @@ private slots:
     void clickOnATile_data()
     {
         QTest::addColumn<bool>("editMode");
+        QTest::addColumn<bool>("onTop");
         QTest::addColumn<bool>("plays");
-        QTest::newRow("plays outside edit mode") << false << true;
-        QTest::newRow("does nothing in edit mode") << true << false;
+        QTest::newRow("plays outside edit mode") << false << false << true;
+        QTest::newRow("does nothing in edit mode") << true << false << false;
+        QTest::newRow("Ctrl: plays on top") << false << true << true;
+        QTest::newRow("Ctrl: nothing in edit mode") << true << true << false;
     }
 
     void clickOnATile()
     {
         QFETCH(bool, editMode);
+        QFETCH(bool, onTop);
         QFETCH(bool, plays);
         Library library = makeLibrary();
         Store &store = library.store();
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
         TileActions playback(store, player);
+        store.markPlaying(*store.musicById(QStringLiteral("A"))); // A plays already
         store.setEditMode(editMode);
         fixture::ConsoleCapture console;
 
-        playback.click(QStringLiteral("B"));
+        if (onTop)
+            playback.clickOnTop(QStringLiteral("B"));
+        else
+            playback.click(QStringLiteral("B"));
         QCOMPARE(isPlaying(store, "B"), plays);
+        // Only a sound on top leaves the other mark; a plain click moves it.
+        QCOMPARE(isPlaying(store, "A"), !plays || onTop);
         QCOMPARE(console.lines.contains(QStringLiteral("音乐路径1: B.wav")), plays);
         player.stop();
     }

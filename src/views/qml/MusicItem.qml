@@ -36,6 +36,8 @@ Item {
 
     // A click on the tile itself (not on one of its icons).
     signal clicked()
+    // The same with Ctrl held: the sound goes on top of what plays.
+    signal clickedOnTop()
     // An icon of the edit-mode row: "play" (the play/pause icon), "delete",
     // "edit", "cut", "paste" or "favorite".
     // action: a TileAction value
@@ -73,7 +75,42 @@ Item {
         acceptedButtons: Qt.LeftButton
         hoverEnabled: !tile.editMode
         cursorShape: tile.editMode ? Qt.ArrowCursor : Qt.PointingHandCursor
-        onClicked: tile.clicked()
+        onClicked: mouse => (mouse.modifiers & Qt.ControlModifier) ? tile.clickedOnTop()
+                                                                   : tile.clicked()
+    }
+
+    // How far the newest sound is, on its tile only: a bar along the bottom
+    // edge and the time left. Loaded only there, so the other tiles do not
+    // follow the position at all.
+    Loader {
+        anchors.fill: parent
+        active: tile.isPlaying && !tile.gone && Board.player.currentId === tile.musicId
+                && Board.player.duration > 0
+        sourceComponent: Item {
+            Rectangle {
+                objectName: "progressBar"
+                x: fill.radius / 2
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 3
+                height: 3
+                radius: 1.5
+                width: (parent.width - fill.radius)
+                       * Math.min(1, Board.player.current / Board.player.duration)
+                color: tile.inkColor
+            }
+            Text {
+                objectName: "timeLeft"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: 8
+                anchors.bottomMargin: 8
+                text: Board.player.remainingTime
+                color: tile.inkColor
+                font.pixelSize: 11
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
     }
 
     // Feedback under the pointer: a touch of the ink colour over the fill,

@@ -123,6 +123,7 @@ Item {
             width: grid.cellWidth - GridLayoutMath.spacing
             height: GridLayoutMath.tileHeight
             onClicked: Board.tileActions.click(musicId)
+            onClickedOnTop: Board.tileActions.clickOnTop(musicId)
             onActionRequested: action => page.tileActionRequested(action, musicId)
         }
     }

@@ -57,6 +57,23 @@ Dialog {
                 Accessible.name: qsTr("组合键")
                 onActivated: index => root.settings.hotkeyModifiers = index
             }
+
+            Label {
+                text: qsTr("音量")
+            }
+            Slider {
+                objectName: "volumeSlider"
+                from: 0
+                to: 100
+                stepSize: 1
+                value: root.settings.volume
+                focusPolicy: Qt.NoFocus
+                Layout.preferredWidth: 160
+                Accessible.role: Accessible.Slider
+                Accessible.name: qsTr("音量")
+                // Applied while dragging, so the level is heard as it moves.
+                onMoved: root.settings.volume = Math.round(value)
+            }
         }
 
         Label {

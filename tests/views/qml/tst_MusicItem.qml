@@ -130,6 +130,35 @@ Item {
             compare(actionSpy.count, 0)
         }
 
+        SignalSpy {
+            id: onTopSpy
+            signalName: "clickedOnTop"
+        }
+
+        function test_ctrlClickAsksForASoundOnTop() {
+            const tile = makeTile()
+            onTopSpy.target = tile
+            onTopSpy.clear()
+            mouseClick(tile, tile.width / 2, tile.height / 2, Qt.LeftButton, Qt.ControlModifier)
+            compare(onTopSpy.count, 1)
+            compare(clickedSpy.count, 0)
+        }
+
+        // The bar and the time left show on the tile of the sound that plays,
+        // and on no other; they go when it stops.
+        function test_progressOnThePlayingTileOnly() {
+            const playing = makeTile({ musicId: "B0000002", isPlaying: true })
+            const other = createTemporaryObject(tileComponent, root,
+                                                { musicId: "B0000001", isPlaying: true, y: 100 })
+            Board.player.playMusic("B0000002")
+            tryVerify(() => findChild(playing, "progressBar") !== null, 5000)
+            tryVerify(() => findChild(playing, "progressBar").width > 0, 5000)
+            verify(/^-0:0[1-5]$/.test(findChild(playing, "timeLeft").text))
+            compare(findChild(other, "progressBar"), null)
+            Board.player.stop()
+            tryVerify(() => findChild(playing, "progressBar") === null)
+        }
+
         function test_editModeLayout() {
             const tile = makeTile({ editMode: true })
             waitForRendering(tile)
