@@ -38,9 +38,7 @@ Item {
     signal clicked()
     // The same with Ctrl held: the sound goes on top of what plays.
     signal clickedOnTop()
-    // An icon of the edit-mode row: "play" (the play/pause icon), "delete",
-    // "edit", "cut", "paste" or "favorite".
-    // action: a TileAction value
+    // An icon of the edit-mode row was clicked; action is a TileAction value.
     signal actionRequested(int action)
 
     implicitWidth: 150

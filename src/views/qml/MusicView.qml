@@ -33,9 +33,7 @@ Item {
     // The delete confirmation, once it has been asked for.
     readonly property var deleteConfirmation: deleteConfirmationLoader.item
 
-    // An edit-mode icon was clicked on a tile: "play", "delete", "edit",
-    // "cut", "paste" or "favorite".
-    // action: a TileAction value
+    // An edit-mode icon was clicked on a tile; action is a TileAction value.
     signal tileActionRequested(int action, string musicId)
 
     function openAddSheet() {
