@@ -4,6 +4,11 @@
 // PulseAudio server with a null sink, started here for the purpose), and the
 // cost of a key press on a 10,000-sound library.
 //
+// With the virtual microphone on: key press to the sound's first sample in a
+// recording of "Vornelle 麦克风", and the delay from a microphone into it
+// (a burst played into a null sink whose monitor, remapped, is the
+// microphone; recorded both at the microphone and at "Vornelle 麦克风").
+//
 // Run by hand: build/bench/board/bench_playback. The sound files are made
 // with ffmpeg on the first run and kept in <build>/bench-data (the hour-long
 // one takes about half a minute to make).
@@ -17,6 +22,10 @@
 #include "board/avplayer.h"
 #include "board/keymonitor.h"
 #include "audio/soundsource.h"
+#include "audio/calltap.h"
+#include "audio/pulsecontrol.h"
+
+#include <pulse/pulseaudio.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +48,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -216,13 +226,164 @@ void measure(benchmark::State &state, Rig &rig, const std::function<QString(int)
     rig.mainThreadMs.clear();
 }
 
+// Records a device at the lowest latency the server gives and notes when
+// the first loud sample after arm() was captured: its chunk's arrival, less
+// the samples that follow it in the chunk.
+class ArrivalWatch
+{
+public:
+    explicit ArrivalWatch(const QString &source)
+    {
+        m_loop = pa_threaded_mainloop_new();
+        pa_threaded_mainloop_start(m_loop);
+        pa_threaded_mainloop_lock(m_loop);
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "bench-watch");
+        pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+        pa_threaded_mainloop_unlock(m_loop);
+        for (int i = 0; i < 500 && state() != PA_CONTEXT_READY; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pa_threaded_mainloop_lock(m_loop);
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 1};
+        m_stream = pa_stream_new(m_context, "bench-watch", &spec, nullptr);
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.fragsize = 48 * 4; // a millisecond
+        pa_stream_set_read_callback(m_stream, &ArrivalWatch::readable, this);
+        pa_stream_connect_record(m_stream, source.toUtf8().constData(), &attr,
+                                 PA_STREAM_ADJUST_LATENCY);
+        pa_threaded_mainloop_unlock(m_loop);
+    }
+    ~ArrivalWatch()
+    {
+        pa_threaded_mainloop_lock(m_loop);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+
+    void arm()
+    {
+        m_seenTicks.store(0);
+        m_armed.store(true);
+    }
+    std::optional<Clock::time_point> seen() const
+    {
+        const Clock::rep ticks = m_seenTicks.load();
+        if (ticks == 0)
+            return std::nullopt;
+        return Clock::time_point(Clock::duration(ticks));
+    }
+    std::optional<Clock::time_point> waitSeen(int ms) const
+    {
+        for (int i = 0; i < ms && !seen(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return seen();
+    }
+
+private:
+    pa_context_state_t state()
+    {
+        pa_threaded_mainloop_lock(m_loop);
+        const pa_context_state_t s = pa_context_get_state(m_context);
+        pa_threaded_mainloop_unlock(m_loop);
+        return s;
+    }
+
+    static void readable(pa_stream *stream, size_t, void *self)
+    {
+        auto *watch = static_cast<ArrivalWatch *>(self);
+        const Clock::time_point now = Clock::now();
+        const void *data = nullptr;
+        size_t bytes = 0;
+        while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 &&
+               bytes > 0) {
+            if (data && watch->m_armed.load()) {
+                const auto *samples = static_cast<const float *>(data);
+                const size_t n = bytes / sizeof(float);
+                for (size_t i = 0; i < n; ++i) {
+                    if (std::abs(samples[i]) > 0.02f) {
+                        const auto after = std::chrono::microseconds((n - i) * 1000000 / 48000);
+                        watch->m_seenTicks.store((now - after).time_since_epoch().count());
+                        watch->m_armed.store(false);
+                        break;
+                    }
+                }
+            }
+            pa_stream_drop(stream);
+        }
+    }
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    std::atomic<bool> m_armed{false};
+    std::atomic<Clock::rep> m_seenTicks{0};
+};
+
+// The virtual microphone on, carrying the bench's microphone; off again
+// when it goes.
+struct VirtualMic
+{
+    explicit VirtualMic(AudioOutput &output) : m_output(output)
+    {
+        m_output.setCallTap(&tap);
+        control.start(output.rate());
+        control.setVirtualMic(true, QStringLiteral("bench_mic"));
+        for (int i = 0; i < 500 && control.micState() != PulseControl::MicState::On; ++i)
+            settle(10);
+        settle(500);
+    }
+    ~VirtualMic()
+    {
+        control.setVirtualMic(false, {});
+        settle(300);
+        m_output.setCallTap(nullptr);
+    }
+    bool isOn() const { return control.micState() == PulseControl::MicState::On; }
+
+    AudioOutput &m_output;
+    CallTap tap;
+    PulseControl control{&tap};
+};
+
+// A short loud burst into the bench's microphone.
+void burstIntoMic()
+{
+    static const QByteArray burst = [] {
+        QByteArray bytes(4800 * int(sizeof(float)), Qt::Uninitialized);
+        auto *samples = reinterpret_cast<float *>(bytes.data());
+        for (int i = 0; i < 4800; ++i)
+            samples[i] = 0.5f * float(std::sin(2 * M_PI * 1000 * i / 48000.0));
+        return bytes;
+    }();
+    QProcess pacat;
+    pacat.start(QStringLiteral("pacat"),
+                {"--raw", "--format=float32le", "--channels=1", "--rate=48000",
+                 "--latency-msec=5", "-d", "bench_mic_in"});
+    pacat.waitForStarted();
+    pacat.write(burst);
+    pacat.closeWriteChannel();
+    pacat.waitForFinished(3000);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    PulseServer pulse;
+    PulseServer pulse({QStringLiteral("module-null-sink sink_name=vornelle_bench rate=48000"),
+                       // the microphone: what is played into bench_mic_in
+                       QStringLiteral("module-null-sink sink_name=bench_mic_in rate=48000"),
+                       QStringLiteral("module-remap-source source_name=bench_mic "
+                                      "master=bench_mic_in.monitor")});
+    pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vornelle_bench")});
     QGuiApplication app(argc, argv);
     console::setSink([](const QString &) {}); // the console lines cost nothing to show here
 
@@ -325,6 +486,100 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 
+    // The user's output with the virtual microphone on: the call side's copy
+    // is made at the end of each period.
+    std::unique_ptr<VirtualMic> mic;
+    benchmark::RegisterBenchmark("virtual_mic/press_to_sound_on_the_output",
+                                 [&](benchmark::State &state) {
+                                     mic = std::make_unique<VirtualMic>(output);
+                                     if (!mic->isOn()) {
+                                         state.SkipWithError("no virtual microphone");
+                                         return;
+                                     }
+                                     rig.bind(sounds.shortClip);
+                                     measure(
+                                         state, rig, [&](int) { return sounds.shortClip; }, 20);
+                                 })
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
+    // Key press to the first sample recorded from "Vornelle 麦克风".
+    benchmark::RegisterBenchmark(
+        "virtual_mic/press_to_sound_in_the_call",
+        [&](benchmark::State &state) {
+            if (!mic || !mic->isOn()) {
+                state.SkipWithError("no virtual microphone");
+                return;
+            }
+            ArrivalWatch watch(PulseControl::virtualMicName());
+            settle(500);
+            rig.bind(sounds.shortClip);
+            std::vector<double> ms;
+            for (auto _ : state) {
+                rig.player.stop();
+                settle(150); // silence in the call before the press
+                watch.arm();
+                const Clock::time_point pressed = Clock::now();
+                QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+                QCoreApplication::sendEvent(&rig.window, &event);
+                const auto seen = watch.waitSeen(2000);
+                if (!seen) {
+                    state.SkipWithError("the sound never reached the call");
+                    return;
+                }
+                const double latency =
+                    std::chrono::duration<double, std::milli>(*seen - pressed).count();
+                state.SetIterationTime(latency / 1000.0);
+                ms.push_back(latency);
+            }
+            rig.player.stop();
+            state.counters["median_ms"] = quantile(ms, 0.5);
+            state.counters["p99_ms"] = quantile(ms, 0.99);
+            state.counters["max_ms"] = quantile(ms, 1.0);
+        })
+        ->Iterations(100)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
+    // The microphone's delay into "Vornelle 麦克风": a burst seen at the
+    // microphone, then in the call.
+    benchmark::RegisterBenchmark(
+        "virtual_mic/microphone_to_the_call",
+        [&](benchmark::State &state) {
+            if (!mic || !mic->isOn()) {
+                state.SkipWithError("no virtual microphone");
+                return;
+            }
+            ArrivalWatch atMic(QStringLiteral("bench_mic"));
+            ArrivalWatch inCall(PulseControl::virtualMicName());
+            settle(500);
+            std::vector<double> ms;
+            for (auto _ : state) {
+                settle(200);
+                atMic.arm();
+                inCall.arm();
+                burstIntoMic();
+                const auto first = atMic.waitSeen(2000);
+                const auto second = inCall.waitSeen(2000);
+                if (!first || !second) {
+                    state.SkipWithError("the burst was not heard");
+                    return;
+                }
+                const double delay =
+                    std::chrono::duration<double, std::milli>(*second - *first).count();
+                state.SetIterationTime(std::max(delay, 0.0) / 1000.0);
+                ms.push_back(delay);
+            }
+            state.counters["median_ms"] = quantile(ms, 0.5);
+            state.counters["p99_ms"] = quantile(ms, 0.99);
+            state.counters["max_ms"] = quantile(ms, 1.0);
+            mic.reset();
+        })
+        ->Iterations(40)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
     // The main thread's share of a key press on a large library: the search
     // through all 10,000 sounds, the marks, and starting a kept sound.
     benchmark::RegisterBenchmark("key_handling/10000_sounds/bound_to_the_last",
@@ -355,5 +610,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     large.reset();
+    mic.reset();
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "library/sqlitehelper.h"
 #include "library/store.h"
 #include "audio/audiooutput.h"
+#include "audio/calltap.h"
+#include "audio/pulsecontrol.h"
 #include "board/avplayer.h"
 #include "audio/decodermodule.h"
 #include "board/keymonitor.h"
@@ -36,7 +38,15 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     m_store = std::make_unique<Store>(m_sqlite->db());
     AudioOutput::Request output;
     output.openLater = true; // see preparePlayback()
+    m_callTap = std::make_unique<CallTap>();
     m_audioOutput = std::make_unique<AudioOutput>(output);
+    m_audioOutput->setCallTap(m_callTap.get());
+    m_audioServer = std::make_unique<PulseControl>(m_callTap.get(), output.rate);
+    m_outputDevices = std::make_unique<DeviceListModel>(*m_audioServer,
+                                                        DeviceListModel::Kind::Playback);
+    m_microphones = std::make_unique<DeviceListModel>(*m_audioServer,
+                                                      DeviceListModel::Kind::Capture);
+    wireAudioServer();
     m_player = std::make_unique<AVPlayer>(*m_store, resourcesPath, *m_audioOutput);
     // Hotkeys work from the first key press: the monitor watches the whole
     // application as soon as the library and the player exist.
@@ -62,6 +72,63 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     });
 }
 
+void Board::wireAudioServer()
+{
+    PulseControl *server = m_audioServer.get();
+    Settings *settings = m_settings.get();
+    server->setPreferredSink(settings->outputDevice());
+    server->setVirtualMic(settings->virtualMic(), settings->microphone());
+    m_callTap->setVolumePercent(settings->callVolume());
+    connect(settings, &Settings::outputDeviceChanged, server,
+            [server, settings] { server->setPreferredSink(settings->outputDevice()); });
+    const auto applyMic = [server, settings] {
+        server->setVirtualMic(settings->virtualMic(), settings->microphone());
+    };
+    connect(settings, &Settings::virtualMicChanged, server, applyMic);
+    connect(settings, &Settings::microphoneChanged, server, applyMic);
+    connect(settings, &Settings::callVolumeChanged, this,
+            [this] { m_callTap->setVolumePercent(m_settings->callVolume()); });
+    connect(server, &PulseControl::outputFellBack, this,
+            [this](PulseControl::Fallback why, const QString &device) {
+                onOutputFellBack(int(why), device);
+            });
+    connect(server, &PulseControl::micStateChanged, this, &Board::audioServerChanged);
+    connect(server, &PulseControl::connectedChanged, this, [this] {
+        // A server that went away took our stream with it; one that came
+        // after we settled for silence can play now.
+        if (m_audioServer->isConnected() && m_audioOutput->isOpen() &&
+            (m_audioOutput->isLost() || !m_audioOutput->fallbackReason().isEmpty()))
+            m_audioOutput->reopen();
+        emit audioServerChanged();
+    });
+}
+
+void Board::onOutputFellBack(int why, const QString &device)
+{
+    if (PulseControl::Fallback(why) == PulseControl::Fallback::Disconnected)
+        emit notice(tr("输出设备已断开，改用系统默认"));
+    else
+        emit notice(tr("无法使用输出设备 %1，改用系统默认").arg(device));
+}
+
+bool Board::virtualMicAvailable() const
+{
+    return m_audioServer->isConnected()
+           && m_audioServer->micState() != PulseControl::MicState::Unavailable;
+}
+
+QString Board::virtualMicProblem() const
+{
+    if (!m_audioServer->isConnected()) {
+        const QString why = m_audioServer->serverProblem();
+        const QString text = tr("没有可用的音频服务器（PulseAudio 或 PipeWire）");
+        return why.isEmpty() ? text : text + QStringLiteral("：") + why;
+    }
+    if (m_audioServer->micState() == PulseControl::MicState::Unavailable)
+        return tr("音频服务器拒绝创建虚拟麦克风：%1").arg(m_audioServer->micProblem());
+    return {};
+}
+
 Board::~Board()
 {
     // Grabs and portal shortcuts go before the player they play through.
@@ -74,6 +141,7 @@ void Board::preparePlayback()
 {
     decodermodule::preload();
     m_audioOutput->open();
+    m_audioServer->start(m_audioOutput->rate());
     // A moment after the window is up, decode the built-in and hotkeyed
     // sounds into memory at idle priority, so their first press starts from
     // memory. Started from here, never before the first frame.

@@ -10,6 +10,7 @@
 #include "views/musicpagemodel.h"
 #include "views/musicsearchmodel.h"
 #include "views/notices.h"
+#include "views/devicelistmodel.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,6 +24,8 @@ class SQLiteHelper;
 class AudioOutput;
 class KeyMonitor;
 class BoardControl;
+class CallTap;
+class PulseControl;
 
 // Owns the application-wide objects, builds each with its collaborators and
 // makes them reachable from every window as the QML singleton `Board`.
@@ -39,6 +42,13 @@ class Board : public QObject
     Q_PROPERTY(QStringList categoryNames READ categoryNames CONSTANT)
     Q_PROPERTY(Settings *settings READ settings CONSTANT)
     Q_PROPERTY(GlobalHotkeys *globalHotkeys READ globalHotkeys CONSTANT)
+    // The audio server's playback devices ("系统默认" first) and capture
+    // devices ("无" first), for the settings' lists.
+    Q_PROPERTY(DeviceListModel *outputDevices READ outputDevices CONSTANT)
+    Q_PROPERTY(DeviceListModel *microphones READ microphones CONSTANT)
+    // Whether the virtual microphone can be switched on; when not, why.
+    Q_PROPERTY(bool virtualMicAvailable READ virtualMicAvailable NOTIFY audioServerChanged)
+    Q_PROPERTY(QString virtualMicProblem READ virtualMicProblem NOTIFY audioServerChanged)
 
 public:
     // documentsPath: where the working library lives; resourcesPath: the
@@ -76,6 +86,11 @@ public:
     BoardControl *control() const { return m_control.get(); }
     SearchIndex *searchIndex() const { return m_searchIndex.get(); }
     QStringList categoryNames() const;
+    PulseControl *audioServer() const { return m_audioServer.get(); }
+    DeviceListModel *outputDevices() const { return m_outputDevices.get(); }
+    DeviceListModel *microphones() const { return m_microphones.get(); }
+    bool virtualMicAvailable() const;
+    QString virtualMicProblem() const;
 
     // What each window, page or sheet keeps for itself, made here with its
     // collaborators and owned by the item that asks (owner), so QML never
@@ -87,10 +102,22 @@ public:
     Q_INVOKABLE MusicDraft *newDraft(QObject *owner) const;
     Q_INVOKABLE Notices *newNotices(QObject *owner) const;
 
+signals:
+    // Something every window says in its notice overlay (an error).
+    void notice(const QString &text);
+    void audioServerChanged();
+
 private:
+    void wireAudioServer();
+    void onOutputFellBack(int why, const QString &device);
+
     std::unique_ptr<SQLiteHelper> m_sqlite;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<CallTap> m_callTap; // outlives the output that writes it
     std::unique_ptr<AudioOutput> m_audioOutput;
+    std::unique_ptr<PulseControl> m_audioServer;
+    std::unique_ptr<DeviceListModel> m_outputDevices;
+    std::unique_ptr<DeviceListModel> m_microphones;
     std::unique_ptr<AVPlayer> m_player;
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<TileActions> m_tileActions;

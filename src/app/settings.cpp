@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "audio/pulsecontrol.h"
+
 #include <QMetaEnum>
 #include <QStandardPaths>
 
@@ -10,6 +12,22 @@ namespace {
 
 const QString globalHotkeysKey = QStringLiteral("hotkeys/global");
 const QString hotkeyModifiersKey = QStringLiteral("hotkeys/modifiers");
+const QString outputDeviceKey = QStringLiteral("audio/output");
+const QString virtualMicKey = QStringLiteral("call/virtualMic");
+const QString microphoneKey = QStringLiteral("call/microphone");
+const QString callVolumeKey = QStringLiteral("call/volume");
+
+// A device name as written by us: a plain string that could name a device.
+std::optional<QString> readDeviceName(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString name = value.toString().trimmed();
+    if (!name.isEmpty() && !Settings::isDeviceName(name))
+        return std::nullopt;
+    return name;
+}
+
 const QString volumeKey = QStringLiteral("audio/volume");
 
 // A whole number from first to last, written as digits; anything else
@@ -84,6 +102,58 @@ void Settings::load()
         m_hotkeyModifiers = *modifiers;
     if (const auto volume = readInt(m_file->value(volumeKey), 0, 100))
         m_volume = *volume;
+    if (const auto name = readDeviceName(m_file->value(outputDeviceKey)))
+        m_outputDevice = *name;
+    if (const auto on = readBool(m_file->value(virtualMicKey)))
+        m_virtualMic = *on;
+    if (const auto name = readDeviceName(m_file->value(microphoneKey)))
+        m_microphone = *name;
+    if (const auto percent = readInt(m_file->value(callVolumeKey), 0, 100))
+        m_callVolume = *percent;
+}
+
+bool Settings::isDeviceName(const QString &name)
+{
+    return PulseControl::isPlainDeviceName(name);
+}
+
+void Settings::setOutputDevice(const QString &name)
+{
+    const QString device = isDeviceName(name) ? name : QString();
+    if (device == m_outputDevice)
+        return;
+    m_outputDevice = device;
+    write(outputDeviceKey, device);
+    emit outputDeviceChanged();
+}
+
+void Settings::setVirtualMic(bool on)
+{
+    if (on == m_virtualMic)
+        return;
+    m_virtualMic = on;
+    write(virtualMicKey, on);
+    emit virtualMicChanged();
+}
+
+void Settings::setMicrophone(const QString &name)
+{
+    const QString device = isDeviceName(name) ? name : QString();
+    if (device == m_microphone)
+        return;
+    m_microphone = device;
+    write(microphoneKey, device);
+    emit microphoneChanged();
+}
+
+void Settings::setCallVolume(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    if (percent == m_callVolume)
+        return;
+    m_callVolume = percent;
+    write(callVolumeKey, percent);
+    emit callVolumeChanged();
 }
 
 void Settings::write(const QString &key, const QVariant &value)

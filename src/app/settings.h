@@ -31,6 +31,15 @@ class Settings : public QObject
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     // The modifier choices' labels, in enum order, for the sheet's list.
     Q_PROPERTY(QStringList hotkeyModifierLabels READ hotkeyModifierLabels CONSTANT)
+    // The playback device's stable name at the audio server; empty for the
+    // system default.
+    Q_PROPERTY(QString outputDevice READ outputDevice WRITE setOutputDevice NOTIFY
+                   outputDeviceChanged)
+    Q_PROPERTY(bool virtualMic READ virtualMic WRITE setVirtualMic NOTIFY virtualMicChanged)
+    // The capture device mixed into the virtual microphone; empty for none.
+    Q_PROPERTY(QString microphone READ microphone WRITE setMicrophone NOTIFY microphoneChanged)
+    // The call side's volume, 0 to 100 %.
+    Q_PROPERTY(int callVolume READ callVolume WRITE setCallVolume NOTIFY callVolumeChanged)
 
 public:
     // filePath: the settings file; it need not exist.
@@ -49,10 +58,27 @@ public:
     // Values outside 0-100 are brought inside.
     void setVolume(int percent);
 
+    QString outputDevice() const { return m_outputDevice; }
+    void setOutputDevice(const QString &name);
+    bool virtualMic() const { return m_virtualMic; }
+    void setVirtualMic(bool on);
+    QString microphone() const { return m_microphone; }
+    void setMicrophone(const QString &name);
+    int callVolume() const { return m_callVolume; }
+    void setCallVolume(int percent);
+
+    // Whether a text can be a device's stable name (what a server gives:
+    // letters, digits and ._:- only); anything else is no device.
+    static bool isDeviceName(const QString &name);
+
 signals:
     void volumeChanged();
     void globalHotkeysChanged();
     void hotkeyModifiersChanged();
+    void outputDeviceChanged();
+    void virtualMicChanged();
+    void microphoneChanged();
+    void callVolumeChanged();
 
 private:
     void load();
@@ -62,4 +88,8 @@ private:
     bool m_globalHotkeys = false;
     HotkeyModifiers::Combination m_hotkeyModifiers = HotkeyModifiers::Combination::CtrlAlt;
     int m_volume = 100;
+    QString m_outputDevice;
+    bool m_virtualMic = false;
+    QString m_microphone;
+    int m_callVolume = 100;
 };

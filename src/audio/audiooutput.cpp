@@ -1,5 +1,6 @@
 #include "audiooutput.h"
 
+#include "calltap.h"
 #include "soundsource.h"
 
 #include <QSocketNotifier>
@@ -56,9 +57,11 @@ struct AudioOutput::WakeFd
 namespace {
 
 // Opens the default device of whatever driver SDL picks (SDL_AUDIODRIVER
-// chooses one); 0 when there is none.
-SDL_AudioDeviceID openDevice(const AudioOutput::Request &request, SDL_AudioSpec *obtained,
-                             SDL_AudioCallback callback, void *userdata)
+// chooses one); 0 when there is none. keepRate: the rate asked for or none
+// (SDL converts), for a device opened again under sounds already decoded.
+SDL_AudioDeviceID openSdlDevice(const AudioOutput::Request &request, bool keepRate,
+                                SDL_AudioSpec *obtained, SDL_AudioCallback callback,
+                                void *userdata)
 {
     SDL_AudioSpec wanted{};
     wanted.freq = request.rate;
@@ -71,7 +74,8 @@ SDL_AudioDeviceID openDevice(const AudioOutput::Request &request, SDL_AudioSpec 
     // a different rate or period is taken as offered, since converting those
     // would add delay.
     return SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained,
-                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+                               (keepRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) |
+                                   SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
 }
 
 } // namespace
@@ -87,28 +91,29 @@ AudioOutput::AudioOutput(Request request, QObject *parent)
         open();
 }
 
-void AudioOutput::open()
+std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &request,
+                                                             bool keepRate,
+                                                             SDL_AudioSpec *obtained,
+                                                             QString *problem)
 {
-    if (m_openTried)
-        return;
-    m_openTried = true;
-
     // Qt handles the application's signals; SDL must not take over SIGINT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The name the audio server lists our stream by, and by which the
+    // server control finds it to move it to the chosen device.
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vornelle");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Vornelle");
 
     auto device = std::make_unique<Device>();
-    SDL_AudioSpec obtained{};
-    QString problem;
     auto tryOpen = [&] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            problem = QString::fromUtf8(SDL_GetError());
+            *problem = QString::fromUtf8(SDL_GetError());
             return false;
         }
         device->initialized = true;
-        device->id = openDevice(m_request, &obtained, &AudioOutput::callback, this);
+        device->id = openSdlDevice(request, keepRate, obtained, &AudioOutput::callback, this);
         if (device->id != 0)
             return true;
-        problem = QString::fromUtf8(SDL_GetError());
+        *problem = QString::fromUtf8(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device->initialized = false;
         return false;
@@ -117,13 +122,25 @@ void AudioOutput::open()
         // A machine without sound still runs the board: the dummy driver
         // keeps time like a device, so sounds start, end and clear their
         // marks as usual, only silently.
-        m_fallbackReason = problem;
+        m_fallbackReason = *problem;
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         tryOpen();
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (device->id == 0)
         device.reset();
+    return device;
+}
+
+void AudioOutput::open()
+{
+    if (m_openTried)
+        return;
+    m_openTried = true;
+
+    SDL_AudioSpec obtained{};
+    QString problem;
+    auto device = openDevice(m_request, false, &obtained, &problem);
 
     if (device) {
         m_rate = obtained.freq;
@@ -143,6 +160,35 @@ void AudioOutput::open()
     m_device = std::move(device);
     if (m_device)
         SDL_PauseAudioDevice(m_device->id, 0);
+    if (!m_fallbackReason.isEmpty())
+        emit fellBackToSilence(m_fallbackReason);
+}
+
+bool AudioOutput::isLost() const
+{
+    return m_device && SDL_GetAudioDeviceStatus(m_device->id) == SDL_AUDIO_STOPPED;
+}
+
+void AudioOutput::reopen()
+{
+    if (!m_openTried)
+        return;
+    // Closing joins the audio thread: until the new device starts, nothing
+    // else touches the voices, and the new callback goes on where the old
+    // one stopped.
+    m_device.reset();
+    Request request = m_request;
+    request.rate = m_rate;
+    request.periodFrames = m_periodFrames;
+    m_fallbackReason.clear();
+    SDL_AudioSpec obtained{};
+    QString problem;
+    m_device = openDevice(request, true, &obtained, &problem);
+    if (m_device) {
+        m_periodFrames = obtained.samples;
+        m_driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
+        SDL_PauseAudioDevice(m_device->id, 0);
+    }
     if (!m_fallbackReason.isEmpty())
         emit fellBackToSilence(m_fallbackReason);
 }
@@ -176,6 +222,8 @@ void SDLCALL AudioOutput::callback(void *self, Uint8 *stream, int bytes)
         out += n * 2;
         frames -= n;
     }
+    if (CallTap *tap = output->m_callTap.load(std::memory_order_acquire))
+        tap->write(reinterpret_cast<const float *>(stream), bytes / int(sizeof(float) * 2));
     if (output->m_wakePending) {
         output->m_wakePending = false;
         const uint64_t one = 1;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CallTap;
 class QSocketNotifier;
 class SoundSource;
 
@@ -68,6 +69,18 @@ public:
     // in for it; empty otherwise.
     QString fallbackReason() const { return m_fallbackReason; }
     bool isOpen() const;
+
+    // Main thread. Closes the device and opens it again at the same rate,
+    // playing on where it was: for an audio server that went away and came
+    // back, whose old stream is dead. Does nothing before open().
+    void reopen();
+    // Whether the device has stopped taking samples (its server went away).
+    bool isLost() const;
+
+    // Any thread. Where the callback copies each finished period for the
+    // call side; null for nowhere. The tap must outlive the output or be
+    // taken away first.
+    void setCallTap(CallTap *tap) { m_callTap.store(tap, std::memory_order_release); }
 
     // Main thread. Opens the device first if need be: decoded sounds are made
     // at the rate it gives.
@@ -151,6 +164,8 @@ private:
     struct WakeFd;
 
     static void SDLCALL callback(void *self, Uint8 *stream, int bytes);
+    std::unique_ptr<Device> openDevice(const Request &request, bool keepRate,
+                                       SDL_AudioSpec *obtained, QString *problem);
     void render(float *out, int frames) noexcept;
     void takeCommands() noexcept;
     void addVoice(Voice *voice) noexcept;
@@ -183,6 +198,7 @@ private:
 
     // Between the threads.
     SpscRing<Command> m_commands{1024};
+    std::atomic<CallTap *> m_callTap{nullptr};
     SpscRing<Retired> m_retired{1024};
     std::atomic<float> m_masterTarget{1.0f};
 

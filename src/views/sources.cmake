@@ -10,6 +10,7 @@ list(APPEND VORNELLE_SOURCES
   views/searchindex.cpp views/searchindex.h
   views/searchkey.cpp views/searchkey.h
   views/notices.cpp views/notices.h
+  views/devicelistmodel.cpp views/devicelistmodel.h
   views/tilelook.cpp views/tilelook.h
 )
 list(APPEND VORNELLE_QML_FILES

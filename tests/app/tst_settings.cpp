@@ -108,6 +108,57 @@ private slots:
         QCOMPARE(settings.globalHotkeys(), true);
     }
 
+    // The sound-routing fields: device names come from the audio server and
+    // go into its requests, so anything that could not be one is no device.
+    void readsTheSoundFieldsOnTheirOwn_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("virtualMic");
+        QTest::addColumn<QString>("microphone");
+        QTest::addColumn<int>("callVolume");
+
+        QTest::newRow("empty file") << QByteArray() << QString() << false << QString() << 100;
+        QTest::newRow("as written")
+            << QByteArray("[audio]\noutput=alsa_output.usb-Headset-00.analog-stereo\n"
+                          "[call]\nvirtualMic=true\nmicrophone=alsa_input.pci-0000_00_1f.3\n"
+                          "volume=40\n")
+            << QString("alsa_output.usb-Headset-00.analog-stereo") << true
+            << QString("alsa_input.pci-0000_00_1f.3") << 40;
+        QTest::newRow("missing keys")
+            << QByteArray("[call]\nvolume=0\n") << QString() << false << QString() << 0;
+        QTest::newRow("module arguments smuggled into a name")
+            << QByteArray("[audio]\noutput=\"x sink_name=evil\"\n[call]\nvirtualMic=true\n"
+                          "microphone=\"mic latency_msec=1\"\nvolume=55\n")
+            << QString() << true << QString() << 55;
+        QTest::newRow("volume out of range, switch as a number")
+            << QByteArray("[call]\nvolume=101\nvirtualMic=1\n") << QString() << false
+            << QString() << 100;
+        QTest::newRow("volume not a number")
+            << QByteArray("[call]\nvolume=loud\n") << QString() << false << QString() << 100;
+        QTest::newRow("a list where a name belongs")
+            << QByteArray("[audio]\noutput=a, b\n[call]\nvolume=-5\n") << QString() << false
+            << QString() << 100;
+        QTest::newRow("binary garbage")
+            << QByteArray("\x00\xff[call]\nvolume=\x01\x02\n[audio]\noutput=\xfe\xfd\n", 37)
+            << QString() << false << QString() << 100;
+    }
+    void readsTheSoundFieldsOnTheirOwn()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, output);
+        QFETCH(bool, virtualMic);
+        QFETCH(QString, microphone);
+        QFETCH(int, callVolume);
+        const QString path = writeFile(content);
+        QVERIFY(!path.isEmpty());
+        const Settings settings(path);
+        QCOMPARE(settings.outputDevice(), output);
+        QCOMPARE(settings.virtualMic(), virtualMic);
+        QCOMPARE(settings.microphone(), microphone);
+        QCOMPARE(settings.callVolume(), callVolume);
+    }
+
     // A settings path that cannot be a file (a folder) gives defaults too.
     void unreadablePathGivesDefaults()
     {
@@ -136,12 +187,23 @@ private slots:
             settings.setVolume(40);
             QCOMPARE(global.count(), 1);
             QCOMPARE(modifiers.count(), 1);
+            QSignalSpy callVolume(&settings, &Settings::callVolumeChanged);
+            settings.setOutputDevice(QStringLiteral("usb_headset"));
+            settings.setVirtualMic(true);
+            settings.setMicrophone(QStringLiteral("desk_mic"));
+            settings.setCallVolume(30);
+            settings.setCallVolume(30);
             QCOMPARE(volume.count(), 1);
+            QCOMPARE(callVolume.count(), 1);
         }
         const Settings again(path);
         QCOMPARE(again.globalHotkeys(), true);
         QCOMPARE(again.hotkeyModifiers(), Combination::Super);
         QCOMPARE(again.volume(), 40);
+        QCOMPARE(again.outputDevice(), QStringLiteral("usb_headset"));
+        QCOMPARE(again.virtualMic(), true);
+        QCOMPARE(again.microphone(), QStringLiteral("desk_mic"));
+        QCOMPARE(again.callVolume(), 30);
     }
 
 private:

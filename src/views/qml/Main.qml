@@ -112,6 +112,14 @@ ApplicationWindow {
         z: 100
     }
 
+    // What the board says from C++ (an output device gone, refused).
+    Connections {
+        target: Board
+        function onNotice(text) {
+            noticeOverlay.showError(text)
+        }
+    }
+
     Component.onCompleted: {
         if (Board.store.loadError !== "")
             noticeOverlay.showError(Board.store.loadError)

@@ -74,6 +74,85 @@ Dialog {
                 // Applied while dragging, so the level is heard as it moves.
                 onMoved: root.settings.volume = Math.round(value)
             }
+
+            Label {
+                text: qsTr("输出设备")
+            }
+            ComboBox {
+                objectName: "outputDeviceBox"
+                model: Board.outputDevices
+                textRole: "label"
+                valueRole: "name"
+                // A chosen device that is missing shows the default it is
+                // stood in by; the choice itself is kept until changed here.
+                // (count: read again when the devices change)
+                currentIndex: count >= 0 ? Board.outputDevices.rowOf(root.settings.outputDevice) : 0
+                focusPolicy: Qt.NoFocus
+                Layout.preferredWidth: 260
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: qsTr("输出设备")
+                onActivated: index => root.settings.outputDevice = Board.outputDevices.nameAt(index)
+            }
+
+            Label {
+                text: qsTr("虚拟麦克风")
+            }
+            RowLayout {
+                spacing: 8
+                Switch {
+                    objectName: "virtualMicSwitch"
+                    // Off stays reachable when the server refused, so a
+                    // refused switch can still be turned off.
+                    enabled: Board.virtualMicAvailable || checked
+                    checked: root.settings.virtualMic
+                    focusPolicy: Qt.NoFocus
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: qsTr("虚拟麦克风")
+                    onToggled: root.settings.virtualMic = checked
+                }
+                Label {
+                    objectName: "virtualMicProblem"
+                    visible: text.length > 0
+                    text: Board.virtualMicProblem
+                    color: "#C62828"
+                    wrapMode: Text.WordWrap
+                    Layout.preferredWidth: 200
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
+            Label {
+                text: qsTr("麦克风")
+            }
+            ComboBox {
+                objectName: "microphoneBox"
+                model: Board.microphones
+                textRole: "label"
+                valueRole: "name"
+                currentIndex: count >= 0 ? Board.microphones.rowOf(root.settings.microphone) : 0
+                focusPolicy: Qt.NoFocus
+                Layout.preferredWidth: 260
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: qsTr("麦克风")
+                onActivated: index => root.settings.microphone = Board.microphones.nameAt(index)
+            }
+
+            Label {
+                text: qsTr("通话音量")
+            }
+            Slider {
+                objectName: "callVolumeSlider"
+                from: 0
+                to: 100
+                stepSize: 1
+                value: root.settings.callVolume
+                focusPolicy: Qt.NoFocus
+                Layout.preferredWidth: 260
+                Accessible.role: Accessible.Slider
+                Accessible.name: qsTr("通话音量")
+                onMoved: root.settings.callVolume = Math.round(value)
+            }
         }
 
         Label {

@@ -35,7 +35,9 @@ Item {
         function test_everyControlIsNamed() {
             const sheet = makeSheet()
             compare(sheet.title, "设置")
-            for (const name of ["globalHotkeysSwitch", "hotkeyModifiersBox", "settingsDone"]) {
+            for (const name of ["globalHotkeysSwitch", "hotkeyModifiersBox", "settingsDone",
+                                "outputDeviceBox", "virtualMicSwitch", "microphoneBox",
+                                "callVolumeSlider"]) {
                 const control = findChild(sheet, name)
                 verify(control, name)
                 verify(control.Accessible.name.length > 0, name)
@@ -53,6 +55,23 @@ Item {
             verify(findChild(sheet, "globalHotkeysHint").text.indexOf("Super") >= 0)
             box.activated(1)
             compare(Board.settings.hotkeyModifiers, HotkeyModifiers.CtrlShift)
+        }
+
+        // No audio server runs here: the lists hold only their first rows,
+        // and the virtual microphone cannot be switched on, saying why.
+        function test_soundRowsWithoutAServer() {
+            const sheet = makeSheet()
+            const output = findChild(sheet, "outputDeviceBox")
+            compare(output.count, 1)
+            compare(output.currentText, "系统默认")
+            compare(findChild(sheet, "microphoneBox").currentText, "无")
+            verify(!findChild(sheet, "virtualMicSwitch").enabled)
+            verify(findChild(sheet, "virtualMicProblem").text.length > 0)
+            const slider = findChild(sheet, "callVolumeSlider")
+            compare(slider.value, 100)
+            Board.settings.callVolume = 35
+            compare(slider.value, 35)
+            Board.settings.callVolume = 100
         }
 
         function test_noGlobalHotkeysHere() {
