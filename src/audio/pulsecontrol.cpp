@@ -529,7 +529,7 @@ struct PulseControl::Impl
         const size_t frame = pa_frame_size(&spec);
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(frame * size_t(rate) * 20 / 1000);
+        attr.tlength = uint32_t(frame * size_t(rate) * 10 / 1000);
         attr.prebuf = uint32_t(frame * 256);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
