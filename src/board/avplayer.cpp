@@ -100,7 +100,7 @@ void AVPlayer::request(const QString &src, AudioOutput::Start how, const QString
     connect(raw, &AudioPlayer::ready, this, [this, raw] { onReady(raw); });
     connect(raw, &AudioPlayer::failed, this,
             [this, raw](const QString &reason) { onFailed(raw, reason); });
-    m_pending.push_back(Sound{std::move(player), src, id, how, {}});
+    m_pending.push_back(Sound{std::move(player), src, id, how, {}, ++m_requests});
 }
 
 AudioPlayer *AVPlayer::pendingPlayer() const
@@ -184,13 +184,22 @@ void AVPlayer::onReady(AudioPlayer *player)
     m_pending.erase(it);
     disconnect(player, nullptr, this, nullptr);
 
+    AudioOutput::Start how = sound.how;
     if (sound.how == AudioOutput::Start::Replace) {
-        // The sounds that play end without a stop line or an end notice;
-        // their records lost their marks to the caller's mark.
-        for (Sound &old : m_playing)
-            retire(std::move(old.player));
-        m_playing.clear();
-        sound.marks = m_store.playingIds();
+        // What played when this was asked for ends without a stop line or an
+        // end notice; its records lost their marks to the caller's mark. A
+        // sound put on top after this press, and ready sooner, stays.
+        std::vector<Sound> later;
+        for (Sound &old : m_playing) {
+            if (old.order > sound.order)
+                later.push_back(std::move(old));
+            else
+                retire(std::move(old.player));
+        }
+        m_playing = std::move(later);
+        if (!m_playing.empty())
+            how = AudioOutput::Start::OnTop;
+        sound.marks = m_store.playingIds() - heldMarks();
     } else {
         if (int(m_playing.size()) >= AudioOutput::maxVoices) {
             // The oldest makes room, silently, like a replaced sound; its
@@ -206,7 +215,6 @@ void AVPlayer::onReady(AudioPlayer *player)
     }
     retire(std::move(m_ended));
     connect(player, &AudioPlayer::didFinishPlaying, this, [this, player] { onFinished(player); });
-    const AudioOutput::Start how = sound.how;
     const QString src = sound.src;
     m_playing.push_back(std::move(sound));
     setNewest(player);

@@ -109,6 +109,7 @@ private:
         QString id; // the record it was pressed for; empty when played by path
         AudioOutput::Start how = AudioOutput::Start::Replace;
         QSet<QString> marks; // while playing: the records it holds marked
+        quint64 order = 0;   // when it was asked for: later presses have larger numbers
     };
 
     void request(const QString &src, AudioOutput::Start how, const QString &id);
@@ -133,6 +134,7 @@ private:
     // The newest sound's player once it has ended, kept for player().
     std::unique_ptr<AudioPlayer> m_ended;
     AudioPlayer *m_newest = nullptr;
+    quint64 m_requests = 0;
     // Sounds asked for before a later plain press and still being opened:
     // they never play, but a failure is still reported.
     std::vector<std::unique_ptr<AudioPlayer>> m_superseded;

@@ -35,7 +35,12 @@ private slots:
                                sounds::twoTone(0.15) + QStringList{"-c:a", "pcm_s16le"});
         m_long = m_files.make(QStringLiteral("long.mp3"),
                               sounds::twoTone(3.0) + QStringList{"-c:a", "libmp3lame"});
-        QVERIFY(!m_short.isEmpty() && !m_long.isEmpty());
+        // Sounds that play together must still be playing when the last of
+        // them is ready, however slowly a loaded machine opens it; the dummy
+        // driver also runs ahead of the clock.
+        m_layer = m_files.make(QStringLiteral("layer.wav"),
+                               sounds::twoTone(30.0) + QStringList{"-c:a", "pcm_s16le"});
+        QVERIFY(!m_short.isEmpty() && !m_long.isEmpty() && !m_layer.isEmpty());
     }
 
     void cleanupTestCase() { m_output.reset(); }
@@ -286,7 +291,7 @@ private slots:
     // the others play on.
     void soundsOnTopEndOnTheirOwn()
     {
-        Library library({{"L", "长的", "A", m_long}, {"S", "短的", "B", m_short}});
+        Library library({{"L", "长的", "A", m_layer}, {"S", "短的", "B", m_short}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusic("L");
         QTRY_VERIFY(player.player());
@@ -313,7 +318,7 @@ private slots:
     void stopAndPlainPressEndEveryLayer()
     {
         QFETCH(bool, plainPress);
-        Library library({{"A", "甲", "A", m_long}, {"B", "乙", "B", m_long}, {"C", "丙", "C", m_long}});
+        Library library({{"A", "甲", "A", m_layer}, {"B", "乙", "B", m_layer}, {"C", "丙", "C", m_layer}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusic("B");
         player.playMusicOnTop("A");
@@ -343,7 +348,7 @@ private slots:
     {
         QList<Sound> sounds;
         for (int i = 0; i <= AudioOutput::maxVoices; ++i)
-            sounds.append({QString::number(i), QStringLiteral("声%1").arg(i), {}, m_long});
+            sounds.append({QString::number(i), QStringLiteral("声%1").arg(i), {}, m_layer});
         Library library(sounds);
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusicOnTop("0");
@@ -369,7 +374,7 @@ private slots:
     // A sound on top that cannot be played takes only its own mark away.
     void failedSoundOnTopLeavesTheOthers()
     {
-        Library library({{"L", "长的", "A", m_long}, {"X", "坏的", "B", "missing.mp3"}});
+        Library library({{"L", "长的", "A", m_layer}, {"X", "坏的", "B", "missing.mp3"}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusic("L");
         QTRY_VERIFY(player.player());
@@ -386,7 +391,7 @@ private slots:
     // played, and go back to their starting values when nothing plays.
     void progressFollowsTheNewestSound()
     {
-        Library library({{"L", "长的", "A", m_long}, {"S", "短的", "B", m_short}});
+        Library library({{"L", "长的", "A", m_layer}, {"S", "短的", "B", m_short}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         QCOMPARE(player.currentTime(), QStringLiteral("00:00"));
         QCOMPARE(player.durationTime(), QStringLiteral("00:00"));
@@ -394,10 +399,10 @@ private slots:
         player.playMusic("L");
         QTRY_VERIFY(player.current() > 0.2);
         QCOMPARE(player.currentId(), QStringLiteral("L"));
-        QVERIFY(qAbs(player.duration() - 3.0) < 0.1);
-        QCOMPARE(player.durationTime(), QStringLiteral("00:03"));
+        QVERIFY(qAbs(player.duration() - 30.0) < 0.1);
+        QCOMPARE(player.durationTime(), QStringLiteral("00:30"));
         QVERIFY(player.current() <= player.player()->position() + 1e-9);
-        QVERIFY(player.remainingTime().startsWith(QStringLiteral("-0:0")));
+        QVERIFY(player.remainingTime().startsWith(QStringLiteral("-0:")));
         QVERIFY(progress.count() > 1);
 
         player.playMusicOnTop("S");
@@ -459,7 +464,7 @@ private slots:
 private:
     sounds::Folder m_files;
     QTemporaryDir m_resources;
-    QString m_builtin, m_short, m_long;
+    QString m_builtin, m_short, m_long, m_layer;
     std::unique_ptr<AudioOutput> m_output;
 };
 
