@@ -1,0 +1,192 @@
+#include "scenegraph.h"
+
+#include <EGL/egl.h>
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace scenegraph {
+
+bool isSoftwareRasterizer(QStringView renderer)
+{
+    for (const char *name : {"llvmpipe", "softpipe", "swrast"}) {
+        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool userChoseBackend(const QProcessEnvironment &env)
+{
+    // QMLSCENE_DEVICE is the older name Qt still reads.
+    for (const char *name : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "QSG_RHI_BACKEND"}) {
+        if (!env.value(QLatin1String(name)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString platformName(const QProcessEnvironment &env)
+{
+    // "xcb:option=value;wayland": the first platform, without its options.
+    const QString asked = env.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!asked.isEmpty())
+        return asked.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
+    if (env.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland") &&
+        !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return QStringLiteral("wayland");
+    if (!env.value(QStringLiteral("DISPLAY")).isEmpty())
+        return QStringLiteral("xcb");
+    return {};
+}
+
+Choice choose(const QProcessEnvironment &env, const QString &renderer)
+{
+    if (userChoseBackend(env))
+        return Choice::AsConfigured;
+    return isSoftwareRasterizer(renderer) ? Choice::Software : Choice::AsConfigured;
+}
+
+namespace {
+
+// In the child: makes a context on the window system's EGL display and
+// writes GL_RENDERER to fd. Everything is looked up at run time, so that the
+// board links no OpenGL library for it.
+[[noreturn]] void probeAndExit(int fd, const char *eglPlatform)
+{
+    // The driver's complaints are not the board's.
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        dup2(devNull, STDERR_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+    }
+    setenv("EGL_PLATFORM", eglPlatform, 1);
+    void *library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        _exit(1);
+    const auto getProcAddress =
+        reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(library, "eglGetProcAddress"));
+    if (!getProcAddress)
+        _exit(1);
+    const auto getDisplay =
+        reinterpret_cast<PFNEGLGETDISPLAYPROC>(getProcAddress("eglGetDisplay"));
+    const auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(getProcAddress("eglInitialize"));
+    const auto bindApi = reinterpret_cast<PFNEGLBINDAPIPROC>(getProcAddress("eglBindAPI"));
+    const auto chooseConfig =
+        reinterpret_cast<PFNEGLCHOOSECONFIGPROC>(getProcAddress("eglChooseConfig"));
+    const auto createContext =
+        reinterpret_cast<PFNEGLCREATECONTEXTPROC>(getProcAddress("eglCreateContext"));
+    const auto createPbuffer =
+        reinterpret_cast<PFNEGLCREATEPBUFFERSURFACEPROC>(getProcAddress("eglCreatePbufferSurface"));
+    const auto makeCurrent =
+        reinterpret_cast<PFNEGLMAKECURRENTPROC>(getProcAddress("eglMakeCurrent"));
+    using GetString = const unsigned char *(*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(getProcAddress("glGetString"));
+    if (!getDisplay || !initialize || !bindApi || !chooseConfig || !createContext ||
+        !createPbuffer || !makeCurrent || !getString)
+        _exit(1);
+
+    EGLDisplay display = getDisplay(EGL_DEFAULT_DISPLAY);
+    if (display == EGL_NO_DISPLAY || !initialize(display, nullptr, nullptr) ||
+        !bindApi(EGL_OPENGL_ES_API))
+        _exit(1);
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configs = 0;
+    if (!chooseConfig(display, configAttributes, &config, 1, &configs) || configs < 1)
+        _exit(1);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = createContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    EGLSurface surface = createPbuffer(display, config, surfaceAttributes);
+    if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE ||
+        !makeCurrent(display, surface, surface, context))
+        _exit(1);
+    constexpr unsigned int glRenderer = 0x1F01; // GL_RENDERER
+    const auto *name = reinterpret_cast<const char *>(getString(glRenderer));
+    if (!name)
+        _exit(1);
+    const size_t length = strnlen(name, 512);
+    const bool written = write(fd, name, length) == ssize_t(length);
+    _exit(written ? 0 : 1);
+}
+
+} // namespace
+
+RendererProbe::~RendererProbe()
+{
+    reap();
+}
+
+void RendererProbe::start(const QProcessEnvironment &env)
+{
+    if (m_child > 0 || userChoseBackend(env))
+        return;
+    const QString platform = platformName(env);
+    const char *eglPlatform = platform == QLatin1String("xcb")       ? "x11"
+                              : platform == QLatin1String("wayland") ? "wayland"
+                                                                     : nullptr;
+    if (!eglPlatform)
+        return;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        probeAndExit(fds[1], eglPlatform);
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        return;
+    }
+    m_child = child;
+    m_pipe = fds[0];
+}
+
+QString RendererProbe::renderer(int timeoutMs)
+{
+    if (m_read || m_pipe < 0)
+        return m_renderer;
+    m_read = true;
+    QByteArray answer;
+    QDeadlineTimer deadline(timeoutMs);
+    pollfd fd{m_pipe, POLLIN, 0};
+    while (poll(&fd, 1, int(deadline.remainingTime())) > 0) {
+        char buffer[256];
+        const ssize_t n = read(m_pipe, buffer, sizeof buffer);
+        if (n <= 0)
+            break; // the child has said all it will
+        answer.append(buffer, n);
+    }
+    m_renderer = QString::fromUtf8(answer).trimmed();
+    reap();
+    return m_renderer;
+}
+
+void RendererProbe::reap()
+{
+    if (m_pipe >= 0) {
+        close(m_pipe);
+        m_pipe = -1;
+    }
+    if (m_child > 0) {
+        // A driver that hangs is not waited for.
+        kill(m_child, SIGKILL);
+        waitpid(m_child, nullptr, 0);
+        m_child = 0;
+    }
+}
+
+} // namespace scenegraph
