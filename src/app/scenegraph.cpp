@@ -4,13 +4,17 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QList>
 
 #include <cstring>
+#include <string>
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,7 +65,23 @@ namespace {
 // In the child: makes a context on the window system's EGL display and
 // writes GL_RENDERER to fd. Everything is looked up at run time, so that the
 // board links no OpenGL library for it.
-[[noreturn]] void probeAndExit(int fd, const char *eglPlatform)
+// The answer is also kept in a small file for the next start; write then
+// rename, so that a reader never sees half of it.
+void remember(const char *file, const char *identity, const char *renderer)
+{
+    const std::string temporary = std::string(file) + ".new";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string text = std::string(identity) + '\n' + renderer + '\n';
+    const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    close(fd);
+    if (!written || rename(temporary.c_str(), file) != 0)
+        unlink(temporary.c_str());
+}
+
+[[noreturn]] void probeAndExit(int fd, const char *eglPlatform, const char *cacheFolder,
+                               const char *cacheFile, const char *identity)
 {
     // The driver's complaints are not the board's.
     const int devNull = open("/dev/null", O_WRONLY);
@@ -118,6 +138,11 @@ namespace {
         _exit(1);
     const size_t length = strnlen(name, 512);
     const bool written = write(fd, name, length) == ssize_t(length);
+    // Kept before the pipe closes (at exit): the parent reads to the end.
+    if (*cacheFile && !std::memchr(name, '\n', length)) {
+        mkdir(cacheFolder, 0700);
+        remember(cacheFile, identity, std::string(name, length).c_str());
+    }
     _exit(written ? 0 : 1);
 }
 
@@ -138,13 +163,30 @@ void RendererProbe::start(const QProcessEnvironment &env)
                                                                      : nullptr;
     if (!eglPlatform)
         return;
+    // The last answer for this display, if there is one, is used at once;
+    // the probe then only refreshes it for the next start.
+    const QString display = platform == QLatin1String("xcb")
+                                ? env.value(QStringLiteral("DISPLAY"))
+                                : env.value(QStringLiteral("WAYLAND_DISPLAY"));
+    const QByteArray identity = (platform + QLatin1Char(' ') + display).toUtf8();
+    QString cacheBase = env.value(QStringLiteral("XDG_CACHE_HOME"));
+    if (cacheBase.isEmpty() && !env.value(QStringLiteral("HOME")).isEmpty())
+        cacheBase = env.value(QStringLiteral("HOME")) + QStringLiteral("/.cache");
+    QByteArray cacheFolder, cacheFile;
+    if (!cacheBase.isEmpty() && !identity.contains('\n')) {
+        cacheFolder = QFile::encodeName(cacheBase + QStringLiteral("/Vornelle"));
+        cacheFile = cacheFolder + "/gl-renderer";
+        m_remembered = rememberedRenderer(QString::fromLocal8Bit(cacheFile), identity);
+    }
+
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        probeAndExit(fds[1], eglPlatform);
+        probeAndExit(fds[1], eglPlatform, cacheFolder.constData(), cacheFile.constData(),
+                     identity.constData());
     }
     close(fds[1]);
     if (child < 0) {
@@ -155,8 +197,21 @@ void RendererProbe::start(const QProcessEnvironment &env)
     m_pipe = fds[0];
 }
 
+QString RendererProbe::rememberedRenderer(const QString &file, const QByteArray &identity)
+{
+    QFile remembered(file);
+    if (!remembered.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = remembered.read(2048).split('\n');
+    if (lines.size() < 2 || lines.at(0) != identity)
+        return {};
+    return QString::fromUtf8(lines.at(1)).trimmed();
+}
+
 QString RendererProbe::renderer(int timeoutMs)
 {
+    if (!m_remembered.isEmpty())
+        return m_remembered;
     if (m_read || m_pipe < 0)
         return m_renderer;
     m_read = true;
@@ -183,8 +238,10 @@ void RendererProbe::reap()
     }
     if (m_child > 0) {
         // A driver that hangs is not waited for.
-        kill(m_child, SIGKILL);
-        waitpid(m_child, nullptr, 0);
+        if (waitpid(m_child, nullptr, WNOHANG) != m_child) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
         m_child = 0;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringView>
@@ -28,9 +29,12 @@ enum class Choice { AsConfigured, Software };
 [[nodiscard]] Choice choose(const QProcessEnvironment &env, const QString &renderer);
 
 // Asks the system for its OpenGL renderer in a child process, so that a
-// driver the board will not use is never loaded into it.
-// Started first thing and read just before the window is made, it runs while
-// the board starts. Only on X11 and Wayland, and only when the user has not
+// driver the board will not use is never loaded into it. Started first thing
+// and read just before the window is made, it runs while the board starts.
+// Loading a driver takes longer than the board takes to get there (llvmpipe:
+// a third of a second), so the answer is kept in the cache folder: a later
+// start on the same display uses the last answer at once while the probe
+// refreshes it. Only on X11 and Wayland, and only when the user has not
 // chosen a backend.
 class RendererProbe
 {
@@ -47,12 +51,15 @@ public:
     [[nodiscard]] QString renderer(int timeoutMs);
 
 private:
+    // The answer kept for this display (identity) by an earlier probe.
+    static QString rememberedRenderer(const QString &file, const QByteArray &identity);
     void reap();
 
     pid_t m_child = 0;
     int m_pipe = -1;
     bool m_read = false;
     QString m_renderer;
+    QString m_remembered;
 };
 
 } // namespace scenegraph

@@ -1,10 +1,12 @@
 // The choice of scene graph: software where the only OpenGL is a software
 // rasteriser, whatever the user chose otherwise; and the real probe, on an
-// Xvfb of the test's own (whose OpenGL is always Mesa's rasteriser).
+// Xvfb of the test's own (whose OpenGL is always Mesa's rasteriser), whose
+// answer a later start reuses.
 #include "app/scenegraph.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using scenegraph::Choice;
@@ -105,13 +107,24 @@ private slots:
         qunsetenv("QT_QUICK_BACKEND");
         qunsetenv("QSG_RHI_BACKEND");
         qunsetenv("QMLSCENE_DEVICE");
-        scenegraph::RendererProbe probe;
-        probe.start(QProcessEnvironment::systemEnvironment());
-        const QString renderer = probe.renderer(10000);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QTemporaryDir cache;
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+        QString renderer;
+        {
+            scenegraph::RendererProbe probe;
+            probe.start(QProcessEnvironment::systemEnvironment());
+            renderer = probe.renderer(10000);
+        }
+        // A later start on the same display answers from what was kept
+        // (here with no display to ask any more).
         xvfb.terminate();
         xvfb.waitForFinished(5000);
+        scenegraph::RendererProbe again;
+        again.start(QProcessEnvironment::systemEnvironment());
+        const QString remembered = again.renderer(0);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         QVERIFY2(scenegraph::isSoftwareRasterizer(renderer), qPrintable(renderer));
+        QCOMPARE(remembered, renderer);
     }
 
 private:
