@@ -1,7 +1,7 @@
 // Exec to first frame: the board (seed library, generated 10,000- and
 // 100,000-sound libraries) against a bare Qt Quick window, each started afresh
-// as a process under Xvfb, with the OpenGL scene graph and with the software
-// one. Reports wall time to the first frame with tiles, and the process's peak
+// as a process under Xvfb, with the OpenGL scene graph, with the software
+// one, and with the board's own choice. Reports wall time to the first frame with tiles, and the process's peak
 // resident memory once it has stayed up 10 s (the board's warm-up done);
 // ratios and differences to the bare window at the end.
 #include "benchlibrary.h"
@@ -274,7 +274,10 @@ int main(int argc, char **argv)
     software["QT_QUICK_BACKEND"] = "software";
     Environment opengl = x11;
     opengl["QSG_RHI_BACKEND"] = "opengl";
-    const std::vector<Platform> platforms = {{"xvfb-gl", opengl}, {"xvfb-software", software}};
+    // Unset: the board chooses for itself (from the renderer the first,
+    // untimed start found out and kept).
+    const std::vector<Platform> platforms = {
+        {"xvfb-gl", opengl}, {"xvfb-software", software}, {"xvfb-auto", x11}};
 
     for (const Platform &platform : platforms) {
         for (const Subject &subject : subjects) {
