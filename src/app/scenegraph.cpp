@@ -80,8 +80,21 @@ void remember(const char *file, const char *identity, const char *renderer)
         unlink(temporary.c_str());
 }
 
-[[noreturn]] void probeAndExit(int fd, const char *eglPlatform, const char *cacheFolder,
-                               const char *cacheFile, const char *identity)
+// The child stays connected to the display until the parent lets go of
+// `hold`, which it does once it has its own connection: an X server that
+// resets when its last client leaves (Xvfb does) would otherwise reset
+// right under the board's first connection.
+[[noreturn]] void exitWhenReleased(int hold, int code)
+{
+    char byte = 0;
+    while (read(hold, &byte, 1) > 0) {
+    }
+    _exit(code);
+}
+
+[[noreturn]] void probeAndExit(int fd, int hold, const char *eglPlatform,
+                               const char *cacheFolder, const char *cacheFile,
+                               const char *identity)
 {
     // The driver's complaints are not the board's.
     const int devNull = open("/dev/null", O_WRONLY);
@@ -138,12 +151,13 @@ void remember(const char *file, const char *identity, const char *renderer)
         _exit(1);
     const size_t length = strnlen(name, 512);
     const bool written = write(fd, name, length) == ssize_t(length);
-    // Kept before the pipe closes (at exit): the parent reads to the end.
+    // Kept before the pipe closes: the parent reads to the end.
     if (*cacheFile && !std::memchr(name, '\n', length)) {
         mkdir(cacheFolder, 0700);
         remember(cacheFile, identity, std::string(name, length).c_str());
     }
-    _exit(written ? 0 : 1);
+    close(fd);
+    exitWhenReleased(hold, written ? 0 : 1);
 }
 
 } // namespace
@@ -180,21 +194,31 @@ void RendererProbe::start(const QProcessEnvironment &env)
     }
 
     int fds[2];
+    int hold[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
+    if (pipe2(hold, O_CLOEXEC) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return;
+    }
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        probeAndExit(fds[1], eglPlatform, cacheFolder.constData(), cacheFile.constData(),
-                     identity.constData());
+        close(hold[1]);
+        probeAndExit(fds[1], hold[0], eglPlatform, cacheFolder.constData(),
+                     cacheFile.constData(), identity.constData());
     }
     close(fds[1]);
+    close(hold[0]);
     if (child < 0) {
         close(fds[0]);
+        close(hold[1]);
         return;
     }
     m_child = child;
     m_pipe = fds[0];
+    m_hold = hold[1];
 }
 
 QString RendererProbe::rememberedRenderer(const QString &file, const QByteArray &identity)
@@ -210,6 +234,8 @@ QString RendererProbe::rememberedRenderer(const QString &file, const QByteArray 
 
 QString RendererProbe::renderer(int timeoutMs)
 {
+    // Called once the board has its own connection to the display.
+    release();
     if (!m_remembered.isEmpty())
         return m_remembered;
     if (m_read || m_pipe < 0)
@@ -230,8 +256,17 @@ QString RendererProbe::renderer(int timeoutMs)
     return m_renderer;
 }
 
+void RendererProbe::release()
+{
+    if (m_hold >= 0) {
+        close(m_hold);
+        m_hold = -1;
+    }
+}
+
 void RendererProbe::reap()
 {
+    release();
     if (m_pipe >= 0) {
         close(m_pipe);
         m_pipe = -1;

@@ -47,16 +47,20 @@ public:
     // Forks the child; must run before the process has threads of its own.
     void start(const QProcessEnvironment &env);
     // The renderer's name, waiting at most timeoutMs for it; "" when there
-    // was no probe, no OpenGL, or no answer in time.
+    // was no probe, no OpenGL, or no answer in time. Call it once the
+    // board is connected to the display: the probe holds its connection
+    // until then.
     [[nodiscard]] QString renderer(int timeoutMs);
 
 private:
     // The answer kept for this display (identity) by an earlier probe.
     static QString rememberedRenderer(const QString &file, const QByteArray &identity);
+    void release();
     void reap();
 
     pid_t m_child = 0;
     int m_pipe = -1;
+    int m_hold = -1; // open while the child must keep its connection
     bool m_read = false;
     QString m_renderer;
     QString m_remembered;
