@@ -272,10 +272,18 @@ void RendererProbe::reap()
         m_pipe = -1;
     }
     if (m_child > 0) {
-        // A driver that hangs is not waited for.
-        if (waitpid(m_child, nullptr, WNOHANG) != m_child) {
-            kill(m_child, SIGKILL);
-            waitpid(m_child, nullptr, 0);
+        // A probe still at work (a board closed within a second of its
+        // start) gets a moment to finish, so that it leaves the display
+        // before the board does, as the last client; a driver that hangs
+        // is not waited for.
+        const QDeadlineTimer deadline(2000);
+        while (waitpid(m_child, nullptr, WNOHANG) == 0) {
+            if (deadline.hasExpired()) {
+                kill(m_child, SIGKILL);
+                waitpid(m_child, nullptr, 0);
+                break;
+            }
+            usleep(10000);
         }
         m_child = 0;
     }
