@@ -427,6 +427,30 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 
+    // Every built-in sound, each pressed for the first time once the
+    // background warm-up has made them ready (whole or their head).
+    QStringList builtIn;
+    const QDir soundDir(QStringLiteral(VORNELLE_DATA_DIR "/Sound"));
+    for (const QString &name : soundDir.entryList(QDir::Files, QDir::Name))
+        builtIn.append(soundDir.filePath(name));
+    if (!builtIn.isEmpty()) {
+        benchmark::RegisterBenchmark("press_to_sound/built_in_first_press_after_warm_up",
+                                     [&](benchmark::State &state) {
+                                         output.sounds().warm(builtIn);
+                                         while (!output.sounds().isWarmIdle())
+                                             settle(100);
+                                         state.counters["cache_MB"] =
+                                             double(output.sounds().cache().usedBytes()) / 1e6;
+                                         measure(
+                                             state, rig,
+                                             [&](int i) { return builtIn.at(i % builtIn.size()); },
+                                             100);
+                                     })
+            ->Iterations(builtIn.size())
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+
     benchmark::RegisterBenchmark("press_to_sound/cold_3s_mp3",
                                  [&](benchmark::State &state) {
                                      measure(

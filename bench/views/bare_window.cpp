@@ -1,8 +1,10 @@
 // The yardstick for the start-up benchmark: the least a Qt Quick window can
-// be. It quits at its first frame, reporting that frame as the board does.
+// be. It quits at its first frame, reporting that frame as the board does
+// (or that many milliseconds later with VORNELLE_STAY_AFTER_FIRST_FRAME_MS).
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -23,10 +25,18 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
+    const int stayMs = qEnvironmentVariableIntValue("VORNELLE_STAY_AFTER_FIRST_FRAME_MS");
+    bool reported = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [stayMs, &reported] {
+        if (reported)
+            return;
+        reported = true;
         std::fputs("first frame\n", stderr);
         std::fflush(stderr);
-        QCoreApplication::exit(0);
+        if (stayMs <= 0)
+            QCoreApplication::exit(0);
+        else
+            QTimer::singleShot(stayMs, qApp, [] { QCoreApplication::exit(0); });
     });
     return app.exec();
 }

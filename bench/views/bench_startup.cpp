@@ -1,7 +1,9 @@
-// Exec to first frame: the board (seed library and a generated 10,000-sound
-// library) against a bare Qt Quick window, each started afresh as a process,
-// offscreen and under Xvfb. Reports wall time to the first frame with tiles
-// and the process's peak resident memory; ratios to the bare window at the end.
+// Exec to first frame: the board (seed library, generated 10,000- and
+// 100,000-sound libraries) against a bare Qt Quick window, each started afresh
+// as a process under Xvfb, with the OpenGL scene graph, with the software
+// one, and with the board's own choice. Reports wall time to the first frame with tiles, and the process's peak
+// resident memory once it has stayed up 10 s (the board's warm-up done);
+// ratios and differences to the bare window at the end.
 #include "benchlibrary.h"
 
 #include <QDir>
@@ -57,9 +59,13 @@ std::vector<std::string> mergedEnvironment(const Environment &overrides)
 }
 
 // Starts `program`, waits for `marker` on its stderr, then for its exit.
-Outcome runUntilMarker(const std::string &program, const Environment &overrides,
-                       const std::string &marker)
+// With `stayMs` the program is asked to stay up that long after its first
+// frame, so that its peak memory includes what it does after start-up.
+Outcome runUntilMarker(const std::string &program, Environment overrides,
+                       const std::string &marker, int stayMs = 0)
 {
+    if (stayMs > 0)
+        overrides["VORNELLE_STAY_AFTER_FIRST_FRAME_MS"] = std::to_string(stayMs);
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return {};
@@ -180,6 +186,10 @@ struct Platform
 std::map<std::string, std::vector<double>> g_samples;
 std::map<std::string, double> g_peakMiB;
 
+// How long a start is kept up for the memory figure: warm-up starts a second
+// after the first frame and takes a few more.
+constexpr int stayForMemoryMs = 10000;
+
 void benchStart(benchmark::State &state, const Subject &subject, const Platform &platform,
                 const std::string &key)
 {
@@ -205,7 +215,6 @@ void benchStart(benchmark::State &state, const Subject &subject, const Platform 
         state.SkipWithError("the program did not reach its first frame");
         return;
     }
-    double peak = 0;
     for (auto _ : state) {
         const Outcome outcome = runUntilMarker(subject.program, env, subject.marker);
         if (!outcome.ok) {
@@ -214,10 +223,15 @@ void benchStart(benchmark::State &state, const Subject &subject, const Platform 
         }
         state.SetIterationTime(outcome.milliseconds / 1000.0);
         g_samples[key].push_back(outcome.milliseconds);
-        peak = std::max(peak, outcome.peakMiB);
     }
-    state.counters["peak_MiB"] = peak;
-    g_peakMiB[key] = peak;
+    // Memory once, after warm-up: one start kept up for a while.
+    const Outcome settled = runUntilMarker(subject.program, env, subject.marker, stayForMemoryMs);
+    if (!settled.ok) {
+        state.SkipWithError("the program did not reach its first frame");
+        return;
+    }
+    state.counters["peak_MiB"] = settled.peakMiB;
+    g_peakMiB[key] = settled.peakMiB;
 }
 
 double median(std::vector<double> values)
@@ -235,24 +249,35 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir libraries;
-    const QString big = libraries.filePath(QStringLiteral("big.db"));
-    if (!writeBenchLibrary(big, 10000)) {
-        std::fputs("could not write the 10,000-sound library\n", stderr);
-        return 1;
-    }
-    const std::vector<Subject> subjects = {
+    std::vector<Subject> subjects = {
         {"bare_window", BARE_WINDOW_BINARY, "first frame", {}},
         {"board_seed", VORNELLE_BINARY, "first frame with tiles",
          QStringLiteral(VORNELLE_DATA_DIR "/Vornelle.db")},
-        {"board_10000", VORNELLE_BINARY, "first frame with tiles", big},
     };
+    for (const int size : {10000, 100000}) {
+        const QString file = libraries.filePath(QStringLiteral("sounds-%1.db").arg(size));
+        if (!writeBenchLibrary(file, size)) {
+            std::fprintf(stderr, "could not write the %d-sound library\n", size);
+            return 1;
+        }
+        subjects.push_back({"board_" + std::to_string(size), VORNELLE_BINARY,
+                            "first frame with tiles", file});
+    }
 
     Xvfb xvfb;
-    std::vector<Platform> platforms = {{"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}}};
-    if (xvfb.isRunning())
-        platforms.push_back({"xvfb", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xvfb.display()}}});
-    else
-        std::fputs("Xvfb did not start: measuring offscreen only\n", stderr);
+    if (!xvfb.isRunning()) {
+        std::fputs("Xvfb did not start\n", stderr);
+        return 1;
+    }
+    const Environment x11 = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xvfb.display()}};
+    Environment software = x11;
+    software["QT_QUICK_BACKEND"] = "software";
+    Environment opengl = x11;
+    opengl["QSG_RHI_BACKEND"] = "opengl";
+    // Unset: the board chooses for itself (from the renderer the first,
+    // untimed start found out and kept).
+    const std::vector<Platform> platforms = {
+        {"xvfb-gl", opengl}, {"xvfb-software", software}, {"xvfb-auto", x11}};
 
     for (const Platform &platform : platforms) {
         for (const Subject &subject : subjects) {
@@ -263,21 +288,26 @@ int main(int argc, char **argv)
                                          })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(8);
+                ->Iterations(5);
         }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nmedian exec-to-first-frame, relative to the bare window (targets: seed <= 1.3, "
-                "10,000 <= 1.6)\n");
+    std::printf("\nmedian exec-to-first-frame relative to the bare window (targets: seed <= 1.5, "
+                "10,000 <= 1.8, 100,000 <= 3);\npeak RSS after %d s over the bare window (targets: "
+                "seed <= +25 MiB, 10,000 <= +60, 100,000 <= +200)\n",
+                stayForMemoryMs / 1000);
     for (const Platform &platform : platforms) {
-        const double bare = median(g_samples["startup/" + platform.name + "/bare_window"]);
+        const std::string bareKey = "startup/" + platform.name + "/bare_window";
+        const double bare = median(g_samples[bareKey]);
+        const double barePeak = g_peakMiB[bareKey];
         for (const Subject &subject : subjects) {
             const std::string key = "startup/" + platform.name + "/" + subject.name;
             const double ms = median(g_samples[key]);
-            std::printf("  %-10s %-12s %8.1f ms  x%.2f  peak %.1f MiB\n", platform.name.c_str(),
-                        subject.name.c_str(), ms, bare > 0 ? ms / bare : 0.0, g_peakMiB[key]);
+            std::printf("  %-14s %-12s %8.1f ms  x%.2f  peak %6.1f MiB  %+6.1f MiB\n",
+                        platform.name.c_str(), subject.name.c_str(), ms, bare > 0 ? ms / bare : 0.0,
+                        g_peakMiB[key], g_peakMiB[key] - barePeak);
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "app/board.h"
 #include "app/translation.h"
 #include "app/boardservice.h"
+#include "app/scenegraph.h"
 #include "command/commandline.h"
 #include "common/console.h"
 #include "library/sqlitehelper.h"
@@ -12,8 +13,11 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QProcessEnvironment>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QDBusConnection>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -23,20 +27,28 @@ namespace {
 
 // For the start-up benchmark (VORNELLE_EXIT_AFTER_FIRST_FRAME set): reports on
 // stderr once the first window has put tiles on screen, then quits, so that a
-// driver can time exec to first useful frame against a bare window.
+// driver can time exec to first useful frame against a bare window. With
+// VORNELLE_STAY_AFTER_FIRST_FRAME_MS it quits that much later instead, so
+// that the driver can read the peak memory of a board whose warm-up is done.
 void exitAfterFirstFrameWithTiles(QQmlApplicationEngine &engine)
 {
+    const int stayMs = qEnvironmentVariableIntValue("VORNELLE_STAY_AFTER_FIRST_FRAME_MS");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, stayMs, reported] {
         const auto *grid = window->findChild<QQuickItem *>(QStringLiteral("musicGrid"));
         const auto *tiles = grid ? grid->property("contentItem").value<QQuickItem *>() : nullptr;
-        if (!tiles || tiles->childItems().isEmpty())
+        if (*reported || !tiles || tiles->childItems().isEmpty())
             return;
+        *reported = true;
         std::fputs("first frame with tiles\n", stderr);
         std::fflush(stderr);
-        QCoreApplication::exit(0);
+        if (stayMs <= 0)
+            QCoreApplication::exit(0); // before the work queued behind this frame
+        else
+            QTimer::singleShot(stayMs, qApp, [] { QCoreApplication::exit(0); });
     });
 }
 
@@ -78,6 +90,11 @@ int runVornelle(int argc, char *argv[])
 {
     if (commandline::isCommand(argc, argv))
         return commandline::runCommand(argc, argv);
+
+    // Before Qt starts any thread: the probe forks.
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    scenegraph::RendererProbe rendererProbe;
+    rendererProbe.start(environment);
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vornelle"));
@@ -131,6 +148,12 @@ int runVornelle(int argc, char *argv[])
     // Glyphs rasterised by the font engine: crisp, hinted CJK at desktop sizes,
     // and a first frame that does not wait for distance-field glyph generation.
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+    // The probe has had the whole start-up to answer; a driver that takes
+    // longer than this leaves Qt's own choice.
+    constexpr int rendererProbeTimeoutMs = 1500;
+    if (scenegraph::choose(environment, rendererProbe.renderer(rendererProbeTimeoutMs)) ==
+        scenegraph::Choice::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQmlApplicationEngine engine;
     engine.setUiLanguage(languageCode(translation.language()));
     QObject::connect(

@@ -4,4 +4,5 @@ list(APPEND VORNELLE_SOURCES
   app/translation.cpp app/translation.h
   app/settings.cpp app/settings.h
   app/boardservice.cpp app/boardservice.h
+  app/scenegraph.cpp app/scenegraph.h
 )

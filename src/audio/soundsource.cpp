@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -53,8 +54,13 @@ std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
     const std::optional<SoundKey> key = SoundKey::ofFile(path);
     if (key) {
         if (auto pcm = m_cache.find(*key)) {
-            const int64_t frames = pcm->frames();
-            auto voice = std::make_shared<BufferVoice>(std::move(pcm));
+            // A head alone does not tell the length: the file's claim does.
+            const int64_t frames = pcm->durationFrames;
+            std::shared_ptr<Voice> voice;
+            if (pcm->whole)
+                voice = std::make_shared<BufferVoice>(std::move(pcm));
+            else
+                voice = std::make_shared<HeadVoice>(std::move(pcm), path, m_outputRate);
             voice->setDurationFrames(frames);
             return voice;
         }
@@ -63,18 +69,18 @@ std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
     std::unique_ptr<Decoder> decoder = Decoder::open(path, m_outputRate, error);
     if (!decoder)
         return nullptr;
-    const auto keepLimit = int64_t(m_limits.keepSeconds * m_outputRate);
-    // A header's duration is only a claim: a negative or absurd one counts
-    // as unknown (no progress shown) rather than sizing anything.
-    const double seconds = decoder->durationSeconds();
-    const int64_t frames = seconds > 0 && seconds < 24 * 3600.0
-                               ? int64_t(seconds * m_outputRate + 0.5)
-                               : 0;
-    auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, &m_cache, keepLimit);
+    const int64_t frames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
+    auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, &m_cache, keepPolicy());
     voice->setDurationFrames(frames);
     if (!voice->prefill(int(m_limits.prefillSeconds * m_outputRate), error))
         return nullptr;
     return voice;
+}
+
+KeepPolicy SoundSource::keepPolicy() const
+{
+    const auto whole = int64_t(m_limits.wholeSeconds * m_outputRate);
+    return {whole, std::min(whole, int64_t(m_limits.headSeconds * m_outputRate))};
 }
 
 void SoundSource::prepareAsync(const QString &path, PreparedHandler done)
@@ -110,7 +116,7 @@ void SoundSource::reapOpeners(bool all)
 
 void SoundSource::startFeeding(const std::shared_ptr<Voice> &voice)
 {
-    auto stream = std::dynamic_pointer_cast<StreamVoice>(voice);
+    auto stream = std::dynamic_pointer_cast<FedVoice>(voice);
     if (!stream || stream->decodingDone())
         return;
     std::lock_guard lock(m_feedMutex);
@@ -120,7 +126,7 @@ void SoundSource::startFeeding(const std::shared_ptr<Voice> &voice)
 
 void SoundSource::feedLoop()
 {
-    std::vector<std::shared_ptr<StreamVoice>> active;
+    std::vector<std::shared_ptr<FedVoice>> active;
     while (!m_quit) {
         {
             std::lock_guard lock(m_feedMutex);
@@ -193,25 +199,28 @@ void SoundSource::warmOne(const QString &path)
     std::unique_ptr<Decoder> decoder = Decoder::open(path, m_outputRate, nullptr);
     if (!decoder)
         return;
-    const auto keepLimit = int64_t(m_limits.keepSeconds * m_outputRate);
-    if (decoder->durationSeconds() * m_outputRate > double(keepLimit))
-        return;
 
-    auto pcm = std::make_shared<PcmBuffer>();
-    constexpr int chunk = 16384;
-    while (!m_quit) {
-        const size_t old = pcm->samples.size();
-        pcm->samples.resize(old + chunk * 2);
-        const int got = decoder->read(pcm->samples.data() + old, chunk);
-        pcm->samples.resize(old + size_t(got) * 2);
-        if (got < chunk)
+    // Only as much as is kept is decoded: the whole of a short sound, one
+    // frame past that tells a longer one, whose head alone is kept.
+    const KeepPolicy keep = keepPolicy();
+    std::vector<float> samples(size_t(keep.wholeFrames + 1) * 2);
+    int64_t frames = 0;
+    while (!m_quit && frames < keep.wholeFrames + 1) {
+        const int want = int(std::min<int64_t>(16384, keep.wholeFrames + 1 - frames));
+        const int got = decoder->read(samples.data() + frames * 2, want);
+        frames += got;
+        if (got < want)
             break;
-        if (pcm->frames() > keepLimit)
-            return;
     }
-    if (m_quit || pcm->frames() == 0)
+    if (m_quit || frames == 0)
         return;
-    pcm->samples.shrink_to_fit();
+    const bool whole = frames <= keep.wholeFrames;
+    if (!whole && keep.headFrames <= 0)
+        return;
+    samples.resize(size_t(whole ? frames : keep.headFrames) * 2);
+    auto pcm = PcmBuffer::fromStereo(std::move(samples), whole);
+    if (!whole)
+        pcm->durationFrames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
     // Warming only fills free room; it never pushes out what was played.
     if (m_cache.hasRoomFor(pcm->bytes()))
         m_cache.insert(*key, std::move(pcm));

@@ -16,7 +16,7 @@
 #include <vector>
 
 // Turns a file path into a voice ready to play: from the cache when the
-// sound is kept there, otherwise decoded while it plays. Owns the threads
+// sound (or its head) is kept there, otherwise decoded while it plays. Owns the threads
 // that decode: one keeps playing sounds ahead of the device, one fills the
 // cache in the background at the lowest priority.
 class SoundSource
@@ -24,8 +24,13 @@ class SoundSource
 public:
     struct Limits
     {
-        size_t cacheBytes = 64u << 20;
-        double keepSeconds = 30.0; // longer sounds are streamed, never kept
+        // Room for the heads of a few hundred sounds: the built-in library
+        // takes about 6 MB of it.
+        size_t cacheBytes = 16u << 20;
+        // Longer sounds keep only their first headSeconds in memory, which
+        // covers opening the file again and decoding the rest, many times over.
+        double wholeSeconds = 0.75;
+        double headSeconds = 0.4;
         double prefillSeconds = 0.1;
     };
 
@@ -66,6 +71,7 @@ public:
     int outputRate() const { return m_outputRate; }
 
 private:
+    KeepPolicy keepPolicy() const;
     void feedLoop();
     void warmLoop();
     void warmOne(const QString &path);
@@ -76,7 +82,7 @@ private:
 
     std::mutex m_feedMutex;
     std::condition_variable m_feedWake;
-    std::vector<std::weak_ptr<StreamVoice>> m_feeds;
+    std::vector<std::weak_ptr<FedVoice>> m_feeds;
 
     mutable std::mutex m_warmMutex;
     std::condition_variable m_warmWake;

@@ -47,15 +47,53 @@ std::optional<Voice::Clock::time_point> Voice::firstFrameTime() const
     return Clock::time_point(Clock::duration(ticks));
 }
 
+int64_t claimedDurationFrames(double seconds, int rate)
+{
+    return seconds > 0 && seconds < 24 * 3600.0 ? int64_t(seconds * rate + 0.5) : 0;
+}
+
+std::shared_ptr<PcmBuffer> PcmBuffer::fromStereo(std::vector<float> stereo, bool whole)
+{
+    auto pcm = std::make_shared<PcmBuffer>();
+    pcm->whole = whole;
+    if (whole)
+        pcm->durationFrames = int64_t(stereo.size() / 2);
+    bool same = true;
+    for (size_t i = 0; same && i + 1 < stereo.size(); i += 2)
+        same = stereo[i] == stereo[i + 1];
+    if (same) {
+        // Half the memory, and rendering it back gives the very same samples.
+        pcm->channels = 1;
+        pcm->samples.resize(stereo.size() / 2);
+        for (size_t i = 0; i < pcm->samples.size(); ++i)
+            pcm->samples[i] = stereo[2 * i];
+    } else {
+        pcm->samples = std::move(stereo);
+        pcm->samples.shrink_to_fit();
+    }
+    return pcm;
+}
+
+int64_t PcmBuffer::render(float *out, int64_t from, int64_t count) const noexcept
+{
+    const int64_t n = std::min(count, frames() - from);
+    if (n <= 0)
+        return 0;
+    const float *in = samples.data() + from * channels;
+    if (channels == 2) {
+        std::copy(in, in + n * 2, out);
+    } else {
+        for (int64_t i = 0; i < n; ++i)
+            out[2 * i] = out[2 * i + 1] = in[i];
+    }
+    return n;
+}
+
 BufferVoice::BufferVoice(std::shared_ptr<const PcmBuffer> pcm) : m_pcm(std::move(pcm)) {}
 
 int BufferVoice::render(float *out, int frames) noexcept
 {
-    const int64_t n = std::min<int64_t>(frames, m_pcm->frames() - m_position);
-    if (n <= 0)
-        return 0;
-    const float *from = m_pcm->samples.data() + m_position * 2;
-    std::copy(from, from + n * 2, out);
+    const int64_t n = m_pcm->render(out, m_position, frames);
     m_position += n;
     return int(n);
 }
@@ -66,17 +104,19 @@ bool BufferVoice::exhausted() const noexcept
 }
 
 StreamVoice::StreamVoice(std::unique_ptr<Decoder> decoder, std::optional<SoundKey> key,
-                         SoundCache *cache, int64_t keepLimitFrames)
-    : m_decoder(std::move(decoder)), m_key(std::move(key)), m_cache(cache),
-      m_keepLimitFrames(keepLimitFrames), m_ring(ringSamples)
+                         SoundCache *cache, KeepPolicy keep)
+    : m_decoder(std::move(decoder)), m_key(std::move(key)), m_cache(cache), m_keep(keep),
+      m_ring(ringSamples)
 {
-    // A file that says it is long is streamed from the start; one that does
-    // not say is gathered until it proves too long.
-    const double seconds = m_decoder->durationSeconds();
-    m_keeping = m_cache && m_key && m_keepLimitFrames > 0 &&
-                seconds * m_decoder->outputRate() <= double(m_keepLimitFrames);
-    if (m_keeping && seconds > 0)
-        m_whole.reserve(size_t(seconds * m_decoder->outputRate() + 4096) * 2);
+    // The start is gathered until the sound ends (kept whole) or proves
+    // longer than that (its head is kept, the rest streams).
+    m_keeping = m_cache && m_key && m_keep.wholeFrames > 0;
+    if (m_keeping) {
+        const double frames = m_decoder->durationSeconds() * m_decoder->outputRate();
+        const double gathered = frames > 0 ? std::min(frames, double(m_keep.wholeFrames))
+                                           : double(m_keep.wholeFrames);
+        m_whole.reserve(size_t(gathered + pumpFrames) * 2);
+    }
 }
 
 StreamVoice::~StreamVoice() = default;
@@ -104,12 +144,22 @@ bool StreamVoice::feedRing()
     return n > 0;
 }
 
+void StreamVoice::keepHead()
+{
+    const size_t headSamples = size_t(m_keep.headFrames) * 2;
+    if (m_keep.headFrames <= 0 || m_whole.size() < headSamples)
+        return;
+    auto head = PcmBuffer::fromStereo(
+        std::vector<float>(m_whole.begin(), m_whole.begin() + std::ptrdiff_t(headSamples)), false);
+    head->durationFrames =
+        claimedDurationFrames(m_decoder->durationSeconds(), m_decoder->outputRate());
+    m_cache->insert(*m_key, std::move(head));
+}
+
 void StreamVoice::finishDecoding()
 {
     if (m_keeping) {
-        auto pcm = std::make_shared<PcmBuffer>();
-        pcm->samples = std::move(m_whole);
-        m_cache->insert(*m_key, std::move(pcm));
+        m_cache->insert(*m_key, PcmBuffer::fromStereo(std::move(m_whole), true));
         m_whole = {};
     }
     m_ahead = {};
@@ -130,8 +180,9 @@ bool StreamVoice::pump()
         // sound is in the cache soon even if this play is cut short.
         if (!m_decoderDone)
             progress |= decodeInto(m_whole, pumpFrames) || m_decoderDone;
-        if (int64_t(m_whole.size() / 2) > m_keepLimitFrames) {
-            // Too long to keep after all: stream the rest.
+        if (int64_t(m_whole.size() / 2) > m_keep.wholeFrames) {
+            // Too long to keep whole: keep its head, stream the rest.
+            keepHead();
             m_ahead.assign(m_whole.begin() + std::ptrdiff_t(m_fed), m_whole.end());
             m_whole = {};
             m_fed = 0;
@@ -184,4 +235,68 @@ bool StreamVoice::exhausted() const noexcept
     // Done is published after the last samples, so an empty ring after it
     // really is the end and not a decoder that fell behind.
     return m_producerDone.load(std::memory_order_acquire) && m_ring.readable() == 0;
+}
+
+HeadVoice::HeadVoice(std::shared_ptr<const PcmBuffer> head, QString path, int outputRate)
+    : m_head(std::move(head)), m_path(std::move(path)), m_outputRate(outputRate)
+{
+}
+
+HeadVoice::~HeadVoice() = default;
+
+bool HeadVoice::openTail()
+{
+    std::unique_ptr<Decoder> decoder = Decoder::open(m_path, m_outputRate, nullptr);
+    if (!decoder)
+        return false;
+    // Decoding from the start and dropping the head gives exactly the samples
+    // that follow it, which seeking in a compressed file does not promise.
+    const int64_t headFrames = m_head->frames();
+    std::vector<float> skipped(size_t(std::min<int64_t>(headFrames, pumpFrames)) * 2);
+    for (int64_t left = headFrames; left > 0;) {
+        const int want = int(std::min<int64_t>(left, pumpFrames));
+        const int got = decoder->read(skipped.data(), want);
+        if (got < want)
+            return false; // shorter than the head it had: not the same sound any more
+        left -= got;
+    }
+    m_tail = std::make_unique<StreamVoice>(std::move(decoder), std::nullopt, nullptr, KeepPolicy{});
+    m_tailReady.store(true, std::memory_order_release);
+    return true;
+}
+
+bool HeadVoice::pump()
+{
+    if (m_tailFailed.load(std::memory_order_relaxed))
+        return false;
+    if (!m_tail && !openTail()) {
+        m_tailFailed.store(true, std::memory_order_release);
+        return true;
+    }
+    return m_tail->pump();
+}
+
+bool HeadVoice::decodingDone() const
+{
+    if (m_tailFailed.load(std::memory_order_acquire))
+        return true;
+    return m_tailReady.load(std::memory_order_acquire) && m_tail->decodingDone();
+}
+
+int HeadVoice::render(float *out, int frames) noexcept
+{
+    const int64_t fromHead = m_head->render(out, m_position, frames);
+    m_position += fromHead;
+    if (fromHead == frames || !m_tailReady.load(std::memory_order_acquire))
+        return int(fromHead);
+    return int(fromHead) + m_tail->render(out + fromHead * 2, frames - int(fromHead));
+}
+
+bool HeadVoice::exhausted() const noexcept
+{
+    if (m_position < m_head->frames())
+        return false;
+    if (m_tailReady.load(std::memory_order_acquire))
+        return m_tail->exhausted();
+    return m_tailFailed.load(std::memory_order_acquire);
 }

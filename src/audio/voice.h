@@ -14,14 +14,32 @@
 class Decoder;
 class SoundCache;
 
-// A whole sound decoded to interleaved stereo float at the device rate.
+// Decoded samples kept in memory: float at the device rate, interleaved, one
+// channel when the sound's two channels are the same throughout (as every
+// mono file is) and two otherwise. Either the whole sound, or only its head:
+// enough of its start to cover opening the file and decoding the rest.
 struct PcmBuffer
 {
     std::vector<float> samples;
+    int channels = 2;
+    bool whole = true;
+    // The whole sound's length in frames: of a head, as far as the file
+    // claims it (0 when it does not say).
+    int64_t durationFrames = 0;
 
-    int64_t frames() const { return int64_t(samples.size() / 2); }
+    // Keeps interleaved stereo samples, as one channel when both are equal.
+    static std::shared_ptr<PcmBuffer> fromStereo(std::vector<float> stereo, bool whole);
+
+    int64_t frames() const { return int64_t(samples.size()) / channels; }
     size_t bytes() const { return samples.size() * sizeof(float); }
+    // Writes up to count stereo frames starting at frame `from` and returns
+    // how many it wrote. Neither allocates nor locks.
+    int64_t render(float *out, int64_t from, int64_t count) const noexcept;
 };
+
+// A header's duration in frames at `rate`; it is only a claim, so a negative
+// or absurd one counts as unknown (0) rather than sizing anything.
+[[nodiscard]] int64_t claimedDurationFrames(double seconds, int rate);
 
 // What identifies a file's content for the cache: a changed file is a
 // different sound.
@@ -99,6 +117,17 @@ private:
     std::atomic<int64_t> m_durationFrames{0};
 };
 
+// A voice that a decoding thread keeps supplied while it plays.
+class FedVoice : public Voice
+{
+public:
+    // Decoding thread: decodes ahead of playback as far as there is room.
+    // Returns whether anything was done.
+    virtual bool pump() = 0;
+    // Nothing is left to decode: every frame is ready (or already played).
+    virtual bool decodingDone() const = 0;
+};
+
 // Plays a sound that is already decoded in memory.
 class BufferVoice final : public Voice
 {
@@ -113,26 +142,31 @@ private:
     int64_t m_position = 0; // in frames; only the audio thread moves it
 };
 
+// What of a sound the cache keeps: a sound up to wholeFrames long whole,
+// the first headFrames of a longer one.
+struct KeepPolicy
+{
+    int64_t wholeFrames = 0;
+    int64_t headFrames = 0;
+};
+
 // Plays a sound while it is being decoded: a decoding thread fills a ring of
-// samples ahead of the callback. A sound short enough to keep is also
-// gathered whole and handed to the cache when its decoding ends.
-class StreamVoice final : public Voice
+// samples ahead of the callback. Its start is also gathered and handed to the
+// cache (the whole sound, or its head) as the policy says.
+class StreamVoice final : public FedVoice
 {
 public:
-    // keepLimitFrames: the longest sound gathered for the cache; 0 = none.
+    // Without a cache (or key) nothing is kept.
     StreamVoice(std::unique_ptr<Decoder> decoder, std::optional<SoundKey> key, SoundCache *cache,
-                int64_t keepLimitFrames);
+                KeepPolicy keep);
     ~StreamVoice() override;
 
     // Decodes the start of the sound before it is handed to the device.
     // Fails, with the decoder's description, when the file holds no audio at all.
     bool prefill(int frames, QString *error);
 
-    // Decoding thread: decodes and fills the ring as far as there is room.
-    // Returns whether anything was done.
-    bool pump();
-    // Every frame of the sound is in the ring (or already played).
-    bool decodingDone() const { return m_producerDone.load(std::memory_order_acquire); }
+    bool pump() override;
+    bool decodingDone() const override { return m_producerDone.load(std::memory_order_acquire); }
 
     int render(float *out, int frames) noexcept override;
     bool exhausted() const noexcept override;
@@ -140,22 +174,53 @@ public:
 private:
     bool feedRing();
     bool decodeInto(std::vector<float> &buffer, int frames);
+    void keepHead();
     void finishDecoding();
 
     std::unique_ptr<Decoder> m_decoder;
     std::optional<SoundKey> m_key;
     SoundCache *m_cache = nullptr;
-    int64_t m_keepLimitFrames = 0;
+    KeepPolicy m_keep;
 
     SpscRing<float> m_ring;
     std::atomic<bool> m_producerDone{false};
 
     // Decoding side only.
     bool m_decoderDone = false;
-    bool m_keeping = false;     // gathering the whole sound for the cache
+    bool m_keeping = false;     // gathering the start of the sound for the cache
     std::vector<float> m_whole; // while keeping: everything decoded so far
     std::vector<float> m_ahead; // otherwise: decoded, not yet in the ring
     size_t m_fed = 0;           // samples of m_whole or m_ahead already in the ring
     int m_lastError = 0;        // the decoder's, kept after it is gone
     bool m_gaveUp = false;      // likewise
+};
+
+// Plays a sound whose head the cache holds: the head at once from memory,
+// while the decoding thread opens the file, decodes past the head and streams
+// the rest, which follows the head without a seam.
+class HeadVoice final : public FedVoice
+{
+public:
+    HeadVoice(std::shared_ptr<const PcmBuffer> head, QString path, int outputRate);
+    ~HeadVoice() override;
+
+    // The first pump opens the file; a file that can no longer be read ends
+    // the sound after its head.
+    bool pump() override;
+    bool decodingDone() const override;
+
+    int render(float *out, int frames) noexcept override;
+    bool exhausted() const noexcept override;
+
+private:
+    bool openTail();
+
+    const std::shared_ptr<const PcmBuffer> m_head;
+    const QString m_path;
+    const int m_outputRate;
+    int64_t m_position = 0; // in the head, in frames; only the audio thread moves it
+
+    std::unique_ptr<StreamVoice> m_tail; // set once, on the decoding thread
+    std::atomic<bool> m_tailReady{false};
+    std::atomic<bool> m_tailFailed{false};
 };

@@ -2,8 +2,14 @@
 
 #include <QChar>
 
+#include <iterator>
+
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+
+namespace {
+#include "hanreadingstable.inc"
+} // namespace
 
 HanReadings::HanReadings() = default;
 HanReadings::~HanReadings() = default;
@@ -17,6 +23,9 @@ QString HanReadings::syllableOf(char32_t character)
 {
     if (!isHan(character))
         return {};
+    if (character >= hanTableFirst && character - hanTableFirst < std::size(hanTableReadings))
+        return QString::fromLatin1(hanTableSyllables[hanTableReadings[character - hanTableFirst]]);
+    // The rarer characters are asked of ICU itself.
     const auto known = m_syllables.constFind(character);
     if (known != m_syllables.cend())
         return *known;

@@ -12,10 +12,11 @@ class Transliterator;
 U_NAMESPACE_END
 
 // Plain pinyin (lower-case ASCII, no tone marks) of Chinese characters,
-// through ICU's Han-to-Latin transliteration, remembered per character.
-// Loading ICU's rule tables takes about a second the first time in a
-// process, so this is used off the window's thread. Not thread-safe: one
-// thread at a time.
+// as ICU's Han-to-Latin transliteration gives it: from a table made with ICU
+// when building for the common characters (CJK Unified Ideographs), from
+// ICU itself, remembered per character, for the rest. Loading ICU's rule
+// tables takes about a second and 7 MB the first time in a process, so this
+// is used off the window's thread. Not thread-safe: one thread at a time.
 class HanReadings
 {
 public:

@@ -120,22 +120,50 @@ private slots:
         QCOMPARE(drain(source, voice), sounds::decodeFile(path));
     }
 
-    // A sound longer than what is kept streams through a fixed ring from
-    // start to end and is never held whole.
-    void streamsALongSoundWithoutKeepingIt()
+    // A sound longer than what is kept whole streams through a fixed ring
+    // from start to end; only its head is kept, and the next play starts
+    // from that head and streams the rest, with the same samples.
+    void keepsOnlyTheHeadOfALongSound()
     {
         const QString path = m_files.make(QStringLiteral("long.flac"),
                                           sounds::twoTone(4.0) + QStringList{"-c:a", "flac"});
         QVERIFY(!path.isEmpty());
         SoundSource::Limits limits;
-        limits.keepSeconds = 1.0;
+        limits.wholeSeconds = 1.0;
+        limits.headSeconds = 0.25;
         SoundSource source(48000, limits);
         std::shared_ptr<Voice> voice = source.prepare(path, nullptr);
         QVERIFY(voice);
         const std::vector<float> played = drain(source, voice);
         QCOMPARE(played.size(), size_t(4 * 48000 * 2));
         QCOMPARE(played, sounds::decodeFile(path));
-        QCOMPARE(source.cache().count(), 0);
+        QCOMPARE(source.cache().count(), 1);
+        QCOMPARE(source.cache().usedBytes(), size_t(0.25 * 48000) * 2 * sizeof(float));
+
+        std::shared_ptr<Voice> again = source.prepare(path, nullptr);
+        QVERIFY(dynamic_cast<HeadVoice *>(again.get()));
+        QCOMPARE(drain(source, again), played);
+    }
+
+    // A file cut short after its head was kept ends where the file ends
+    // now, instead of waiting for a rest that never comes.
+    void endsAfterTheHeadWhenTheFileNoLongerHoldsTheRest()
+    {
+        const QString path = m_files.path(QStringLiteral("shrinking.wav"));
+        QVERIFY(QFile::copy(m_files.make(QStringLiteral("long-src.wav"),
+                                         sounds::twoTone(2.0) + QStringList{"-c:a", "pcm_s16le"}),
+                            path));
+        SoundSource source(48000);
+        source.warm({path});
+        // Warming runs at idle priority: on a busy machine it waits its turn.
+        QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
+        std::shared_ptr<Voice> voice = source.prepare(path, nullptr);
+        QVERIFY(dynamic_cast<HeadVoice *>(voice.get()));
+        // Cut under the voice's feet, after the cache handed out the head.
+        QVERIFY(QFile::resize(path, 44 + 4 * 1000));
+        const std::vector<float> played = drain(source, voice);
+        QVERIFY(voice->exhausted());
+        QCOMPARE(played.size(), size_t(0.4 * 48000) * 2);
     }
 
     void warmsSoundsInTheBackground()

@@ -130,7 +130,7 @@ Dialog {
                     size: 16
                     color: chooseFileButton.palette.buttonText
                 }
-                onClicked: fileDialog.open()
+                onClicked: root.openFileDialog()
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("选择文件")
             }
@@ -266,7 +266,11 @@ Dialog {
 
         implicitWidth: 44
         implicitHeight: 24
+        // Built on first use: most edits never open it.
+        property ColorDialog colorDialog: null
         onClicked: {
+            if (!colorDialog)
+                colorDialog = colorDialogComponent.createObject(well)
             colorDialog.selectedColor = well.color
             colorDialog.open()
         }
@@ -280,28 +284,41 @@ Dialog {
             border.color: well.palette.mid
         }
 
-        ColorDialog {
-            id: colorDialog
-            objectName: "colorDialog"
-            title: well.dialogTitle
-            parentWindow: well.Window.window
-            // The stored colour has no opacity, but the well offers the control.
-            options: ColorDialog.ShowAlphaChannel
-            onAccepted: well.picked(selectedColor)
+        Component {
+            id: colorDialogComponent
+            ColorDialog {
+                objectName: "colorDialog"
+                title: well.dialogTitle
+                parentWindow: well.Window.window
+                // The stored colour has no opacity, but the well offers the control.
+                options: ColorDialog.ShowAlphaChannel
+                onAccepted: well.picked(selectedColor)
+            }
         }
     }
 
-    FileDialog {
-        id: fileDialog
-        objectName: "fileDialog"
-        // The chooser looks for its window when it is built, which may be
-        // before the sheet has one; the button always knows it once shown.
-        parentWindow: chooseFileButton.Window.window
-        title: qsTr("选择文件")
-        fileMode: FileDialog.OpenFile
-        nameFilters: root.draft.fileNameFilters
-        currentFolder: root.draft.startFolder
-        onAccepted: root.draft.chooseFile(selectedFile)
+    // The file chooser is built the first time it is asked for: it is the
+    // heaviest part of the sheet and most edits never open it.
+    property FileDialog fileDialog: null
+    function openFileDialog() {
+        if (!fileDialog)
+            fileDialog = fileDialogComponent.createObject(root)
+        fileDialog.open()
+    }
+
+    Component {
+        id: fileDialogComponent
+        FileDialog {
+            objectName: "fileDialog"
+            // The chooser looks for its window when it is built, which may be
+            // before the sheet has one; the button always knows it once shown.
+            parentWindow: chooseFileButton.Window.window
+            title: qsTr("选择文件")
+            fileMode: FileDialog.OpenFile
+            nameFilters: root.draft.fileNameFilters
+            currentFolder: root.draft.startFolder
+            onAccepted: root.draft.chooseFile(selectedFile)
+        }
     }
 
     // Saving would take the hotkey from another sound: move it, or go back

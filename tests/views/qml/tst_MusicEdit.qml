@@ -298,9 +298,10 @@ Item {
 
         function test_fileChooserFillsSoundAndTitle() {
             openAdd()
+            verify(!findChild(sheet, "fileDialog"), "built on first use")
+            mouseClick(part("chooseFileButton"))
             const chooser = part("fileDialog")
             compare(chooser.nameFilters, sheet.draft.fileNameFilters)
-            mouseClick(part("chooseFileButton"))
             tryCompare(chooser, "visible", true)
             // The chooser only takes a file that is there: this test file. Its
             // confirmation is played by signal, since the chooser's own file
@@ -318,10 +319,11 @@ Item {
         function test_colourWellOffersOpacity() {
             openAdd()
             const well = part("backcolorWell")
+            verify(!findChild(well, "colorDialog"), "built on first use")
+            mouseClick(well)
             const dialog = findChild(well, "colorDialog")
             verify(dialog)
             verify(dialog.options & ColorDialog.ShowAlphaChannel)
-            mouseClick(well)
             tryCompare(dialog, "visible", true)
             dialog.selectedColor = Qt.rgba(1, 0, 0, 0.5)
             dialog.accept()
