@@ -136,7 +136,7 @@ public:
                 continue;
             m_display = ":" + std::to_string(n);
             char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>(m_display.c_str()),
-                            const_cast<char *>("-screen"), const_cast<char *>("0"),
+                            const_cast<char *>("-noreset"), const_cast<char *>("-screen"), const_cast<char *>("0"),
                             const_cast<char *>("1280x800x24"), const_cast<char *>("-nolisten"),
                             const_cast<char *>("tcp"), nullptr};
             posix_spawn_file_actions_t actions;

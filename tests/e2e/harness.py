@@ -73,7 +73,7 @@ class App:
         n = _free_display()
         self.display = f":{n}"
         self.xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", self.screen, "-nolisten", "tcp"],
+            ["Xvfb", self.display, "-noreset", "-screen", "0", self.screen, "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 15
         while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
