@@ -99,6 +99,8 @@ QVariant Store::data(const QModelIndex &index, int role) const
         return m.favorite;
     case UserRole:
         return m.user;
+    case FileProblemRole:
+        return m_fileProblems.value(m.src);
     default:
         return {};
     }
@@ -113,6 +115,7 @@ QHash<int, QByteArray> Store::roleNames() const
         {HotkeyRole, "hotkey"},       {SrcRole, "src"},
         {BackcolorRole, "backcolor"}, {ForecolorRole, "forecolor"},
         {FavoriteRole, "favorite"},   {UserRole, "user"},
+        {FileProblemRole, "fileProblem"},
     };
 }
 
@@ -241,6 +244,20 @@ QSet<QString> Store::playingIds() const
     return ids;
 }
 
+void Store::setFileProblem(const QString &src, const QString &problem)
+{
+    if (m_fileProblems.value(src) == problem)
+        return;
+    if (problem.isEmpty())
+        m_fileProblems.remove(src);
+    else
+        m_fileProblems.insert(src, problem);
+    for (int row = 0; row < m_musics.size(); ++row) {
+        if (m_musics.at(row).src == src)
+            emitRowChanged(row, {FileProblemRole});
+    }
+}
+
 void Store::setPlayingCount(int count)
 {
     const bool wasPlaying = anyPlaying();
@@ -359,6 +376,45 @@ bool Store::addMusic(const Music &music)
     if (!assigned)
         return refused("adding a sound");
     appendAdded(music, *assigned);
+    return true;
+}
+
+bool Store::addMusics(const QList<Music> &musics)
+{
+    if (!m_loadError.isEmpty())
+        return false;
+    if (musics.isEmpty())
+        return true;
+    Transaction transaction(m_db);
+    if (!transaction.isActive())
+        return refused("adding sounds");
+    QList<qint64> assigned;
+    assigned.reserve(musics.size());
+    for (const Music &music : musics) {
+        const std::optional<qint64> position = insertRow(music);
+        if (!position)
+            return refused("adding sounds");
+        assigned.append(*position);
+    }
+    if (!transaction.commit())
+        return refused("adding sounds");
+
+    // One insertion for the whole batch: a view lays its grid out once.
+    const int first = int(m_musics.size());
+    beginInsertRows({}, first, first + int(musics.size()) - 1);
+    int playing = 0;
+    for (int i = 0; i < musics.size(); ++i) {
+        Music added = musics.at(i);
+        added.index = assigned.at(i);
+        added.favorite = 1;
+        added.user = 1;
+        playing += added.isPlaying ? 1 : 0;
+        m_musics.append(added);
+    }
+    endInsertRows();
+    emit countChanged();
+    if (playing > 0)
+        setPlayingCount(m_playingCount + playing);
     return true;
 }
 
