@@ -22,6 +22,7 @@ std::optional<int> readInt(const QVariant &value, int first, int last)
         return std::nullopt;
     return number;
 }
+const QString levelingKey = QStringLiteral("audio/leveling");
 
 // "true" or "false" exactly as written by us; anything else is no answer.
 std::optional<bool> readBool(const QVariant &value)
@@ -84,6 +85,8 @@ void Settings::load()
         m_hotkeyModifiers = *modifiers;
     if (const auto volume = readInt(m_file->value(volumeKey), 0, 100))
         m_volume = *volume;
+    if (const auto on = readBool(m_file->value(levelingKey)))
+        m_leveling = *on;
 }
 
 void Settings::write(const QString &key, const QVariant &value)
@@ -118,6 +121,15 @@ void Settings::setVolume(int percent)
     m_volume = percent;
     write(volumeKey, percent);
     emit volumeChanged();
+}
+
+void Settings::setLeveling(bool on)
+{
+    if (on == m_leveling)
+        return;
+    m_leveling = on;
+    write(levelingKey, on);
+    emit levelingChanged();
 }
 
 QStringList Settings::hotkeyModifierLabels() const

@@ -29,6 +29,8 @@ class Settings : public QObject
     // The master volume, 0-100 % of a slider (the mixer maps it to a gain on
     // a perceptual curve).
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    // Sounds are played at one common loudness ("音量均衡"); on by default.
+    Q_PROPERTY(bool leveling READ leveling WRITE setLeveling NOTIFY levelingChanged)
     // The modifier choices' labels, in enum order, for the sheet's list.
     Q_PROPERTY(QStringList hotkeyModifierLabels READ hotkeyModifierLabels CONSTANT)
 
@@ -48,11 +50,14 @@ public:
     int volume() const { return m_volume; }
     // Values outside 0-100 are brought inside.
     void setVolume(int percent);
+    bool leveling() const { return m_leveling; }
+    void setLeveling(bool on);
 
 signals:
     void volumeChanged();
     void globalHotkeysChanged();
     void hotkeyModifiersChanged();
+    void levelingChanged();
 
 private:
     void load();
@@ -62,4 +67,5 @@ private:
     bool m_globalHotkeys = false;
     HotkeyModifiers::Combination m_hotkeyModifiers = HotkeyModifiers::Combination::CtrlAlt;
     int m_volume = 100;
+    bool m_leveling = true;
 };

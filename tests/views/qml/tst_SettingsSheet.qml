@@ -30,12 +30,14 @@ Item {
         function cleanup() {
             Board.settings.hotkeyModifiers = HotkeyModifiers.CtrlAlt
             Board.settings.globalHotkeys = false
+            Board.settings.leveling = true
         }
 
         function test_everyControlIsNamed() {
             const sheet = makeSheet()
             compare(sheet.title, "设置")
-            for (const name of ["globalHotkeysSwitch", "hotkeyModifiersBox", "settingsDone"]) {
+            for (const name of ["globalHotkeysSwitch", "hotkeyModifiersBox", "levelingSwitch",
+                                "settingsDone"]) {
                 const control = findChild(sheet, name)
                 verify(control, name)
                 verify(control.Accessible.name.length > 0, name)
@@ -53,6 +55,18 @@ Item {
             verify(findChild(sheet, "globalHotkeysHint").text.indexOf("Super") >= 0)
             box.activated(1)
             compare(Board.settings.hotkeyModifiers, HotkeyModifiers.CtrlShift)
+        }
+
+        // On by default; the switch and the setting follow each other.
+        function test_levelingSwitchFollowsTheSetting() {
+            const sheet = makeSheet()
+            const toggle = findChild(sheet, "levelingSwitch")
+            compare(toggle.Accessible.name, "音量均衡")
+            verify(toggle.checked)
+            mouseClick(toggle)
+            compare(Board.settings.leveling, false)
+            Board.settings.leveling = true
+            verify(toggle.checked)
         }
 
         function test_noGlobalHotkeysHere() {
