@@ -44,7 +44,7 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     // which file a record names.
     m_loudnessQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
     m_leveler = std::make_unique<Leveler>(
-        *m_store, m_sqlite->db().path(), *m_loudnessQueue,
+        *m_store, m_sqlite->db(), *m_loudnessQueue,
         [this](const QString &src) { return m_player->resolvedPath(src); });
     m_leveler->setEnabled(m_settings->leveling());
     connect(m_settings.get(), &Settings::levelingChanged, m_leveler.get(),

@@ -1,7 +1,6 @@
 #include "leveler.h"
 
 #include "backgroundqueue.h"
-#include "library/loudnesstable.h"
 #include "library/store.h"
 #include "loudness/loudness.h"
 
@@ -15,13 +14,21 @@ struct Result
 {
     QString path;
     float gain = 1.0f;
-    bool fromTable = false;
+    // Set when the file was measured now, to be kept.
+    std::optional<LoudnessTable::Row> measured;
 };
 
 // The gains appear batch by batch while a large library is measured.
 constexpr qsizetype batchSize = 8;
+// New measurements are written together, at most this often.
+constexpr int keepDelayMs = 2000;
 
-std::optional<Result> levelOne(const QString &path, LoudnessTable &table,
+float gainOf(const LoudnessTable::Row &row)
+{
+    return loudness::gainFor({row.loudnessLufs, row.truePeakDbtp});
+}
+
+std::optional<Result> levelOne(const QString &path, const QHash<QString, LoudnessTable::Row> &known,
                                const std::atomic<bool> *stop)
 {
     const QFileInfo info(path);
@@ -29,23 +36,26 @@ std::optional<Result> levelOne(const QString &path, LoudnessTable &table,
         return std::nullopt;
     const qint64 size = info.size();
     const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
-    if (const auto row = table.find(path, size, mtime))
-        return Result{path, loudness::gainFor({row->loudnessLufs, row->truePeakDbtp}), true};
+    const auto found = known.constFind(path);
+    if (found != known.cend() && found->size == size && found->mtimeMs == mtime)
+        return Result{path, gainOf(*found), std::nullopt};
     const auto measurement = loudness::measureFile(path, nullptr, stop);
     if (!measurement)
         return std::nullopt;
-    // Kept even if the table refuses it: the sound plays levelled this run.
-    (void)table.save(path, size, mtime, {measurement->loudnessLufs, measurement->truePeakDbtp});
-    return Result{path, loudness::gainFor(*measurement), false};
+    LoudnessTable::Row row{path, size, mtime, measurement->loudnessLufs, measurement->truePeakDbtp};
+    return Result{path, gainOf(row), row};
 }
 
 } // namespace
 
-Leveler::Leveler(Store &store, const QString &libraryPath, BackgroundQueue &queue,
-                 Resolver resolve, QObject *parent)
+Leveler::Leveler(Store &store, Database &db, BackgroundQueue &queue, Resolver resolve,
+                 QObject *parent)
     : QObject(parent), m_store(store), m_queue(&queue), m_resolve(std::move(resolve)),
-      m_table(std::make_shared<LoudnessTable>(libraryPath))
+      m_table(db)
 {
+    m_keepTimer.setSingleShot(true);
+    m_keepTimer.setInterval(keepDelayMs);
+    connect(&m_keepTimer, &QTimer::timeout, this, &Leveler::keepMeasurements);
     connect(&m_store, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) {
                 QStringList srcs;
@@ -65,7 +75,18 @@ Leveler::Leveler(Store &store, const QString &libraryPath, BackgroundQueue &queu
             });
 }
 
-Leveler::~Leveler() = default;
+Leveler::~Leveler()
+{
+    keepMeasurements();
+}
+
+void Leveler::keepMeasurements()
+{
+    m_keepTimer.stop();
+    // Kept for the next write when the library refuses this one.
+    if (m_table.save(m_unsaved))
+        m_unsaved.clear();
+}
 
 void Leveler::setEnabled(bool on)
 {
@@ -90,19 +111,25 @@ void Leveler::measure(const QStringList &srcs)
 {
     if (!m_queue)
         return;
+    if (!m_tableRead) {
+        m_known = m_table.readAll();
+        m_tableRead = true;
+    }
     QStringList unique = srcs;
     unique.removeDuplicates();
     const std::atomic<bool> *stop = m_queue->stopFlag();
     QPointer<Leveler> self(this);
     for (qsizetype first = 0; first < unique.size(); first += batchSize) {
         const QStringList batch = unique.mid(first, batchSize);
+        // The worker reads its own copy of what is known; this thread's
+        // later changes do not reach it.
         m_queue->post(
-            [batch, stop, resolve = m_resolve, table = m_table] {
+            [batch, stop, resolve = m_resolve, known = m_known] {
                 QList<Result> results;
                 for (const QString &src : batch) {
                     if (stop->load(std::memory_order_relaxed))
                         break;
-                    if (auto result = levelOne(resolve(src), *table, stop))
+                    if (auto result = levelOne(resolve(src), known, stop))
                         results.append(*result);
                 }
                 return results;
@@ -112,7 +139,13 @@ void Leveler::measure(const QStringList &srcs)
                     return;
                 for (const Result &r : results) {
                     self->m_gains.insert(r.path, r.gain);
-                    emit self->measured(r.path, r.gain, r.fromTable);
+                    if (r.measured) {
+                        self->m_known.insert(r.path, *r.measured);
+                        self->m_unsaved.append(*r.measured);
+                        if (!self->m_keepTimer.isActive())
+                            self->m_keepTimer.start();
+                    }
+                    emit self->measured(r.path, r.gain, !r.measured.has_value());
                 }
             });
     }

@@ -1,5 +1,6 @@
 #include "loudnesstable.h"
 
+#include "database.h"
 #include "librarylog.h"
 
 #include <sqlite3.h>
@@ -10,13 +11,10 @@ namespace {
 constexpr const char *createTable =
     "create table if not exists tb_loudness (path text primary key, size integer not null, "
     "mtime integer not null, loudness real, peak real)";
-constexpr const char *selectRow =
-    "select loudness, peak from tb_loudness where path = ?1 and size = ?2 and mtime = ?3";
+constexpr const char *selectAll = "select path, size, mtime, loudness, peak from tb_loudness";
 constexpr const char *replaceRow =
     "insert or replace into tb_loudness (path, size, mtime, loudness, peak) "
     "values (?1, ?2, ?3, ?4, ?5)";
-// Measuring waits for nobody: it can wait for an edit's write to end.
-constexpr int busyTimeoutMs = 5000;
 
 // SQLite keeps infinities as they are but turns NaN into NULL; silence is
 // measured as -inf, and a NULL reads back as that too.
@@ -27,16 +25,13 @@ double columnOrSilence(sqlite3_stmt *row, int column)
 }
 } // namespace
 
-LoudnessTable::LoudnessTable(QString libraryPath) : m_db(std::move(libraryPath)) {}
+LoudnessTable::LoudnessTable(Database &db) : m_db(db) {}
 
 bool LoudnessTable::ready()
 {
     if (m_ready)
         return true;
-    if (!m_db.open())
-        return false;
-    m_db.setBusyTimeout(busyTimeoutMs);
-    if (!m_db.exec(createTable)) {
+    if (!m_db.open() || !m_db.exec(createTable)) {
         qCWarning(lcLibrary, "loudness table refused: %s", qUtf8Printable(m_db.lastError()));
         return false;
     }
@@ -44,33 +39,47 @@ bool LoudnessTable::ready()
     return true;
 }
 
-std::optional<LoudnessTable::Row> LoudnessTable::find(const QString &path, qint64 size,
-                                                      qint64 mtimeMs)
+QHash<QString, LoudnessTable::Row> LoudnessTable::readAll()
 {
+    QHash<QString, Row> rows;
     if (!ready())
-        return std::nullopt;
-    Statement select = m_db.prepare(selectRow);
-    select.bind(1, path);
-    select.bind(2, size);
-    select.bind(3, mtimeMs);
-    if (select.step() != SQLITE_ROW)
-        return std::nullopt;
-    return Row{columnOrSilence(select.handle(), 0), columnOrSilence(select.handle(), 1)};
+        return rows;
+    Statement select = m_db.prepare(selectAll);
+    while (select.step() == SQLITE_ROW) {
+        sqlite3_stmt *r = select.handle();
+        Row row;
+        row.path = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(r, 0)),
+                                     sqlite3_column_bytes(r, 0));
+        row.size = sqlite3_column_int64(r, 1);
+        row.mtimeMs = sqlite3_column_int64(r, 2);
+        row.loudnessLufs = columnOrSilence(r, 3);
+        row.truePeakDbtp = columnOrSilence(r, 4);
+        rows.insert(row.path, row);
+    }
+    return rows;
 }
 
-bool LoudnessTable::save(const QString &path, qint64 size, qint64 mtimeMs, const Row &row)
+bool LoudnessTable::save(const QList<Row> &rows)
 {
+    if (rows.isEmpty())
+        return true;
     if (!ready())
         return false;
-    Statement replace = m_db.prepare(replaceRow);
-    replace.bind(1, path);
-    replace.bind(2, size);
-    replace.bind(3, mtimeMs);
-    sqlite3_bind_double(replace.handle(), 4, row.loudnessLufs);
-    sqlite3_bind_double(replace.handle(), 5, row.truePeakDbtp);
-    if (!replace.run()) {
-        qCWarning(lcLibrary, "saving a loudness refused: %s", qUtf8Printable(m_db.lastError()));
+    Transaction transaction(m_db);
+    if (!transaction.isActive())
         return false;
+    Statement replace = m_db.prepare(replaceRow);
+    for (const Row &row : rows) {
+        sqlite3_reset(replace.handle());
+        replace.bind(1, row.path);
+        replace.bind(2, row.size);
+        replace.bind(3, row.mtimeMs);
+        sqlite3_bind_double(replace.handle(), 4, row.loudnessLufs);
+        sqlite3_bind_double(replace.handle(), 5, row.truePeakDbtp);
+        if (replace.step() != SQLITE_DONE) {
+            qCWarning(lcLibrary, "saving a loudness refused: %s", qUtf8Printable(m_db.lastError()));
+            return false;
+        }
     }
-    return true;
+    return transaction.commit();
 }

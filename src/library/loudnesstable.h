@@ -1,35 +1,40 @@
 #pragma once
 
-#include "database.h"
-
+#include <QHash>
+#include <QList>
 #include <QString>
 
-#include <optional>
+class Database;
 
 // Loudness measurements kept in the library file, in a table of their own
-// (tb_loudness; tb_music is not touched), one row per sound file, keyed by
-// its path, size and modification time: a row whose file has changed since
-// is not found, and the new measurement replaces it. Opens a connection of
-// its own on first use: one object serves one thread.
+// (tb_loudness; tb_music is not touched), one row per sound file: its path,
+// size and modification time say which state of the file was measured. Used
+// on the library's own connection, on the window's thread: only the
+// measuring itself runs elsewhere, so no second connection ever holds a lock
+// an edit would wait for.
 class LoudnessTable
 {
 public:
     struct Row
     {
+        QString path;
+        qint64 size = 0;
+        qint64 mtimeMs = 0;
         double loudnessLufs = 0.0;
         double truePeakDbtp = 0.0;
     };
 
-    explicit LoudnessTable(QString libraryPath);
+    explicit LoudnessTable(Database &db);
 
-    // The measurement of the file as it is now; nothing when it was never
-    // measured, was measured before it changed, or the table cannot be read.
-    std::optional<Row> find(const QString &path, qint64 size, qint64 mtimeMs);
-    [[nodiscard]] bool save(const QString &path, qint64 size, qint64 mtimeMs, const Row &row);
+    // Every row by path; creates the table when it is missing. Empty when it
+    // cannot be read.
+    QHash<QString, Row> readAll();
+    // Writes the rows in one transaction, each replacing the row of its path.
+    [[nodiscard]] bool save(const QList<Row> &rows);
 
 private:
     bool ready();
 
-    Database m_db;
+    Database &m_db;
     bool m_ready = false;
 };

@@ -17,6 +17,12 @@ constexpr const char *insertMusic =
     "insert into tb_music (type, id, [index], title, hotkey, src, backcolor, forecolor, "
     "favorite, user) values (?1, ?2, (select max(ifnull([index],0)) + 1 from tb_music), "
     "?3, ?4, ?5, ?6, ?7, 1, 1) returning [index]";
+// A batch reads the last position once and numbers its rows from there,
+// rather than searching the whole table again for every row.
+constexpr const char *selectLastIndex = "select max(ifnull([index],0)) from tb_music";
+constexpr const char *insertMusicAt =
+    "insert into tb_music (type, id, [index], title, hotkey, src, backcolor, forecolor, "
+    "favorite, user) values (?1, ?2, ?8, ?3, ?4, ?5, ?6, ?7, 1, 1)";
 constexpr const char *updateMusicSql =
     "update tb_music set type = ?1, title = ?2, hotkey = ?3, src = ?4, backcolor = ?5, "
     "forecolor = ?6 where id = ?7";
@@ -388,13 +394,27 @@ bool Store::addMusics(const QList<Music> &musics)
     Transaction transaction(m_db);
     if (!transaction.isActive())
         return refused("adding sounds");
+    Statement last = m_db.prepare(selectLastIndex);
+    if (last.step() != SQLITE_ROW)
+        return refused("adding sounds");
+    // NULL on an empty table reads as 0, as for a single add.
+    qint64 position = sqlite3_column_int64(last.handle(), 0);
     QList<qint64> assigned;
     assigned.reserve(musics.size());
+    Statement insert = m_db.prepare(insertMusicAt);
     for (const Music &music : musics) {
-        const std::optional<qint64> position = insertRow(music);
-        if (!position)
+        sqlite3_reset(insert.handle());
+        insert.bind(1, music.type);
+        insert.bind(2, music.id);
+        insert.bind(3, music.title);
+        insert.bind(4, music.hotkey);
+        insert.bind(5, music.src);
+        insert.bind(6, music.backcolor);
+        insert.bind(7, music.forecolor);
+        insert.bind(8, ++position);
+        if (insert.step() != SQLITE_DONE)
             return refused("adding sounds");
-        assigned.append(*position);
+        assigned.append(position);
     }
     if (!transaction.commit())
         return refused("adding sounds");

@@ -4,7 +4,12 @@
 #include "../audio/soundfixtures.h"
 #include "../library/libraryfixture.h"
 #include "board/backgroundqueue.h"
+#include "audio/audiooutput.h"
+#include "audio/audioplayer.h"
+#include "board/avplayer.h"
 #include "board/leveler.h"
+#include "library/database.h"
+#include "library/store.h"
 #include "loudness/loudness.h"
 
 #include <QDateTime>
@@ -49,6 +54,7 @@ private slots:
     void shortSoundIsMeasuredOverItsLength();
     void offLeavesEverySoundAtExactlyOne();
     void measurementsSurviveRestartAndFollowTheFile();
+    void playerPlaysEachSoundAtItsGain();
 
 private:
     sounds::Folder m_files;
@@ -133,7 +139,7 @@ void TestLeveler::offLeavesEverySoundAtExactlyOne()
         QStringLiteral("insert into tb_music values (1,'L',1,'loud','','%1','#FFFF00','#000000',1,1);")
             .arg(m_loud));
     BackgroundQueue queue(BackgroundQueue::Priority::Idle);
-    Leveler leveler(library.store(), library.path(), queue, [](const QString &src) { return src; });
+    Leveler leveler(library.store(), library.db(), queue, [](const QString &src) { return src; });
     // Not measured yet: unchanged.
     QCOMPARE(leveler.gainFor(m_loud), 1.0f);
     QSignalSpy measured(&leveler, &Leveler::measured);
@@ -154,10 +160,12 @@ void TestLeveler::measurementsSurviveRestartAndFollowTheFile()
     fixture::Library library(
         QStringLiteral("insert into tb_music values (1,'C',1,'c','','%1','#FFFF00','#000000',1,1);")
             .arg(sound));
+    // One run of the board: a connection of its own to the library file.
     const auto measureOnce = [&](bool *fromTable) {
+        Database db(library.path());
+        Store store(db);
         BackgroundQueue queue(BackgroundQueue::Priority::Idle);
-        Leveler leveler(library.store(), library.path(), queue,
-                        [](const QString &src) { return src; });
+        Leveler leveler(store, db, queue, [](const QString &src) { return src; });
         QSignalSpy measured(&leveler, &Leveler::measured);
         leveler.measureAll();
         if (!measured.wait(20000))
@@ -190,6 +198,38 @@ void TestLeveler::measurementsSurviveRestartAndFollowTheFile()
     QVERIFY(!fromTable);
     QVERIFY2(dB(after) - dB(first) > 15.0, qPrintable(QStringLiteral("%1 → %2").arg(first).arg(after)));
     QCOMPARE(library.scalar(QStringLiteral("select count(*) from tb_loudness")).toLongLong(), 1);
+}
+
+void TestLeveler::playerPlaysEachSoundAtItsGain()
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    fixture::Library library(
+        QStringLiteral("insert into tb_music values (1,'L',1,'loud','','%1','#FFFF00','#000000',1,1);")
+            .arg(m_loud));
+    BackgroundQueue queue(BackgroundQueue::Priority::Idle);
+    Leveler leveler(library.store(), library.db(), queue, [](const QString &src) { return src; });
+    AudioOutput output;
+    QStringList asked;
+    AVPlayer player(library.store(), m_files.path(QStringLiteral("resources")), output,
+                    [&](const QString &path) {
+                        asked.append(path);
+                        return leveler.gainFor(path);
+                    });
+    QSignalSpy measured(&leveler, &Leveler::measured);
+    leveler.measureAll();
+    QVERIFY(measured.wait(20000));
+    const float levelled = leveler.gainFor(m_loud);
+    QVERIFY(levelled < 0.5f);
+
+    player.playMusic(QStringLiteral("L"));
+    QVERIFY(player.pendingPlayer());
+    QCOMPARE(player.pendingPlayer()->gain(), levelled);
+    leveler.setEnabled(false);
+    player.playMusic(QStringLiteral("L"));
+    QCOMPARE(player.pendingPlayer()->gain(), 1.0f);
+    // Asked by the file the player opens.
+    QCOMPARE(asked, (QStringList{m_loud, m_loud}));
+    player.stop();
 }
 
 QTEST_GUILESS_MAIN(TestLeveler)
