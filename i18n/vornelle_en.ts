@@ -163,6 +163,10 @@
         <source>快捷键 %1 已用于「%2」，改为本音效？</source>
         <translation>The hotkey %1 is used by “%2”. Use it for this sound instead?</translation>
     </message>
+    <message>
+        <source>音效已不存在: </source>
+        <translation>The sound no longer exists: </translation>
+    </message>
 </context>
 <context>
     <name>MusicEdit</name>
@@ -246,12 +250,20 @@
         <source>改用</source>
         <translation>Use here</translation>
     </message>
+    <message>
+        <source>重新定位…</source>
+        <translation>Relocate…</translation>
+    </message>
 </context>
 <context>
     <name>MusicItem</name>
     <message>
         <source>%1，无效快捷键</source>
         <translation>%1, not a valid hotkey</translation>
+    </message>
+    <message>
+        <source>无法播放: %1</source>
+        <translation>cannot play: %1</translation>
     </message>
 </context>
 <context>
@@ -267,6 +279,10 @@
     <message>
         <source>搜索音效</source>
         <translation>Search sounds</translation>
+    </message>
+    <message>
+        <source>正在检查拖入的文件</source>
+        <translation>Checking the dropped files</translation>
     </message>
 </context>
 <context>
@@ -322,12 +338,57 @@
         <source>完成</source>
         <translation>Done</translation>
     </message>
+    <message>
+        <source>音量均衡</source>
+        <translation>Even loudness</translation>
+    </message>
+    <message>
+        <source>每个音效测量一次响度，以相同的响度播放且不削波。</source>
+        <translation>Each sound's loudness is measured once; every sound then plays equally loud, without clipping.</translation>
+    </message>
 </context>
 <context>
     <name>Sidebar</name>
     <message>
         <source>分类</source>
         <translation>Categories</translation>
+    </message>
+</context>
+<context>
+    <name>SoundCheck</name>
+    <message>
+        <source>找不到音效文件</source>
+        <translation>Sound file not found</translation>
+    </message>
+</context>
+<context>
+    <name>SoundImport</name>
+    <message numerus="yes">
+        <source> 等 %n 个文件</source>
+        <translation>
+            <numerusform> and more, %n file in all</numerusform>
+            <numerusform> and more, %n files in all</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>文件夹中没有音效文件</source>
+        <translation>No sound files in this folder</translation>
+    </message>
+    <message>
+        <source>添加失败，请重试</source>
+        <translation>Adding failed, please try again</translation>
+    </message>
+    <message>
+        <source>已添加 %1 个音效</source>
+        <translation>Added %1 sounds</translation>
+    </message>
+    <message>
+        <source>无法添加: %1</source>
+        <translation>Could not add: %1</translation>
+    </message>
+    <message>
+        <source>已在此分类中: %1</source>
+        <translation>Already in this category: %1</translation>
     </message>
 </context>
 <context>

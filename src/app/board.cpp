@@ -11,6 +11,9 @@
 #include "audio/decodermodule.h"
 #include "board/keymonitor.h"
 #include "board/boardcontrol.h"
+#include "board/backgroundqueue.h"
+#include "board/soundhealth.h"
+#include "board/leveler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +50,23 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     m_microphones = std::make_unique<DeviceListModel>(*m_audioServer,
                                                       DeviceListModel::Kind::Capture);
     wireAudioServer();
-    m_player = std::make_unique<AVPlayer>(*m_store, resourcesPath, *m_audioOutput);
+    // Each sound plays at its measured gain; the measuring asks the player
+    // which file a record names.
+    m_loudnessQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
+    m_leveler = std::make_unique<Leveler>(
+        *m_store, m_sqlite->db(), *m_loudnessQueue,
+        [this](const QString &src) { return m_player->resolvedPath(src); });
+    m_leveler->setEnabled(m_settings->leveling());
+    connect(m_settings.get(), &Settings::levelingChanged, m_leveler.get(),
+            [this] { m_leveler->setEnabled(m_settings->leveling()); });
+    Leveler *leveler = m_leveler.get();
+    m_player = std::make_unique<AVPlayer>(
+        *m_store, resourcesPath, *m_audioOutput,
+        [leveler](const QString &path) { return leveler->gainFor(path); });
+    // A file that has changed since it was measured is measured again once
+    // it has played.
+    connect(m_player.get(), &AVPlayer::started, m_leveler.get(),
+            [leveler](const QString &src) { leveler->measure({src}); });
     // Hotkeys work from the first key press: the monitor watches the whole
     // application as soon as the library and the player exist.
     m_keyMonitor = std::make_unique<KeyMonitor>(*m_store, *m_player);
@@ -70,6 +89,15 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     connect(m_settings.get(), &Settings::volumeChanged, m_audioOutput.get(), [this] {
         m_audioOutput->setMasterGain(AudioOutput::gainOfVolume(m_settings->volume()));
     });
+
+    m_importQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
+
+    m_healthQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
+    AVPlayer *player = m_player.get();
+    m_soundHealth = std::make_unique<SoundHealth>(
+        *m_store, *m_healthQueue, [player](const QString &src) { return player->resolvedPath(src); });
+    connect(m_player.get(), &AVPlayer::failed, m_soundHealth.get(), &SoundHealth::playFailed);
+    connect(m_player.get(), &AVPlayer::started, m_soundHealth.get(), &SoundHealth::playStarted);
 }
 
 void Board::wireAudioServer()
@@ -131,6 +159,11 @@ QString Board::virtualMicProblem() const
 
 Board::~Board()
 {
+    // No drop or file is checked any further once the board goes, and no
+    // check is left running on the player it asks.
+    m_importQueue.reset();
+    m_healthQueue.reset();
+    m_loudnessQueue.reset();
     // Grabs and portal shortcuts go before the player they play through.
     m_globalHotkeys.reset();
     if (s_instance == this)
@@ -149,6 +182,10 @@ void Board::preparePlayback()
     // Likewise the search keys, so that the first search finds by pinyin at
     // once (a search before then starts them itself).
     QTimer::singleShot(1000, m_searchIndex.get(), &SearchIndex::prepare);
+    // And the marks of sound files that cannot be played.
+    QTimer::singleShot(1000, m_soundHealth.get(), &SoundHealth::checkAll);
+    // And the sounds' loudness, for those not measured yet.
+    QTimer::singleShot(1000, m_leveler.get(), &Leveler::measureAll);
 }
 
 QString Board::defaultResourcesPath()
@@ -207,6 +244,11 @@ MusicDraft *Board::newDraft(QObject *owner) const
 Notices *Board::newNotices(QObject *owner) const
 {
     return ownedBy(new Notices(m_store.get(), owner));
+}
+
+SoundImport *Board::newSoundImport(QObject *owner) const
+{
+    return ownedBy(new SoundImport(*m_store, *m_importQueue, owner));
 }
 
 QStringList Board::categoryNames() const

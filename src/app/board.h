@@ -11,6 +11,7 @@
 #include "views/musicsearchmodel.h"
 #include "views/notices.h"
 #include "views/devicelistmodel.h"
+#include "views/soundimport.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,6 +27,9 @@ class KeyMonitor;
 class BoardControl;
 class CallTap;
 class PulseControl;
+class BackgroundQueue;
+class SoundHealth;
+class Leveler;
 
 // Owns the application-wide objects, builds each with its collaborators and
 // makes them reachable from every window as the QML singleton `Board`.
@@ -85,6 +89,8 @@ public:
     GlobalHotkeys *globalHotkeys() const { return m_globalHotkeys.get(); }
     BoardControl *control() const { return m_control.get(); }
     SearchIndex *searchIndex() const { return m_searchIndex.get(); }
+    SoundHealth *soundHealth() const { return m_soundHealth.get(); }
+    Leveler *leveler() const { return m_leveler.get(); }
     QStringList categoryNames() const;
     PulseControl *audioServer() const { return m_audioServer.get(); }
     DeviceListModel *outputDevices() const { return m_outputDevices.get(); }
@@ -101,6 +107,7 @@ public:
     Q_INVOKABLE QObject *newSearchModel(QObject *owner) const;
     Q_INVOKABLE MusicDraft *newDraft(QObject *owner) const;
     Q_INVOKABLE Notices *newNotices(QObject *owner) const;
+    Q_INVOKABLE SoundImport *newSoundImport(QObject *owner) const;
 
 signals:
     // Something every window says in its notice overlay (an error).
@@ -125,4 +132,12 @@ private:
     std::unique_ptr<BoardControl> m_control;
     std::unique_ptr<GlobalHotkeys> m_globalHotkeys;
     std::unique_ptr<SearchIndex> m_searchIndex;
+    // Checks dropped files, one drop after another.
+    std::unique_ptr<BackgroundQueue> m_importQueue;
+    // Checks the library's sound files when nothing else wants the processor.
+    std::unique_ptr<BackgroundQueue> m_healthQueue;
+    std::unique_ptr<SoundHealth> m_soundHealth;
+    // Measures the sounds' loudness, likewise.
+    std::unique_ptr<BackgroundQueue> m_loudnessQueue;
+    std::unique_ptr<Leveler> m_leveler;
 };

@@ -40,6 +40,7 @@ std::optional<int> readInt(const QVariant &value, int first, int last)
         return std::nullopt;
     return number;
 }
+const QString levelingKey = QStringLiteral("audio/leveling");
 
 // "true" or "false" exactly as written by us; anything else is no answer.
 std::optional<bool> readBool(const QVariant &value)
@@ -154,6 +155,8 @@ void Settings::setCallVolume(int percent)
     m_callVolume = percent;
     write(callVolumeKey, percent);
     emit callVolumeChanged();
+    if (const auto on = readBool(m_file->value(levelingKey)))
+        m_leveling = *on;
 }
 
 void Settings::write(const QString &key, const QVariant &value)
@@ -188,6 +191,15 @@ void Settings::setVolume(int percent)
     m_volume = percent;
     write(volumeKey, percent);
     emit volumeChanged();
+}
+
+void Settings::setLeveling(bool on)
+{
+    if (on == m_leveling)
+        return;
+    m_leveling = on;
+    write(levelingKey, on);
+    emit levelingChanged();
 }
 
 QStringList Settings::hotkeyModifierLabels() const

@@ -29,6 +29,8 @@ class Settings : public QObject
     // The master volume, 0-100 % of a slider (the mixer maps it to a gain on
     // a perceptual curve).
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    // Sounds are played at one common loudness ("音量均衡"); on by default.
+    Q_PROPERTY(bool leveling READ leveling WRITE setLeveling NOTIFY levelingChanged)
     // The modifier choices' labels, in enum order, for the sheet's list.
     Q_PROPERTY(QStringList hotkeyModifierLabels READ hotkeyModifierLabels CONSTANT)
     // The playback device's stable name at the audio server; empty for the
@@ -57,6 +59,8 @@ public:
     int volume() const { return m_volume; }
     // Values outside 0-100 are brought inside.
     void setVolume(int percent);
+    bool leveling() const { return m_leveling; }
+    void setLeveling(bool on);
 
     QString outputDevice() const { return m_outputDevice; }
     void setOutputDevice(const QString &name);
@@ -79,6 +83,7 @@ signals:
     void virtualMicChanged();
     void microphoneChanged();
     void callVolumeChanged();
+    void levelingChanged();
 
 private:
     void load();
@@ -92,4 +97,5 @@ private:
     bool m_virtualMic = false;
     QString m_microphone;
     int m_callVolume = 100;
+    bool m_leveling = true;
 };

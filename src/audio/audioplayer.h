@@ -38,6 +38,7 @@ public:
     // A linear gain for this sound alone (1 = unchanged); may be set before
     // the sound is ready.
     void setGain(float gain);
+    float gain() const { return m_gain; }
 
     // Seconds of the sound the device has really been given so far.
     double position() const;

@@ -23,6 +23,13 @@ AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QOb
     reportSilentOutput();
 }
 
+AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, GainLookup gainFor,
+                   QObject *parent)
+    : AVPlayer(store, std::move(resourcesPath), output, parent)
+{
+    m_gainFor = std::move(gainFor);
+}
+
 AVPlayer::AVPlayer(Store &store, QString resourcesPath, QObject *parent)
     : QObject(parent), m_store(store), m_resourcesPath(std::move(resourcesPath)),
       m_ownOutput(std::make_unique<AudioOutput>()), m_output(*m_ownOutput)
@@ -96,6 +103,8 @@ void AVPlayer::request(const QString &src, AudioOutput::Start how, const QString
     if (how == AudioOutput::Start::Replace)
         supersedePending();
     auto player = std::make_unique<AudioPlayer>(m_output, path);
+    if (m_gainFor)
+        player->setGain(m_gainFor(path));
     AudioPlayer *raw = player.get();
     connect(raw, &AudioPlayer::ready, this, [this, raw] { onReady(raw); });
     connect(raw, &AudioPlayer::failed, this,

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,8 +48,14 @@ class AVPlayer : public QObject
     Q_PROPERTY(QString currentId READ currentId NOTIFY progressChanged)
 
 public:
+    // The gain to play a file at (1 leaves its samples as they are).
+    using GainLookup = std::function<float(const QString &path)>;
+
     // Plays through the given output device.
     AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent = nullptr);
+    // The same, each sound at the gain gainFor gives its file.
+    AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, GainLookup gainFor,
+             QObject *parent = nullptr);
     // Opens an output device of its own.
     AVPlayer(Store &store, QString resourcesPath, QObject *parent = nullptr);
     ~AVPlayer() override;
@@ -143,4 +150,5 @@ private:
     double m_current = 0.0;
     double m_duration = 0.0;
     QString m_currentId;
+    GainLookup m_gainFor;
 };

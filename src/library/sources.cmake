@@ -5,4 +5,5 @@ list(APPEND VORNELLE_SOURCES
   library/sqlitehelper.cpp library/sqlitehelper.h
   library/librarylog.cpp library/librarylog.h
   library/store.cpp library/store.h
+  library/loudnesstable.cpp library/loudnesstable.h
 )

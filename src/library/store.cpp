@@ -17,6 +17,12 @@ constexpr const char *insertMusic =
     "insert into tb_music (type, id, [index], title, hotkey, src, backcolor, forecolor, "
     "favorite, user) values (?1, ?2, (select max(ifnull([index],0)) + 1 from tb_music), "
     "?3, ?4, ?5, ?6, ?7, 1, 1) returning [index]";
+// A batch reads the last position once and numbers its rows from there,
+// rather than searching the whole table again for every row.
+constexpr const char *selectLastIndex = "select max(ifnull([index],0)) from tb_music";
+constexpr const char *insertMusicAt =
+    "insert into tb_music (type, id, [index], title, hotkey, src, backcolor, forecolor, "
+    "favorite, user) values (?1, ?2, ?8, ?3, ?4, ?5, ?6, ?7, 1, 1)";
 constexpr const char *updateMusicSql =
     "update tb_music set type = ?1, title = ?2, hotkey = ?3, src = ?4, backcolor = ?5, "
     "forecolor = ?6 where id = ?7";
@@ -99,6 +105,8 @@ QVariant Store::data(const QModelIndex &index, int role) const
         return m.favorite;
     case UserRole:
         return m.user;
+    case FileProblemRole:
+        return m_fileProblems.value(m.src);
     default:
         return {};
     }
@@ -113,6 +121,7 @@ QHash<int, QByteArray> Store::roleNames() const
         {HotkeyRole, "hotkey"},       {SrcRole, "src"},
         {BackcolorRole, "backcolor"}, {ForecolorRole, "forecolor"},
         {FavoriteRole, "favorite"},   {UserRole, "user"},
+        {FileProblemRole, "fileProblem"},
     };
 }
 
@@ -241,6 +250,20 @@ QSet<QString> Store::playingIds() const
     return ids;
 }
 
+void Store::setFileProblem(const QString &src, const QString &problem)
+{
+    if (m_fileProblems.value(src) == problem)
+        return;
+    if (problem.isEmpty())
+        m_fileProblems.remove(src);
+    else
+        m_fileProblems.insert(src, problem);
+    for (int row = 0; row < m_musics.size(); ++row) {
+        if (m_musics.at(row).src == src)
+            emitRowChanged(row, {FileProblemRole});
+    }
+}
+
 void Store::setPlayingCount(int count)
 {
     const bool wasPlaying = anyPlaying();
@@ -359,6 +382,59 @@ bool Store::addMusic(const Music &music)
     if (!assigned)
         return refused("adding a sound");
     appendAdded(music, *assigned);
+    return true;
+}
+
+bool Store::addMusics(const QList<Music> &musics)
+{
+    if (!m_loadError.isEmpty())
+        return false;
+    if (musics.isEmpty())
+        return true;
+    Transaction transaction(m_db);
+    if (!transaction.isActive())
+        return refused("adding sounds");
+    Statement last = m_db.prepare(selectLastIndex);
+    if (last.step() != SQLITE_ROW)
+        return refused("adding sounds");
+    // NULL on an empty table reads as 0, as for a single add.
+    qint64 position = sqlite3_column_int64(last.handle(), 0);
+    QList<qint64> assigned;
+    assigned.reserve(musics.size());
+    Statement insert = m_db.prepare(insertMusicAt);
+    for (const Music &music : musics) {
+        sqlite3_reset(insert.handle());
+        insert.bind(1, music.type);
+        insert.bind(2, music.id);
+        insert.bind(3, music.title);
+        insert.bind(4, music.hotkey);
+        insert.bind(5, music.src);
+        insert.bind(6, music.backcolor);
+        insert.bind(7, music.forecolor);
+        insert.bind(8, ++position);
+        if (insert.step() != SQLITE_DONE)
+            return refused("adding sounds");
+        assigned.append(position);
+    }
+    if (!transaction.commit())
+        return refused("adding sounds");
+
+    // One insertion for the whole batch: a view lays its grid out once.
+    const int first = int(m_musics.size());
+    beginInsertRows({}, first, first + int(musics.size()) - 1);
+    int playing = 0;
+    for (int i = 0; i < musics.size(); ++i) {
+        Music added = musics.at(i);
+        added.index = assigned.at(i);
+        added.favorite = 1;
+        added.user = 1;
+        playing += added.isPlaying ? 1 : 0;
+        m_musics.append(added);
+    }
+    endInsertRows();
+    emit countChanged();
+    if (playing > 0)
+        setPlayingCount(m_playingCount + playing);
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
         ForecolorRole,
         FavoriteRole,
         UserRole,
+        // Why the record's sound file cannot be played (missing, not sound);
+        // empty while nothing is known against it. Kept in memory only.
+        FileProblemRole,
     };
     Q_ENUM(Role)
 
@@ -109,6 +112,12 @@ public:
     // in list order (the player prints them).
     QStringList clearPlayingMarks();
     QSet<QString> playingIds() const;
+
+    // What is known to be wrong with the sound file a src names (empty: all
+    // is well). Every record with that src shows it; only rows whose
+    // problem changes are announced.
+    void setFileProblem(const QString &src, const QString &problem);
+    QString fileProblem(const QString &src) const { return m_fileProblems.value(src); }
     bool anyPlaying() const { return m_playingCount > 0; }
 
     // Reads the whole library again; on failure the list is emptied and
@@ -119,6 +128,9 @@ public:
     bool isLocked() const { return m_locked; }
 
     [[nodiscard]] bool addMusic(const Music &music);
+    // Adds every record in one transaction, in the given order: either all
+    // of them reach the table and the list, or none does.
+    [[nodiscard]] bool addMusics(const QList<Music> &musics);
     [[nodiscard]] bool updateMusic(const Music &music);
     // Adds or updates the record and clears its hotkey on every other record
     // that has it, in one transaction: either the key moves or nothing does.
@@ -189,6 +201,8 @@ private:
     // Records pasted as the cut since the list last caught up.
     QSet<QString> m_pastedCutIds;
     QString m_loadError;
+    // src -> why that file cannot be played.
+    QHash<QString, QString> m_fileProblems;
     bool m_locked = false;
     int m_playingCount = 0;
 };

@@ -1,6 +1,7 @@
 # Edit mode: the tile actions and the sound editor.
 list(APPEND VORNELLE_SOURCES
   views/musicdraft.cpp views/musicdraft.h
+  views/soundimport.cpp views/soundimport.h
 )
 list(APPEND VORNELLE_QML_FILES
   views/qml/MusicEdit.qml

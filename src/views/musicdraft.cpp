@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The formats the player decodes. Listed by extension because the chooser
@@ -55,6 +58,19 @@ QString MusicDraft::titleFromFileName(const QString &fileName)
         return fileName;
     const QString dotExtension = fileName.mid(dot);
     return QString(fileName).remove(dotExtension, Qt::CaseSensitive);
+}
+
+bool MusicDraft::hasSoundExtension(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QStringView extension = QStringView(fileName).mid(dot + 1);
+    return std::any_of(std::begin(soundExtensions), std::end(soundExtensions),
+                       [extension](const char *known) {
+                           return extension.compare(QLatin1StringView(known),
+                                                    Qt::CaseInsensitive) == 0;
+                       });
 }
 
 QStringList MusicDraft::fileNameFilters()
@@ -111,6 +127,11 @@ void MusicDraft::setSrc(const QString &src)
     m_src = src;
     emit srcChanged();
     emit validityChanged();
+}
+
+QString MusicDraft::fileProblem() const
+{
+    return m_store ? m_store->fileProblem(m_src) : QString();
 }
 
 void MusicDraft::setHotkey(const QString &hotkey)

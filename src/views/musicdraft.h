@@ -49,6 +49,9 @@ class MusicDraft : public QObject
     // view), and the chosen entry, -1 while `type` is none of them.
     Q_PROPERTY(QStringList categoryChoices READ categoryChoices CONSTANT)
     Q_PROPERTY(int categoryChoice READ categoryChoice WRITE setCategoryChoice NOTIFY typeChanged)
+    // Why the sound's file cannot be played, as last found; empty when
+    // nothing is known against it. The editor then offers to relocate it.
+    Q_PROPERTY(QString fileProblem READ fileProblem NOTIFY srcChanged)
     // The file chooser's name filters.
     Q_PROPERTY(QStringList fileNameFilters READ fileNameFilters CONSTANT)
     // Where the file chooser opens: beside the current sound file when it
@@ -68,6 +71,9 @@ public:
     // The file's name without its extension; every occurrence of "." plus the
     // extension goes, so "a.mp3.b.mp3" gives "a.b".
     static QString titleFromFileName(const QString &fileName);
+    // Whether a file name ends in one of the formats the player decodes, in
+    // any letter case.
+    static bool hasSoundExtension(const QString &fileName);
     // One filter of the formats the player decodes, matching the extensions
     // in any letter case, and one for all files.
     static QStringList fileNameFilters();
@@ -85,6 +91,7 @@ public:
     void setTitle(const QString &title);
     QString src() const { return m_src; }
     void setSrc(const QString &src);
+    QString fileProblem() const;
     QString hotkey() const { return m_hotkey; }
     void setHotkey(const QString &hotkey);
     QString hotkeyWarning() const;

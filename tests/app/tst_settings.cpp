@@ -32,49 +32,57 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("global");
         QTest::addColumn<Combination>("modifiers");
+        QTest::addColumn<bool>("leveling");
 
-        QTest::newRow("empty file") << QByteArray() << false << Combination::CtrlAlt;
+        QTest::newRow("empty file") << QByteArray() << false << Combination::CtrlAlt << true;
         QTest::newRow("as written")
             << QByteArray("[hotkeys]\nglobal=true\nmodifiers=AltShift\n") << true
-            << Combination::AltShift;
+            << Combination::AltShift << true;
         QTest::newRow("missing modifiers")
-            << QByteArray("[hotkeys]\nglobal=true\n") << true << Combination::CtrlAlt;
+            << QByteArray("[hotkeys]\nglobal=true\n") << true << Combination::CtrlAlt << true;
         QTest::newRow("missing switch")
-            << QByteArray("[hotkeys]\nmodifiers=Super\n") << false << Combination::Super;
+            << QByteArray("[hotkeys]\nmodifiers=Super\n") << false << Combination::Super << true;
         QTest::newRow("hand-edited case and spaces")
             << QByteArray("[hotkeys]\nglobal = TRUE \nmodifiers = CtrlShift\n") << true
-            << Combination::CtrlShift;
+            << Combination::CtrlShift << true;
         QTest::newRow("a switch that is not a truth value")
             << QByteArray("[hotkeys]\nglobal=yes please\nmodifiers=Super\n") << false
-            << Combination::Super;
+            << Combination::Super << true;
         QTest::newRow("a number for the modifiers")
-            << QByteArray("[hotkeys]\nglobal=true\nmodifiers=2\n") << true << Combination::CtrlAlt;
+            << QByteArray("[hotkeys]\nglobal=true\nmodifiers=2\n") << true << Combination::CtrlAlt << true;
         QTest::newRow("an unknown combination")
             << QByteArray("[hotkeys]\nglobal=true\nmodifiers=Hyper\n") << true
-            << Combination::CtrlAlt;
+            << Combination::CtrlAlt << true;
         QTest::newRow("a list where a value belongs")
             << QByteArray("[hotkeys]\nglobal=true, false\nmodifiers=Super, CtrlAlt\n") << false
-            << Combination::CtrlAlt;
+            << Combination::CtrlAlt << true;
         QTest::newRow("binary garbage")
             << QByteArray("\x00\xff\xfe[[[\n=\n\x01\x02global=true", 22) << false
-            << Combination::CtrlAlt;
+            << Combination::CtrlAlt << true;
         QTest::newRow("a value in the wrong section")
             << QByteArray("[hotkey\nglobal=true\n[hotkeys]\nmodifiers=Super\n") << false
-            << Combination::Super;
+            << Combination::Super << true;
+        QTest::newRow("levelling off")
+            << QByteArray("[hotkeys]\nglobal=true\n[audio]\nleveling=false\n") << true
+            << Combination::CtrlAlt << false;
+        QTest::newRow("levelling not a truth value")
+            << QByteArray("[audio]\nleveling=0.5\n") << false << Combination::CtrlAlt << true;
         QTest::newRow("huge value") << QByteArray("[hotkeys]\nmodifiers=") + QByteArray(1 << 20, 'x')
                                            + QByteArray("\nglobal=true\n")
-                                    << true << Combination::CtrlAlt;
+                                    << true << Combination::CtrlAlt << true;
     }
     void readsEachFieldOnItsOwn()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, global);
         QFETCH(Combination, modifiers);
+        QFETCH(bool, leveling);
         const QString path = writeFile(content);
         QVERIFY(!path.isEmpty());
         const Settings settings(path);
         QCOMPARE(settings.globalHotkeys(), global);
         QCOMPARE(settings.hotkeyModifiers(), modifiers);
+        QCOMPARE(settings.leveling(), leveling);
     }
 
     // The volume: a whole percentage; anything else is the default, full
@@ -185,6 +193,8 @@ private slots:
             settings.setVolume(140); // brought inside: full, as it was
             settings.setVolume(40);
             settings.setVolume(40);
+            QSignalSpy leveling(&settings, &Settings::levelingChanged);
+            settings.setLeveling(false);
             QCOMPARE(global.count(), 1);
             QCOMPARE(modifiers.count(), 1);
             QSignalSpy callVolume(&settings, &Settings::callVolumeChanged);
@@ -195,6 +205,7 @@ private slots:
             settings.setCallVolume(30);
             QCOMPARE(volume.count(), 1);
             QCOMPARE(callVolume.count(), 1);
+            QCOMPARE(leveling.count(), 1);
         }
         const Settings again(path);
         QCOMPARE(again.globalHotkeys(), true);
@@ -204,6 +215,7 @@ private slots:
         QCOMPARE(again.virtualMic(), true);
         QCOMPARE(again.microphone(), QStringLiteral("desk_mic"));
         QCOMPARE(again.callVolume(), 30);
+        QCOMPARE(again.leveling(), false);
     }
 
 private:

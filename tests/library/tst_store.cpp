@@ -63,6 +63,9 @@ private slots:
     void addKeepsSpecialTextsIntact_data();
     void addKeepsSpecialTextsIntact();
     void addOfADuplicateIdFails();
+    void addManyWritesAllOrNothing_data();
+    void addManyWritesAllOrNothing();
+    void fileProblemsAnnounceOnlyTheRowsOfThatFile();
     void updateWritesOnlyEditableFields();
     void updateOfAMissingIdFails();
     void updateOfARowNotInTheListWritesTheTable();
@@ -268,6 +271,71 @@ void TestStore::addOfADuplicateIdFails()
     QVERIFY(!m_store->addMusic(makeMusic(QStringLiteral("A"), 1)));
     QCOMPARE(inserted.size(), 0);
     QCOMPARE(m_store->count(), 3);
+}
+
+void TestStore::addManyWritesAllOrNothing_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("three new") << QStringList{"N1", "N2", "N3"} << true;
+    // The last one collides with a record already there: the first two must
+    // not stay behind.
+    QTest::newRow("last collides") << QStringList{"N1", "N2", "A"} << false;
+    QTest::newRow("twice in the batch") << QStringList{"N1", "N1"} << false;
+}
+
+void TestStore::addManyWritesAllOrNothing()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(bool, written);
+    openStore();
+    QSignalSpy inserted(m_store, &QAbstractItemModel::rowsInserted);
+    QList<Music> batch;
+    for (const QString &id : ids)
+        batch.append(makeMusic(id, 2));
+
+    QCOMPARE(m_store->addMusics(batch), written);
+
+    const qint64 rows = fixture::scalar(m_path, QStringLiteral("select count(*) from tb_music")).toLongLong();
+    if (!written) {
+        QCOMPARE(rows, 3);
+        QCOMPARE(m_store->count(), 3);
+        QCOMPARE(inserted.size(), 0);
+        return;
+    }
+    QCOMPARE(rows, 3 + ids.size());
+    // One announcement for the whole batch, in the order given, at the next
+    // positions one after another.
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(m_store->count(), 3 + ids.size());
+    qint64 position = 10;
+    for (int i = 0; i < ids.size(); ++i) {
+        const Music &added = m_store->musics().at(3 + i);
+        QCOMPARE(added.id, ids.at(i));
+        QCOMPARE(added.index, position++);
+    }
+    Store reloaded(*m_db);
+    QCOMPARE(reloaded.count(), 3 + ids.size());
+}
+
+void TestStore::fileProblemsAnnounceOnlyTheRowsOfThatFile()
+{
+    openStore(QString::fromUtf8(threeRows)
+              + QStringLiteral("insert into tb_music values (2,'D',7,'又一个','','a.ogg','#111111','#EEEEEE',0,1);"));
+    QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
+    m_store->setFileProblem(QStringLiteral("a.ogg"), QStringLiteral("missing"));
+    // Both records of a.ogg, nothing else.
+    QCOMPARE(changed.size(), 2);
+    for (int row = 0; row < m_store->count(); ++row) {
+        const bool isA = m_store->musics().at(row).src == QLatin1String("a.ogg");
+        QCOMPARE(m_store->index(row).data(Store::FileProblemRole).toString(),
+                 isA ? QStringLiteral("missing") : QString());
+    }
+    m_store->setFileProblem(QStringLiteral("a.ogg"), QStringLiteral("missing"));
+    QCOMPARE(changed.size(), 2);
+    m_store->setFileProblem(QStringLiteral("a.ogg"), {});
+    QCOMPARE(changed.size(), 4);
+    QCOMPARE(m_store->index(0).data(Store::FileProblemRole).toString(), QString());
 }
 
 void TestStore::updateWritesOnlyEditableFields()

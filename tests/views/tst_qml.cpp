@@ -69,6 +69,10 @@ public slots:
                                           qEnvironmentVariable("VORNELLE_DATA_DIR"),
                                           m_documents->filePath(QStringLiteral("Vornelle.conf")));
         Board::setInstance(m_board.get());
+        // One sound whose file the board has found missing, on no page the
+        // page tests count (its category is out of range).
+        m_board->store()->setFileProblem(QStringLiteral("x17.ogg"),
+                                         QStringLiteral("找不到音效文件"));
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

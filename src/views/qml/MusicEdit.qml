@@ -47,7 +47,8 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     padding: 16
     contentWidth: 500
-    contentHeight: 300
+    // Room for the relocation row when it shows.
+    contentHeight: Math.max(300, form.implicitHeight)
 
     onOpened: titleField.forceActiveFocus()
 
@@ -68,6 +69,7 @@ Dialog {
     }
 
     ColumnLayout {
+        id: form
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
@@ -133,6 +135,38 @@ Dialog {
                 onClicked: root.openFileDialog()
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("选择文件")
+            }
+        }
+
+        // The sound's file went missing or does not play: why, and the way
+        // to point the sound at the file's new place.
+        RowLayout {
+            objectName: "fileProblemRow"
+            visible: !root.draft.isAdd && root.draft.fileProblem.length > 0
+            Item {
+                Layout.preferredWidth: root.captionWidth
+            }
+            SymbolImage {
+                symbol: "exclamationmark.triangle"
+                size: 16
+                color: "#D70015"
+            }
+            Label {
+                objectName: "fileProblem"
+                Layout.fillWidth: true
+                text: root.draft.fileProblem
+                color: "#D70015"
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Button {
+                id: relocateButton
+                objectName: "relocateButton"
+                text: qsTr("重新定位…")
+                onClicked: fileDialog.open()
+                Accessible.role: Accessible.Button
+                Accessible.name: text
             }
         }
 

@@ -18,6 +18,8 @@ Item {
     required property bool isPlaying
     required property int favorite
     required property int user
+    // Why the sound's file cannot be played; empty while nothing is wrong.
+    required property string fileProblem
 
     property bool editMode: Board.store.isEditMode
     // The grid keeps a tile item after its sound left the page (deleted, or
@@ -52,9 +54,10 @@ Item {
 
     Accessible.ignored: gone
     Accessible.role: Accessible.Button
-    Accessible.name: hotkey.length === 0 ? title
-                     : hotkeyIsPlayable ? title + " (" + hotkey + ")"
-                     : title + " (" + qsTr("%1，无效快捷键").arg(hotkey) + ")"
+    Accessible.name: (hotkey.length === 0 ? title
+                      : hotkeyIsPlayable ? title + " (" + hotkey + ")"
+                      : title + " (" + qsTr("%1，无效快捷键").arg(hotkey) + ")")
+                     + (fileProblem.length === 0 ? "" : " (" + qsTr("无法播放: %1").arg(fileProblem) + ")")
     Accessible.onPressAction: tile.clicked()
 
     Rectangle {
@@ -139,6 +142,30 @@ Item {
             symbol: "exclamationmark.triangle"
             size: hotkeyLabel.height
             color: tile.hotkeyColor
+        }
+    }
+
+    // The sound's file is missing or does not play: a mark in the top right
+    // corner, the reason under the pointer.
+    SymbolImage {
+        id: fileProblemMark
+        objectName: "fileProblemMark"
+        visible: tile.fileProblem.length > 0
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 6
+        symbol: "exclamationmark.triangle"
+        size: 16
+        color: "#D70015"
+        Accessible.ignored: !visible
+        Accessible.role: Accessible.StaticText
+        Accessible.name: tile.fileProblem
+        ToolTip.visible: visible && problemHover.hovered
+        ToolTip.text: tile.fileProblem
+        ToolTip.delay: 300
+
+        HoverHandler {
+            id: problemHover
         }
     }
 

@@ -81,6 +81,9 @@ Item {
 
     readonly property MusicPageModel pageModel: Board.newPageModel(page)
     readonly property MusicSearchModel searchModel: Board.newSearchModel(page)
+    // Sound files dropped from a file manager join this page's category.
+    readonly property SoundImport soundImport: Board.newSoundImport(page)
+    readonly property alias dropArea: dropArea
     Binding {
         target: page.pageModel
         property: "typeIndex"
@@ -123,6 +126,49 @@ Item {
             onClicked: Board.tileActions.click(musicId)
             onClickedOnTop: Board.tileActions.clickOnTop(musicId)
             onActionRequested: action => page.tileActionRequested(action, musicId)
+        }
+    }
+
+    DropArea {
+        id: dropArea
+        objectName: "soundDropArea"
+        anchors.fill: parent
+        onEntered: drag => drag.accepted = drag.hasUrls
+        onDropped: drop => {
+            page.soundImport.drop(drop.urls, page.typeIndex)
+            drop.accept(Qt.CopyAction)
+        }
+    }
+
+    // Where the files will go, while they are dragged over the page.
+    Rectangle {
+        objectName: "dropHighlight"
+        anchors.fill: parent
+        anchors.margins: 4
+        visible: dropArea.containsDrag
+        color: "transparent"
+        radius: 10
+        border.width: 3
+        border.color: "#0A84FF"
+    }
+
+    // A large drop takes a moment to check.
+    BusyIndicator {
+        objectName: "dropBusy"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        running: page.soundImport.busy
+        visible: running
+        Accessible.role: Accessible.Animation
+        Accessible.name: qsTr("正在检查拖入的文件")
+    }
+
+    Connections {
+        target: page.soundImport
+        function onFinished(notices) {
+            if (page.noticeOverlay)
+                page.noticeOverlay.showInTurn(notices)
         }
     }
 

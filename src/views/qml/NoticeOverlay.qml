@@ -34,6 +34,16 @@ Item {
         timer.restart()
     }
 
+    // Notices one after another, each shown once the one before has gone: a
+    // list of { isError, text }.
+    function showInTurn(notices) {
+        if (!notices || notices.length === 0)
+            return
+        const rest = Array.prototype.slice.call(notices, 1)
+        show(notices[0].isError, notices[0].text,
+             rest.length > 0 ? () => showInTurn(rest) : undefined)
+    }
+
     function finish() {
         timer.stop()
         if (!notices.shown)

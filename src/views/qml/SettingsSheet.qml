@@ -186,6 +186,30 @@ Dialog {
                 Accessible.name: modelData
             }
         }
+
+        RowLayout {
+            Layout.topMargin: 6
+            spacing: 12
+            Label {
+                text: qsTr("音量均衡")
+            }
+            Switch {
+                objectName: "levelingSwitch"
+                checked: root.settings.leveling
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: qsTr("音量均衡")
+                onToggled: root.settings.leveling = checked
+            }
+        }
+
+        Label {
+            objectName: "levelingHint"
+            text: qsTr("每个音效测量一次响度，以相同的响度播放且不削波。")
+            wrapMode: Text.WordWrap
+            opacity: 0.7
+            Layout.preferredWidth: 420
+        }
     }
 
     footer: DialogButtonBox {

@@ -316,6 +316,39 @@ Item {
             compare(part("titleField").text, "tst_MusicEdit")
         }
 
+        // The library's stand-in has marked X0000017's file as missing: its
+        // editor offers to point it at the file's new place; a sound whose
+        // file plays offers nothing of the kind.
+        function test_relocateIsOfferedForAFileThatIsGone_data() {
+            return [
+                { tag: "missing file", id: "X0000017", offered: true },
+                { tag: "file that plays", id: "B0000002", offered: false },
+            ]
+        }
+
+        function test_relocateIsOfferedForAFileThatIsGone(data) {
+            sheet.openEdit(data.id)
+            tryCompare(sheet, "opened", true)
+            compare(part("fileProblemRow").visible, data.offered)
+            if (!data.offered)
+                return
+            compare(part("fileProblem").text, "找不到音效文件")
+            const relocate = part("relocateButton")
+            compare(relocate.Accessible.name, "重新定位…")
+            const chooser = part("fileDialog")
+            mouseClick(relocate)
+            tryCompare(chooser, "visible", true)
+            const file = Qt.resolvedUrl("tst_MusicEdit.qml")
+            chooser.selectedFile = file
+            chooser.accepted()
+            chooser.close()
+            compare(part("srcField").text, file.toString().replace("file://", ""))
+            // The title the sound had stays; and the new file is not known to
+            // be missing.
+            compare(part("titleField").text, "越界分类")
+            compare(part("fileProblemRow").visible, false)
+        }
+
         function test_colourWellOffersOpacity() {
             openAdd()
             const well = part("backcolorWell")

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Vornelle
 
@@ -26,6 +27,7 @@ Item {
                 isPlaying: false
                 favorite: 0
                 user: 0
+                fileProblem: ""
                 editMode: false
             }
         }
@@ -100,6 +102,30 @@ Item {
             compare(findChild(tile, "hotkeyWarning").visible, data.warns)
             compare(tile.Accessible.role, Accessible.Button)
             compare(tile.Accessible.name, data.name)
+        }
+
+        // A sound whose file is missing or does not play carries a mark, says
+        // why under the pointer, and tells assistive tools.
+        function test_fileProblemIsMarked_data() {
+            return [
+                { tag: "plays", problem: "", marked: false, name: "哈哈大笑 (A)" },
+                { tag: "missing", problem: "找不到音效文件", marked: true,
+                  name: "哈哈大笑 (A) (无法播放: 找不到音效文件)" },
+            ]
+        }
+
+        function test_fileProblemIsMarked(data) {
+            const tile = makeTile({ fileProblem: data.problem })
+            const mark = findChild(tile, "fileProblemMark")
+            compare(mark.visible, data.marked)
+            compare(tile.Accessible.name, data.name)
+            if (!data.marked)
+                return
+            compare(mark.Accessible.name, data.problem)
+            mouseMove(mark, mark.width / 2, mark.height / 2)
+            tryCompare(mark.ToolTip, "visible", true)
+            compare(mark.ToolTip.text, data.problem)
+            mouseMove(tile, 10, tile.height - 5)
         }
 
         function test_normalLayout() {

@@ -30,6 +30,7 @@ Item {
         function cleanup() {
             Board.settings.hotkeyModifiers = HotkeyModifiers.CtrlAlt
             Board.settings.globalHotkeys = false
+            Board.settings.leveling = true
         }
 
         function test_everyControlIsNamed() {
@@ -37,7 +38,7 @@ Item {
             compare(sheet.title, "设置")
             for (const name of ["globalHotkeysSwitch", "hotkeyModifiersBox", "settingsDone",
                                 "outputDeviceBox", "virtualMicSwitch", "microphoneBox",
-                                "callVolumeSlider"]) {
+                                "callVolumeSlider", "levelingSwitch"]) {
                 const control = findChild(sheet, name)
                 verify(control, name)
                 verify(control.Accessible.name.length > 0, name)
@@ -72,6 +73,16 @@ Item {
             Board.settings.callVolume = 35
             compare(slider.value, 35)
             Board.settings.callVolume = 100
+        // On by default; the switch and the setting follow each other.
+        function test_levelingSwitchFollowsTheSetting() {
+            const sheet = makeSheet()
+            const toggle = findChild(sheet, "levelingSwitch")
+            compare(toggle.Accessible.name, "音量均衡")
+            verify(toggle.checked)
+            mouseClick(toggle)
+            compare(Board.settings.leveling, false)
+            Board.settings.leveling = true
+            verify(toggle.checked)
         }
 
         function test_noGlobalHotkeysHere() {

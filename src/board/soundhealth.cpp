@@ -1,0 +1,94 @@
+#include "soundhealth.h"
+
+#include "backgroundqueue.h"
+#include "library/store.h"
+#include "soundcheck.h"
+
+#include <QList>
+#include <QPair>
+
+namespace {
+// Marks appear batch by batch while a large library is checked.
+constexpr qsizetype batchSize = 32;
+} // namespace
+
+SoundHealth::SoundHealth(Store &store, BackgroundQueue &queue, Resolver resolve, QObject *parent)
+    : QObject(parent), m_store(store), m_queue(&queue), m_resolve(std::move(resolve))
+{
+    watchStore();
+}
+
+void SoundHealth::watchStore()
+{
+    // Sounds added, and sounds whose file was changed (a relink in the
+    // editor), are checked again.
+    connect(&m_store, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                QStringList srcs;
+                for (int row = first; row <= last; ++row)
+                    srcs.append(m_store.musics().at(row).src);
+                check(srcs);
+            });
+    connect(&m_store, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                   const QList<int> &roles) {
+                if (!roles.contains(Store::SrcRole))
+                    return;
+                QStringList srcs;
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    srcs.append(m_store.musics().at(row).src);
+                check(srcs);
+            });
+    connect(&m_store, &QAbstractItemModel::modelReset, this, &SoundHealth::checkAll);
+}
+
+void SoundHealth::checkAll()
+{
+    QStringList srcs;
+    srcs.reserve(m_store.count());
+    for (const Music &music : m_store.musics())
+        srcs.append(music.src);
+    check(srcs);
+}
+
+void SoundHealth::check(const QStringList &srcs)
+{
+    if (!m_queue)
+        return;
+    QStringList unique = srcs;
+    unique.removeDuplicates();
+    const std::atomic<bool> *stop = m_queue->stopFlag();
+    QPointer<SoundHealth> self(this);
+    for (qsizetype first = 0; first < unique.size(); first += batchSize) {
+        const QStringList batch = unique.mid(first, batchSize);
+        m_queue->post(
+            [batch, stop, resolve = m_resolve] {
+                QList<QPair<QString, QString>> found;
+                for (const QString &src : batch) {
+                    if (stop->load(std::memory_order_relaxed))
+                        break;
+                    found.append({src, soundcheck::problemOf(resolve(src))});
+                }
+                return found;
+            },
+            [self](const QList<QPair<QString, QString>> &found) {
+                if (!self)
+                    return;
+                for (const auto &[src, problem] : found)
+                    self->m_store.setFileProblem(src, problem);
+                emit self->checked();
+            });
+    }
+}
+
+void SoundHealth::playFailed(const QString &src, const QString &)
+{
+    // Checked again rather than taking the player's words: a file that has
+    // gone is said to be missing, as the start-up check says it.
+    check({src});
+}
+
+void SoundHealth::playStarted(const QString &src)
+{
+    m_store.setFileProblem(src, {});
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class BackgroundQueue;
+class Store;
+
+// Keeps the store's marks of sound files that cannot be played true to the
+// files: checks every sound's file once the window is up, each new or
+// changed sound's file when it changes, and a sound's file again after a
+// play of it failed. The files are opened on a background queue of idle priority;
+// only the marks are set on the window's thread.
+class SoundHealth : public QObject
+{
+    Q_OBJECT
+
+public:
+    // resolve: the file a record's src names (the player's rule); called on
+    // the queue's thread.
+    using Resolver = std::function<QString(const QString &src)>;
+
+    SoundHealth(Store &store, BackgroundQueue &queue, Resolver resolve,
+                QObject *parent = nullptr);
+
+    // Checks the file of every sound in the library.
+    void checkAll();
+    // Checks the files these srcs name.
+    void check(const QStringList &srcs);
+
+    // A play of src failed: its file is checked again.
+    void playFailed(const QString &src, const QString &reason);
+    // src played: whatever was said against it no longer holds.
+    void playStarted(const QString &src);
+
+signals:
+    // A batch of checks has reached the store's marks.
+    void checked();
+
+private:
+    void watchStore();
+
+    Store &m_store;
+    QPointer<BackgroundQueue> m_queue;
+    Resolver m_resolve;
+};
