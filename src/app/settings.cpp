@@ -111,6 +111,8 @@ void Settings::load()
         m_microphone = *name;
     if (const auto percent = readInt(m_file->value(callVolumeKey), 0, 100))
         m_callVolume = *percent;
+    if (const auto on = readBool(m_file->value(levelingKey)))
+        m_leveling = *on;
 }
 
 bool Settings::isDeviceName(const QString &name)
@@ -155,8 +157,6 @@ void Settings::setCallVolume(int percent)
     m_callVolume = percent;
     write(callVolumeKey, percent);
     emit callVolumeChanged();
-    if (const auto on = readBool(m_file->value(levelingKey)))
-        m_leveling = *on;
 }
 
 void Settings::write(const QString &key, const QVariant &value)

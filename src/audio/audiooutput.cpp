@@ -222,8 +222,6 @@ void SDLCALL AudioOutput::callback(void *self, Uint8 *stream, int bytes)
         out += n * 2;
         frames -= n;
     }
-    if (CallTap *tap = output->m_callTap.load(std::memory_order_acquire))
-        tap->write(reinterpret_cast<const float *>(stream), bytes / int(sizeof(float) * 2));
     if (output->m_wakePending) {
         output->m_wakePending = false;
         const uint64_t one = 1;
@@ -282,6 +280,18 @@ void AudioOutput::render(float *out, int frames) noexcept
             retire(voice, true);
             slot = Slot{};
         }
+    }
+
+    // The call hears the sounds at its own volume, whatever the user's
+    // master volume is: it takes the sum before that, limited the same way.
+    // The voices are done with the scratch buffer by now.
+    if (CallTap *tap = m_callTap.load(std::memory_order_acquire); tap && tap->isOn()) {
+        std::copy(out, out + size_t(frames) * 2, scratch);
+        if (sounding > 1 || raised) {
+            for (int i = 0; i < frames * 2; ++i)
+                scratch[i] = limit(scratch[i]);
+        }
+        tap->write(scratch, frames);
     }
 
     applyMasterGain(out, frames);

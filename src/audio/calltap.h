@@ -53,7 +53,8 @@ public:
         return x * x * x;
     }
 
-    // Audio callback: stereo frames of the finished mix. A full ring drops
+    // Audio callback: stereo frames of the mix, before the user's master
+    // volume (the call has its own). A full ring drops
     // what does not fit (the reader is gone or stalled).
     void write(const float *stereo, int frames) noexcept
     {

@@ -2,6 +2,7 @@
 // callback produces to a file: what plays is read back and compared with the
 // sound itself.
 #include "audio/audiooutput.h"
+#include "audio/calltap.h"
 #include "audio/decoder.h"
 #include "audio/soundsource.h"
 #include "soundfixtures.h"
@@ -298,6 +299,44 @@ private slots:
         const size_t start = sounds::firstSound(played) - sounds::firstSound(scaled);
         QVERIFY(played.size() >= start + scaled.size());
         QVERIFY(std::equal(scaled.begin(), scaled.end(), played.begin() + std::ptrdiff_t(start)));
+    }
+
+    // The call side takes the mix before the user's master volume: with the
+    // user's output silenced the call still gets every sample unchanged.
+    void theCallHearsTheSoundWhateverTheMasterVolume()
+    {
+        m_output->setMasterGain(0.0f);
+        waitForMoreOutput(); // the ramp has ended
+        CallTap tap;
+        tap.setOn(true);
+        m_output->setCallTap(&tap);
+        const qint64 from = outputSize();
+        std::vector<float> call;
+        auto drain = [&] {
+            std::vector<float> chunk(tap.readableFrames() * 2);
+            chunk.resize(tap.read(chunk.data(), chunk.size() / 2) * 2);
+            call.insert(call.end(), chunk.begin(), chunk.end());
+        };
+        std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_tone, nullptr);
+        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        m_output->start(voice);
+        while (finished.isEmpty() && QTest::currentTestFailed() == false) {
+            drain();
+            QTest::qWait(2);
+        }
+        waitForMoreOutput();
+        m_output->setCallTap(nullptr);
+        drain();
+        m_output->setMasterGain(1.0f);
+
+        const std::vector<float> sound = sounds::decodeFile(m_tone);
+        QCOMPARE(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from)),
+                 std::string::npos);
+        const size_t start = sounds::firstSound(call);
+        QVERIFY(start != std::string::npos);
+        const size_t offset = start - sounds::firstSound(sound);
+        QVERIFY(call.size() >= offset + sound.size());
+        QVERIFY(std::equal(sound.begin(), sound.end(), call.begin() + std::ptrdiff_t(offset)));
     }
 
     // The position a voice reports is what the device has been given: never

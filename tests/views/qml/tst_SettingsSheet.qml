@@ -73,6 +73,8 @@ Item {
             Board.settings.callVolume = 35
             compare(slider.value, 35)
             Board.settings.callVolume = 100
+        }
+
         // On by default; the switch and the setting follow each other.
         function test_levelingSwitchFollowsTheSetting() {
             const sheet = makeSheet()
