@@ -183,14 +183,24 @@ void AVPlayer::setNewest(AudioPlayer *player)
     emit playerChanged();
 }
 
+std::optional<AVPlayer::Sound> AVPlayer::takeSound(std::vector<Sound> &sounds,
+                                                  const AudioPlayer *player)
+{
+    const auto it = std::find_if(sounds.begin(), sounds.end(),
+                                 [player](const Sound &s) { return s.player.get() == player; });
+    if (it == sounds.end())
+        return std::nullopt;
+    Sound sound = std::move(*it);
+    sounds.erase(it);
+    return sound;
+}
+
 void AVPlayer::onReady(AudioPlayer *player)
 {
-    const auto it = std::find_if(m_pending.begin(), m_pending.end(),
-                                 [player](const Sound &s) { return s.player.get() == player; });
-    if (it == m_pending.end())
+    std::optional<Sound> taken = takeSound(m_pending, player);
+    if (!taken)
         return;
-    Sound sound = std::move(*it);
-    m_pending.erase(it);
+    Sound sound = std::move(*taken);
     disconnect(player, nullptr, this, nullptr);
 
     AudioOutput::Start how = sound.how;
@@ -234,12 +244,10 @@ void AVPlayer::onReady(AudioPlayer *player)
 
 void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
 {
-    const auto it = std::find_if(m_pending.begin(), m_pending.end(),
-                                 [player](const Sound &s) { return s.player.get() == player; });
-    if (it == m_pending.end())
+    std::optional<Sound> taken = takeSound(m_pending, player);
+    if (!taken)
         return;
-    Sound sound = std::move(*it);
-    m_pending.erase(it);
+    Sound sound = std::move(*taken);
     // Deleted later: this runs inside the failing player's own signal.
     sound.player.release()->deleteLater();
     console::line(QStringLiteral("play() 错误: ") + reason);
@@ -276,12 +284,10 @@ void AVPlayer::stop()
 
 void AVPlayer::onFinished(AudioPlayer *player)
 {
-    const auto it = std::find_if(m_playing.begin(), m_playing.end(),
-                                 [player](const Sound &s) { return s.player.get() == player; });
-    if (it == m_playing.end())
+    std::optional<Sound> taken = takeSound(m_playing, player);
+    if (!taken)
         return;
-    Sound sound = std::move(*it);
-    m_playing.erase(it);
+    Sound sound = std::move(*taken);
 
     const bool replacementComing =
         std::any_of(m_pending.begin(), m_pending.end(), [](const Sound &s) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Store;
@@ -120,6 +121,8 @@ private:
     };
 
     void request(const QString &src, AudioOutput::Start how, const QString &id);
+    // Takes the sound a player plays out of the list; nullopt when it is not there.
+    static std::optional<Sound> takeSound(std::vector<Sound> &sounds, const AudioPlayer *player);
     void reportSilentOutput();
     void onReady(AudioPlayer *player);
     void onFailed(AudioPlayer *player, const QString &reason);

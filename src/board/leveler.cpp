@@ -1,6 +1,7 @@
 #include "leveler.h"
 
 #include "backgroundqueue.h"
+#include "soundfilewatch.h"
 #include "library/store.h"
 #include "loudness/loudness.h"
 
@@ -56,23 +57,7 @@ Leveler::Leveler(Store &store, Database &db, BackgroundQueue &queue, Resolver re
     m_keepTimer.setSingleShot(true);
     m_keepTimer.setInterval(keepDelayMs);
     connect(&m_keepTimer, &QTimer::timeout, this, &Leveler::keepMeasurements);
-    connect(&m_store, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) {
-                QStringList srcs;
-                for (int row = first; row <= last; ++row)
-                    srcs.append(m_store.musics().at(row).src);
-                measure(srcs);
-            });
-    connect(&m_store, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                   const QList<int> &roles) {
-                if (!roles.contains(Store::SrcRole))
-                    return;
-                QStringList srcs;
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                    srcs.append(m_store.musics().at(row).src);
-                measure(srcs);
-            });
+    watchSoundFiles(m_store, this, [this](const QStringList &srcs) { measure(srcs); });
 }
 
 Leveler::~Leveler()

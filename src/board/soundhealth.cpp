@@ -1,6 +1,7 @@
 #include "soundhealth.h"
 
 #include "backgroundqueue.h"
+#include "soundfilewatch.h"
 #include "library/store.h"
 #include "soundcheck.h"
 
@@ -22,23 +23,7 @@ void SoundHealth::watchStore()
 {
     // Sounds added, and sounds whose file was changed (a relink in the
     // editor), are checked again.
-    connect(&m_store, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) {
-                QStringList srcs;
-                for (int row = first; row <= last; ++row)
-                    srcs.append(m_store.musics().at(row).src);
-                check(srcs);
-            });
-    connect(&m_store, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                   const QList<int> &roles) {
-                if (!roles.contains(Store::SrcRole))
-                    return;
-                QStringList srcs;
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                    srcs.append(m_store.musics().at(row).src);
-                check(srcs);
-            });
+    watchSoundFiles(m_store, this, [this](const QStringList &srcs) { check(srcs); });
     connect(&m_store, &QAbstractItemModel::modelReset, this, &SoundHealth::checkAll);
 }
 

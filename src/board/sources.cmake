@@ -16,5 +16,6 @@ list(APPEND VORNELLE_SOURCES
   board/backgroundqueue.cpp board/backgroundqueue.h
   board/soundcheck.cpp board/soundcheck.h
   board/soundhealth.cpp board/soundhealth.h
+  board/soundfilewatch.h
   board/leveler.cpp board/leveler.h
 )
