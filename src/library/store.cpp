@@ -311,9 +311,10 @@ void Store::loadMusics()
                                       [](const Music &m) { return m.isPlaying; })));
 }
 
-std::optional<qint64> Store::insertRow(const Music &music)
+namespace {
+// The fields of a new sound, as both insert statements number them (1-7).
+void bindNewMusic(Statement &insert, const Music &music)
 {
-    Statement insert = m_db.prepare(insertMusic);
     insert.bind(1, music.type);
     insert.bind(2, music.id);
     insert.bind(3, music.title);
@@ -321,6 +322,13 @@ std::optional<qint64> Store::insertRow(const Music &music)
     insert.bind(5, music.src);
     insert.bind(6, music.backcolor);
     insert.bind(7, music.forecolor);
+}
+} // namespace
+
+std::optional<qint64> Store::insertRow(const Music &music)
+{
+    Statement insert = m_db.prepare(insertMusic);
+    bindNewMusic(insert, music);
     if (insert.step() != SQLITE_ROW)
         return std::nullopt;
     // The position the database gave the row (NULL on an empty table reads as 0).
@@ -404,13 +412,7 @@ bool Store::addMusics(const QList<Music> &musics)
     Statement insert = m_db.prepare(insertMusicAt);
     for (const Music &music : musics) {
         sqlite3_reset(insert.handle());
-        insert.bind(1, music.type);
-        insert.bind(2, music.id);
-        insert.bind(3, music.title);
-        insert.bind(4, music.hotkey);
-        insert.bind(5, music.src);
-        insert.bind(6, music.backcolor);
-        insert.bind(7, music.forecolor);
+        bindNewMusic(insert, music);
         insert.bind(8, ++position);
         if (insert.step() != SQLITE_DONE)
             return refused("adding sounds");
