@@ -24,6 +24,7 @@
 #include "audio/soundsource.h"
 #include "audio/calltap.h"
 #include "audio/pulsecontrol.h"
+#include "audio/voice.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -46,6 +47,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -565,6 +567,46 @@ int main(int argc, char **argv)
         ->Iterations(100)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+
+    // A steady tone played for seconds, recorded on the user's output and in
+    // the call: how often each breaks (a short call-side buffer must not buy
+    // its speed with dropouts).
+    benchmark::RegisterBenchmark(
+        "virtual_mic/breaks_in_a_steady_tone",
+        [&](benchmark::State &state) {
+            if (!mic || !mic->isOn()) {
+                state.SkipWithError("no virtual microphone");
+                return;
+            }
+            rig.player.stop();
+            constexpr double hz = 440;
+            constexpr double seconds = 5;
+            auto pcm = std::make_shared<PcmBuffer>();
+            const size_t frames = size_t(seconds * output.rate());
+            pcm->samples.resize(frames * 2);
+            for (size_t i = 0; i < frames; ++i)
+                pcm->samples[2 * i] = pcm->samples[2 * i + 1] =
+                    0.5f * float(std::sin(2 * M_PI * hz * double(i) / output.rate()));
+            int inCall = 0;
+            int onOutput = 0;
+            for (auto _ : state) {
+                Recorder call(PulseControl::virtualMicName());
+                Recorder speakers(QStringLiteral("vornelle_bench.monitor"));
+                for (Recorder *recorder : {&call, &speakers}) {
+                    recorder->start();
+                    recorder->waitForData();
+                }
+                output.start(std::make_shared<BufferVoice>(pcm));
+                settle(int(seconds * 1000) + 500);
+                inCall += Recorder::breaksInTone(call.stop(), hz);
+                onOutput += Recorder::breaksInTone(speakers.stop(), hz);
+            }
+            state.counters["breaks_in_call"] = inCall;
+            state.counters["breaks_on_output"] = onOutput;
+            state.counters["seconds"] = seconds * double(state.iterations());
+        })
+        ->Iterations(2)
+        ->Unit(benchmark::kSecond);
 
     // The microphone's delay into "Vornelle 麦克风": a burst seen at the
     // microphone, then in the call.

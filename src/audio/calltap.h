@@ -60,10 +60,15 @@ public:
     {
         if (!isOn())
             return;
+        m_periodFrames.store(frames, std::memory_order_relaxed);
         m_ring.write(stereo, size_t(frames) * 2);
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
     }
+
+    // Any thread: how many frames the writer hands over at a time (its
+    // period), 0 before the first.
+    int periodFrames() const noexcept { return m_periodFrames.load(std::memory_order_relaxed); }
 
     // Reader: stereo frames waiting.
     size_t readableFrames() const { return m_ring.readable() / 2; }
@@ -80,10 +85,17 @@ public:
     // Reader: forgets all but the newest keepFrames (a backlog is delay).
     void dropAllBut(size_t keepFrames)
     {
+        const size_t waiting = readableFrames();
+        dropOldest(waiting > keepFrames ? waiting - keepFrames : 0);
+    }
+    // Reader: forgets the oldest frames waiting, up to that many.
+    void dropOldest(size_t frames)
+    {
         float sink[256];
-        while (readableFrames() > keepFrames) {
-            const size_t n = std::min<size_t>(readableFrames() - keepFrames, 128);
+        while (frames > 0 && readableFrames() > 0) {
+            const size_t n = std::min<size_t>({frames, readableFrames(), 128});
             m_ring.read(sink, n * 2);
+            frames -= n;
         }
     }
     void clearWake()
@@ -96,5 +108,6 @@ private:
     int m_wakeFd = -1;
     std::atomic<bool> m_on{false};
     std::atomic<float> m_gain{1.0f};
+    std::atomic<int> m_periodFrames{0};
     SpscRing<float> m_ring{capacityFrames * 2};
 };

@@ -1,5 +1,6 @@
 #include "pulsecontrol.h"
 
+#include "calllead.h"
 #include "calltap.h"
 
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -20,8 +22,6 @@ namespace {
 constexpr const char *modulePrefix = "vornelle_call_";
 constexpr quint32 none = PA_INVALID_INDEX;
 
-// A backlog on the call side is delay; more than this is dropped.
-constexpr size_t callBacklogFrames = 1024;
 // The microphone's way into the call: short, or the voice lags the sounds.
 constexpr int loopbackLatencyMs = 10;
 
@@ -65,6 +65,7 @@ struct PulseControl::Impl
     pa_threaded_mainloop *loop = nullptr;
     pa_context *context = nullptr;
     pa_io_event *tapEvent = nullptr;
+    CallLead callLead{256, 48000};
     pid_t pid = getpid();
 
     // What the main thread wants.
@@ -524,14 +525,18 @@ struct PulseControl::Impl
             fail(error());
             return;
         }
-        // Little buffered, started by the first period: the mix goes into
-        // the call as soon as it is made.
+        // 5.33 ms at 48 kHz when the output has not said yet.
+        const size_t period =
+            tap->periodFrames() > 0 ? size_t(tap->periodFrames()) : size_t(rate) * 16 / 3000;
+        callLead = CallLead(period, rate);
         const size_t frame = pa_frame_size(&spec);
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(frame * size_t(rate) * 10 / 1000);
-        attr.prebuf = uint32_t(frame * 256);
-        attr.minreq = uint32_t(-1);
+        attr.tlength = uint32_t(frame * callLead.tlength());
+        attr.prebuf = uint32_t(frame * callLead.lead());
+        // Told of each quarter period the server takes: the queue's level
+        // stays known closely enough to trim a backlog.
+        attr.minreq = uint32_t(frame * std::max<size_t>(period / 4, 1));
         attr.fragsize = uint32_t(-1);
         pa_stream_set_state_callback(stream, &Impl::streamState, this);
         pa_stream_set_write_callback(stream, &Impl::streamWritable, this);
@@ -562,6 +567,8 @@ struct PulseControl::Impl
         auto *d = static_cast<Impl *>(self);
         switch (pa_stream_get_state(s)) {
         case PA_STREAM_READY:
+            if (const pa_buffer_attr *granted = pa_stream_get_buffer_attr(s))
+                d->callLead.setGranted(granted->tlength / 8);
             d->busy = false;
             d->tap->clearWake();
             d->tap->dropAllBut(0);
@@ -602,21 +609,25 @@ struct PulseControl::Impl
             tap->dropAllBut(0);
             return;
         }
-        tap->dropAllBut(callBacklogFrames);
+        tap->dropOldest(
+            callLead.toDrop(pa_stream_writable_size(stream) / 8, tap->readableFrames()));
         size_t frames = std::min(tap->readableFrames(), pa_stream_writable_size(stream) / 8);
+        size_t written = 0;
         while (frames > 0) {
             void *data = nullptr;
             size_t bytes = frames * 8;
             if (pa_stream_begin_write(stream, &data, &bytes) < 0 || !data || bytes < 8)
-                return;
+                break;
             const size_t got = tap->read(static_cast<float *>(data), std::min(frames, bytes / 8));
             if (got == 0) {
                 pa_stream_cancel_write(stream);
-                return;
+                break;
             }
             pa_stream_write(stream, data, got * 8, nullptr, 0, PA_SEEK_RELATIVE);
             frames -= std::min(frames, got);
+            written += got;
         }
+        callLead.wrote(written, pa_stream_writable_size(stream) / 8, tap->readableFrames());
     }
 };
 

@@ -190,6 +190,31 @@ private slots:
                     .contains(QStringLiteral("Description: Vornelle 麦克风")));
     }
 
+    // The call side's stream is fed a period at a time and read in the
+    // server's own rhythm: with too little lead between the two, a steady
+    // tone in the call breaks many times a second while the user's output
+    // plays it whole.
+    void aSteadyToneReachesTheCallWhole()
+    {
+        Rig rig;
+        rig.control.setVirtualMic(true, QString());
+        QVERIFY(rig.waitMic(PulseControl::MicState::On));
+        Recorder call(PulseControl::virtualMicName());
+        Recorder speakers(QStringLiteral("speakers.monitor"));
+        for (Recorder *recorder : {&call, &speakers})
+            QVERIFY(recorder->start() && recorder->waitForData());
+        rig.output.start(tone(3, rig.output.rate()));
+        QTest::qWait(3400);
+        const int inCall = Recorder::breaksInTone(call.stop(), 440);
+        const int onOutput = Recorder::breaksInTone(speakers.stop(), 440);
+        // A busy machine may cost the output a period now and then, and the
+        // call with it; the call side adds no breaks of its own.
+        QVERIFY2(inCall <= onOutput + 3,
+                 qPrintable(QStringLiteral("%1 breaks in the call, %2 on the output")
+                                .arg(inCall)
+                                .arg(onOutput)));
+    }
+
     void callVolumeScalesTheCallSide_data()
     {
         QTest::addColumn<int>("percent");

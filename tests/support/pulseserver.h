@@ -157,6 +157,31 @@ public:
         return samples;
     }
 
+    // Breaks in a recorded steady tone of hz: a pure sine obeys
+    // x[n+1] = 2cos(w)x[n] - x[n-1], so a dropped or repeated stretch shows
+    // as a jump in what is left over. Counts them between the tone's first
+    // and last loud samples, its own edges left out.
+    static int breaksInTone(const std::vector<float> &x, double hz)
+    {
+        const float loud = 0.02f;
+        const size_t edge = 48; // a millisecond
+        size_t first = 0;
+        while (first < x.size() && std::abs(x[first]) < loud)
+            ++first;
+        size_t last = x.size();
+        while (last > first && std::abs(x[last - 1]) < loud)
+            --last;
+        const float k = float(2 * std::cos(2 * M_PI * hz / 48000));
+        int breaks = 0;
+        for (size_t n = first + edge; n + edge + 1 < last; ++n) {
+            if (std::abs(x[n + 1] - k * x[n] + x[n - 1]) > 0.01f) {
+                ++breaks;
+                n += edge; // one break, however many samples it spans
+            }
+        }
+        return breaks;
+    }
+
     static double rms(const std::vector<float> &samples)
     {
         double sum = 0;
