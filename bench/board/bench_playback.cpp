@@ -51,6 +51,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -193,6 +194,15 @@ struct Rig
     QQuickWindow window;
 };
 
+// A press lands anywhere in the device's period, as a person's does: a
+// bench that pressed at a fixed cadence would hit the same point of the
+// period each time and report that point's latency, not the spread.
+void atARandomPointOfThePeriod()
+{
+    static std::minstd_rand random(20261217);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 5334));
+}
+
 double quantile(std::vector<double> values, double q)
 {
     std::sort(values.begin(), values.end());
@@ -210,6 +220,7 @@ void measure(benchmark::State &state, Rig &rig, const std::function<QString(int)
         rig.bind(soundFor(i++));
         if (setUp)
             setUp();
+        atARandomPointOfThePeriod();
         const double latency = rig.press();
         if (std::isnan(latency)) {
             state.SkipWithError("the sound did not start");
@@ -545,6 +556,7 @@ int main(int argc, char **argv)
             for (auto _ : state) {
                 rig.player.stop();
                 settle(150); // silence in the call before the press
+                atARandomPointOfThePeriod();
                 watch.arm();
                 const Clock::time_point pressed = Clock::now();
                 QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
