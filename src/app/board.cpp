@@ -7,6 +7,7 @@
 #include "audio/audiooutput.h"
 #include "audio/calltap.h"
 #include "audio/pulsecontrol.h"
+#include "audio/soundsource.h"
 #include "board/avplayer.h"
 #include "audio/decodermodule.h"
 #include "board/keymonitor.h"
@@ -44,6 +45,11 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     m_callTap = std::make_unique<CallTap>();
     m_audioOutput = std::make_unique<AudioOutput>(output);
     m_audioOutput->setCallTap(m_callTap.get());
+    // What warm-up decodes is kept in the user's cache too: the next start
+    // reads it back instead of decoding every built-in sound again.
+    m_audioOutput->sounds().keepOnDisk(
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+        QStringLiteral("/Vornelle/sounds"));
     m_audioServer = std::make_unique<PulseControl>(m_callTap.get(), output.rate);
     m_outputDevices = std::make_unique<DeviceListModel>(*m_audioServer,
                                                         DeviceListModel::Kind::Playback);

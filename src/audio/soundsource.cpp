@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -163,7 +164,14 @@ void SoundSource::warm(const QStringList &paths)
 {
     std::lock_guard lock(m_warmMutex);
     m_warmQueue = paths;
+    m_warmedKeys.clear();
     m_warmWake.notify_one();
+}
+
+void SoundSource::keepOnDisk(const QString &folder)
+{
+    std::lock_guard lock(m_warmMutex);
+    m_keptFiles = std::make_shared<const KeptSoundFiles>(folder);
 }
 
 bool SoundSource::isWarmIdle() const
@@ -178,6 +186,7 @@ void SoundSource::warmLoop()
     lowerToIdlePriority();
     while (true) {
         QString path;
+        std::shared_ptr<const KeptSoundFiles> files;
         {
             std::unique_lock lock(m_warmMutex);
             m_warmBusy = false;
@@ -186,23 +195,41 @@ void SoundSource::warmLoop()
                 return;
             path = m_warmQueue.takeFirst();
             m_warmBusy = true;
+            files = m_keptFiles;
         }
-        warmOne(path);
+        const std::optional<SoundKey> key = SoundKey::ofFile(path);
+        if (key)
+            warmOne(*key, files.get());
+        std::unique_lock lock(m_warmMutex);
+        if (key)
+            m_warmedKeys.append(*key);
+        if (files && m_warmQueue.isEmpty() && !m_quit) {
+            // The list is done: what it no longer holds goes from the folder.
+            const QList<SoundKey> keys = std::exchange(m_warmedKeys, {});
+            lock.unlock();
+            files->keepOnly(keys, m_outputRate);
+        }
     }
 }
 
-void SoundSource::warmOne(const QString &path)
+void SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
 {
-    const std::optional<SoundKey> key = SoundKey::ofFile(path);
-    if (!key || m_cache.contains(*key))
+    if (m_cache.contains(key))
         return;
-    std::unique_ptr<Decoder> decoder = Decoder::open(path, m_outputRate, nullptr);
+    const KeepPolicy keep = keepPolicy();
+    if (files) {
+        if (std::shared_ptr<PcmBuffer> pcm = files->load(key, m_outputRate, keep)) {
+            if (m_cache.hasRoomFor(pcm->bytes()))
+                m_cache.insert(key, std::move(pcm));
+            return;
+        }
+    }
+    std::unique_ptr<Decoder> decoder = Decoder::open(key.path, m_outputRate, nullptr);
     if (!decoder)
         return;
 
     // Only as much as is kept is decoded: the whole of a short sound, one
     // frame past that tells a longer one, whose head alone is kept.
-    const KeepPolicy keep = keepPolicy();
     std::vector<float> samples(size_t(keep.wholeFrames + 1) * 2);
     int64_t frames = 0;
     while (!m_quit && frames < keep.wholeFrames + 1) {
@@ -222,6 +249,9 @@ void SoundSource::warmOne(const QString &path)
     if (!whole)
         pcm->durationFrames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
     // Warming only fills free room; it never pushes out what was played.
-    if (m_cache.hasRoomFor(pcm->bytes()))
-        m_cache.insert(*key, std::move(pcm));
+    if (!m_cache.hasRoomFor(pcm->bytes()))
+        return;
+    if (files)
+        files->store(key, m_outputRate, *pcm);
+    m_cache.insert(key, std::move(pcm));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keptsoundfiles.h"
 #include "soundcache.h"
 #include "voice.h"
 
@@ -64,6 +65,10 @@ public:
     // Decodes these files into the cache in the background, as long as they
     // fit without pushing anything out. Replaces an earlier list not yet done.
     void warm(const QStringList &paths);
+    // From now on warm-up also keeps what it decodes in this folder, and
+    // reads it back from there instead of decoding again; once a list is
+    // done, the folder holds the sounds of that list only.
+    void keepOnDisk(const QString &folder);
     // Whether the background warm-up has nothing left to do.
     bool isWarmIdle() const;
 
@@ -74,7 +79,7 @@ private:
     KeepPolicy keepPolicy() const;
     void feedLoop();
     void warmLoop();
-    void warmOne(const QString &path);
+    void warmOne(const SoundKey &key, const KeptSoundFiles *files);
 
     const int m_outputRate;
     const Limits m_limits;
@@ -88,6 +93,8 @@ private:
     std::condition_variable m_warmWake;
     QStringList m_warmQueue;
     bool m_warmBusy = false;
+    std::shared_ptr<const KeptSoundFiles> m_keptFiles;
+    QList<SoundKey> m_warmedKeys; // of the list under way
 
     struct Opener
     {

@@ -4,16 +4,61 @@
 // start, the seam where the head hands over to the stream, and the end.
 #include "audio/audiooutput.h"
 #include "audio/decoder.h"
+#include "audio/keptsoundfiles.h"
 #include "audio/soundsource.h"
 #include "soundfixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
 
 namespace {
 
 enum class Readiness { Streamed, Whole, Head };
+
+// Warms one file into a source of its own that keeps its sounds in folder;
+// what it then holds of it.
+std::shared_ptr<const PcmBuffer> warmedFrom(const QString &folder, const QString &path)
+{
+    SoundSource source(48000);
+    source.keepOnDisk(folder);
+    source.warm({path});
+    if (!QTest::qWaitFor([&] { return source.isWarmIdle(); }, 60000))
+        return nullptr;
+    return source.cache().find(*SoundKey::ofFile(path));
+}
+
+// Overwrites a file with other bytes of the same length and gives it back
+// its modification time: the same sound as far as its key says, but nothing
+// a decoder would make the same samples of.
+bool scrambleKeepingKey(const QString &path)
+{
+    struct stat before
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    file.write(QByteArray(int(file.size()), 'x'));
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// The offsets of a kept file's header fields.
+constexpr int channelsAt = 12;
+constexpr int framesAt = 40;
+constexpr int pathAt = 56;
 
 } // namespace
 
@@ -53,8 +98,7 @@ private slots:
         QTest::newRow("short, stereo: kept whole")
             << "short.wav" << sounds::noise(0.5, 5) + floatWav << Readiness::Whole << 2;
         QTest::newRow("short, mono: kept whole as one channel")
-            << "short-mono.wav" << sounds::noise(0.5, 9) + mono + floatWav << Readiness::Whole
-            << 1;
+            << "short-mono.wav" << sounds::noise(0.5, 9) + mono + floatWav << Readiness::Whole << 1;
         QTest::newRow("long, stereo: head kept, rest streamed")
             << "long.wav" << sounds::noise(2.0, 11) + floatWav << Readiness::Head << 2;
         QTest::newRow("long, mono: head kept as one channel, rest streamed")
@@ -120,6 +164,108 @@ private slots:
             QTRY_VERIFY(source.cache().contains(key));
             QVERIFY(dynamic_cast<HeadVoice *>(source.prepare(path, nullptr).get()));
         }
+    }
+
+    // A later start reads the kept samples back: the same ones, without
+    // decoding (the source file no longer decodes to them at all).
+    void aLaterStartReadsBackWhatWarmUpKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("short: kept whole") << "kept-short.wav" << 0.5;
+        QTest::newRow("long: its head kept") << "kept-long.wav" << 2.0;
+    }
+    void aLaterStartReadsBackWhatWarmUpKept()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, seconds);
+        const QString path =
+            m_files.make(name, sounds::noise(seconds, 21) + QStringList{"-c:a", "pcm_f32le"});
+        QTemporaryDir kept;
+        const auto first = warmedFrom(kept.path(), path);
+        QVERIFY(first);
+        QCOMPARE(QDir(kept.path()).entryList(QDir::Files).size(), 1);
+
+        QVERIFY(scrambleKeepingKey(path));
+        const auto again = warmedFrom(kept.path(), path);
+        QVERIFY(again);
+        QCOMPARE(again->whole, first->whole);
+        QCOMPARE(again->channels, first->channels);
+        QCOMPARE(again->durationFrames, first->durationFrames);
+        QVERIFY(again->samples == first->samples);
+    }
+
+    // A kept file that does not fit what it claims to be is ignored: the
+    // sound is decoded again, and the file written anew.
+    void aDamagedKeptFileIsDecodedAgain_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("cutBytes");
+        QTest::newRow("cut short") << 0 << QByteArray() << 4;
+        QTest::newRow("not a kept file") << 0 << QByteArray("NOTOURS!") << 0;
+        QTest::newRow("claims seven channels")
+            << channelsAt << QByteArray::fromHex("07000000") << 0;
+        QTest::newRow("claims a trillion frames")
+            << framesAt << QByteArray::fromHex("000000000000f000") << 0;
+        QTest::newRow("another file's samples") << pathAt << QByteArray("X") << 0;
+    }
+    void aDamagedKeptFileIsDecodedAgain()
+    {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, cutBytes);
+        const QString path =
+            m_files.make(QStringLiteral("damaged.wav"),
+                         sounds::noise(2.0, 23) + QStringList{"-c:a", "pcm_f32le"});
+        QTemporaryDir kept;
+        const auto first = warmedFrom(kept.path(), path);
+        QVERIFY(first);
+        const KeptSoundFiles files(kept.path());
+        const QString keptFile = files.fileFor(*SoundKey::ofFile(path), 48000);
+        {
+            QFile file(keptFile);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (cutBytes > 0)
+                QVERIFY(file.resize(file.size() - cutBytes));
+            QVERIFY(file.seek(offset));
+            file.write(bytes);
+        }
+        const SoundSource::Limits limits;
+        const KeepPolicy keep{int64_t(limits.wholeSeconds * 48000),
+                              int64_t(limits.headSeconds * 48000)};
+        QVERIFY(!files.load(*SoundKey::ofFile(path), 48000, keep));
+
+        const auto again = warmedFrom(kept.path(), path);
+        QVERIFY(again);
+        QVERIFY(again->samples == first->samples);
+        const auto rewritten = files.load(*SoundKey::ofFile(path), 48000, keep);
+        QVERIFY(rewritten);
+        QVERIFY(rewritten->samples == first->samples);
+    }
+
+    // The folder holds the sounds of the last list warmed, nothing else: a
+    // sound taken off the list, or changed since, leaves no file behind.
+    void theFolderKeepsOnlyTheListsSounds()
+    {
+        const QStringList wav{"-c:a", "pcm_f32le"};
+        const QString a =
+            m_files.make(QStringLiteral("listed-a.wav"), sounds::noise(0.5, 31) + wav);
+        const QString b =
+            m_files.make(QStringLiteral("listed-b.wav"), sounds::noise(0.5, 33) + wav);
+        QTemporaryDir kept;
+        const KeptSoundFiles files(kept.path());
+        const auto keptFiles = [&] { return QDir(kept.path()).entryList(QDir::Files, QDir::Name); };
+        SoundSource source(48000);
+        source.keepOnDisk(kept.path());
+        source.warm({a, b});
+        QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
+        QCOMPARE(keptFiles().size(), 2);
+
+        source.warm({a});
+        QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
+        QCOMPARE(keptFiles(),
+                 QStringList{QFileInfo(files.fileFor(*SoundKey::ofFile(a), 48000)).fileName()});
     }
 
 private:
