@@ -1,9 +1,11 @@
 // Exec to first frame: the board (seed library, generated 10,000- and
 // 100,000-sound libraries) against a bare Qt Quick window, each started afresh
 // as a process under Xvfb, with the OpenGL scene graph, with the software
-// one, and with the board's own choice. Reports wall time to the first frame with tiles, and the process's peak
-// resident memory once it has stayed up 10 s (the board's warm-up done);
-// ratios and differences to the bare window at the end.
+// one, and with the board's own choice. Reports wall time to the first frame
+// with tiles; the process's peak resident memory once it has stayed up 10 s
+// (the board's warm-up done), of the first start to warm up and of a later
+// one; and the memory that is the process's alone then. Ratios and
+// differences to the bare window at the end.
 #include "benchlibrary.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -38,7 +41,28 @@ struct Outcome
     bool ok = false;
     double milliseconds = 0;
     double peakMiB = 0;
+    // Of a start kept up: the memory that is the process's alone (pages of
+    // libraries and files shared with others left out), near its end.
+    double privateMiB = 0;
 };
+
+// Private_Clean + Private_Dirty of a running process, in MiB.
+double privateMiBOf(pid_t pid)
+{
+    FILE *rollup = std::fopen(("/proc/" + std::to_string(pid) + "/smaps_rollup").c_str(), "r");
+    if (!rollup)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, rollup)) {
+        long value = 0;
+        if (std::sscanf(line, "Private_Clean: %ld kB", &value) == 1 ||
+            std::sscanf(line, "Private_Dirty: %ld kB", &value) == 1)
+            kib += double(value);
+    }
+    std::fclose(rollup);
+    return kib / 1024.0;
+}
 
 using Environment = std::map<std::string, std::string>;
 
@@ -106,6 +130,10 @@ Outcome runUntilMarker(const std::string &program, Environment overrides,
                                        .count();
             break;
         }
+    }
+    if (outcome.ok && stayMs > 1000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stayMs - 1000));
+        outcome.privateMiB = privateMiBOf(pid);
     }
     if (!outcome.ok) {
         kill(pid, SIGKILL);
@@ -185,6 +213,8 @@ struct Platform
 
 std::map<std::string, std::vector<double>> g_samples;
 std::map<std::string, double> g_peakMiB;
+std::map<std::string, double> g_firstPeakMiB;
+std::map<std::string, double> g_privateMiB;
 
 // How long a start is kept up for the memory figure: warm-up starts a second
 // after the first frame and takes a few more.
@@ -224,14 +254,21 @@ void benchStart(benchmark::State &state, const Subject &subject, const Platform 
         state.SetIterationTime(outcome.milliseconds / 1000.0);
         g_samples[key].push_back(outcome.milliseconds);
     }
-    // Memory once, after warm-up: one start kept up for a while.
-    const Outcome settled = runUntilMarker(subject.program, env, subject.marker, stayForMemoryMs);
-    if (!settled.ok) {
+    // Memory after warm-up: a start kept up for a while, the first one to
+    // warm up (it decodes the sounds and keeps them in the cache folder),
+    // then a later one, as every start after the first is.
+    const Outcome first = runUntilMarker(subject.program, env, subject.marker, stayForMemoryMs);
+    const Outcome later = runUntilMarker(subject.program, env, subject.marker, stayForMemoryMs);
+    if (!first.ok || !later.ok) {
         state.SkipWithError("the program did not reach its first frame");
         return;
     }
-    state.counters["peak_MiB"] = settled.peakMiB;
-    g_peakMiB[key] = settled.peakMiB;
+    state.counters["peak_first_MiB"] = first.peakMiB;
+    state.counters["peak_MiB"] = later.peakMiB;
+    state.counters["private_MiB"] = later.privateMiB;
+    g_firstPeakMiB[key] = first.peakMiB;
+    g_peakMiB[key] = later.peakMiB;
+    g_privateMiB[key] = later.privateMiB;
 }
 
 double median(std::vector<double> values)
@@ -296,18 +333,23 @@ int main(int argc, char **argv)
 
     std::printf("\nmedian exec-to-first-frame relative to the bare window (targets: seed <= 1.5, "
                 "10,000 <= 1.8, 100,000 <= 3);\npeak RSS after %d s over the bare window (targets: "
-                "seed <= +25 MiB, 10,000 <= +60, 100,000 <= +200)\n",
+                "seed <= +25 MiB, 10,000 <= +60, 100,000 <= +200), of a later start and (in\n"
+                "brackets) of the very first; and the memory that is the process's alone\n",
                 stayForMemoryMs / 1000);
     for (const Platform &platform : platforms) {
         const std::string bareKey = "startup/" + platform.name + "/bare_window";
         const double bare = median(g_samples[bareKey]);
         const double barePeak = g_peakMiB[bareKey];
+        const double barePrivate = g_privateMiB[bareKey];
         for (const Subject &subject : subjects) {
             const std::string key = "startup/" + platform.name + "/" + subject.name;
             const double ms = median(g_samples[key]);
-            std::printf("  %-14s %-12s %8.1f ms  x%.2f  peak %6.1f MiB  %+6.1f MiB\n",
+            std::printf("  %-14s %-12s %8.1f ms  x%.2f  peak %6.1f MiB  %+6.1f MiB (%+6.1f)  "
+                        "private %6.1f MiB  %+6.1f MiB\n",
                         platform.name.c_str(), subject.name.c_str(), ms, bare > 0 ? ms / bare : 0.0,
-                        g_peakMiB[key], g_peakMiB[key] - barePeak);
+                        g_peakMiB[key], g_peakMiB[key] - barePeak,
+                        g_firstPeakMiB[key] - g_firstPeakMiB[bareKey], g_privateMiB[key],
+                        g_privateMiB[key] - barePrivate);
         }
     }
     return 0;
