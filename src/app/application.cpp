@@ -4,6 +4,7 @@
 #include "app/translation.h"
 #include "app/boardservice.h"
 #include "app/scenegraph.h"
+#include "app/quitonsignals.h"
 #include "command/commandline.h"
 #include "common/console.h"
 #include "library/sqlitehelper.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -97,6 +99,8 @@ int runVornelle(int argc, char *argv[])
     rendererProbe.start(environment);
 
     QGuiApplication app(argc, argv);
+    // Ended by the desktop or a terminal: torn down as on closing the window.
+    const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
     QGuiApplication::setApplicationName(QStringLiteral("Vornelle"));
     QGuiApplication::setOrganizationName(QString());
     // The texts on screen follow the reader's language; the console lines
@@ -166,5 +170,9 @@ int runVornelle(int argc, char *argv[])
     if (qEnvironmentVariableIsSet("VORNELLE_EXIT_AFTER_FIRST_FRAME"))
         exitAfterFirstFrameWithTiles(engine);
     preparePlaybackAfterFirstFrame(engine, board);
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app, [&rendererProbe] { rendererProbe.refresh(); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return app.exec();
 }

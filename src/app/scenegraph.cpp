@@ -92,10 +92,19 @@ void remember(const char *file, const char *identity, const char *renderer)
     _exit(code);
 }
 
-[[noreturn]] void probeAndExit(int fd, int hold, const char *eglPlatform,
+[[noreturn]] void probeAndExit(int fd, int hold, int go, const char *eglPlatform,
                                const char *cacheFolder, const char *cacheFile,
                                const char *identity)
 {
+    // Only refreshing a kept answer: that waits until the board has shown
+    // its first frame, so as not to take a core from it while it starts.
+    // Told nothing (the board ended first), it leaves without probing.
+    if (go >= 0) {
+        char byte = 0;
+        if (read(go, &byte, 1) != 1)
+            _exit(0);
+        close(go);
+    }
     // The driver's complaints are not the board's.
     const int devNull = open("/dev/null", O_WRONLY);
     if (devNull >= 0) {
@@ -178,7 +187,8 @@ void RendererProbe::start(const QProcessEnvironment &env)
     if (!eglPlatform)
         return;
     // The last answer for this display, if there is one, is used at once;
-    // the probe then only refreshes it for the next start.
+    // the probe then only refreshes it for the next start, once told to
+    // (refresh()).
     const QString display = platform == QLatin1String("xcb")
                                 ? env.value(QStringLiteral("DISPLAY"))
                                 : env.value(QStringLiteral("WAYLAND_DISPLAY"));
@@ -194,31 +204,49 @@ void RendererProbe::start(const QProcessEnvironment &env)
     }
 
     int fds[2];
-    int hold[2];
+    int hold[2] = {-1, -1};
+    int go[2] = {-1, -1};
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
-    if (pipe2(hold, O_CLOEXEC) != 0) {
-        close(fds[0]);
-        close(fds[1]);
+    if (pipe2(hold, O_CLOEXEC) != 0 || (!m_remembered.isEmpty() && pipe2(go, O_CLOEXEC) != 0)) {
+        for (const int fd : {fds[0], fds[1], hold[0], hold[1]})
+            close(fd);
         return;
     }
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
         close(hold[1]);
-        probeAndExit(fds[1], hold[0], eglPlatform, cacheFolder.constData(),
+        if (go[1] >= 0)
+            close(go[1]);
+        probeAndExit(fds[1], hold[0], go[0], eglPlatform, cacheFolder.constData(),
                      cacheFile.constData(), identity.constData());
     }
     close(fds[1]);
     close(hold[0]);
+    if (go[0] >= 0)
+        close(go[0]);
     if (child < 0) {
         close(fds[0]);
         close(hold[1]);
+        if (go[1] >= 0)
+            close(go[1]);
         return;
     }
     m_child = child;
     m_pipe = fds[0];
     m_hold = hold[1];
+    m_go = go[1];
+}
+
+void RendererProbe::refresh()
+{
+    if (m_go < 0)
+        return;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(m_go, &byte, 1);
+    close(m_go);
+    m_go = -1;
 }
 
 QString RendererProbe::rememberedRenderer(const QString &file, const QByteArray &identity)
@@ -267,6 +295,11 @@ void RendererProbe::release()
 void RendererProbe::reap()
 {
     release();
+    if (m_go >= 0) {
+        // Never told to refresh: it leaves without touching the display.
+        close(m_go);
+        m_go = -1;
+    }
     if (m_pipe >= 0) {
         close(m_pipe);
         m_pipe = -1;

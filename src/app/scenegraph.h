@@ -51,6 +51,9 @@ public:
     // board is connected to the display: the probe holds its connection
     // until then.
     [[nodiscard]] QString renderer(int timeoutMs);
+    // With an answer kept from an earlier start, the probe that refreshes it
+    // waits for this (call it once the first frame is shown).
+    void refresh();
 
 private:
     // The answer kept for this display (identity) by an earlier probe.
@@ -61,6 +64,7 @@ private:
     pid_t m_child = 0;
     int m_pipe = -1;
     int m_hold = -1; // open while the child must keep its connection
+    int m_go = -1;   // written to let a refreshing child start
     bool m_read = false;
     QString m_renderer;
     QString m_remembered;

@@ -5,4 +5,5 @@ list(APPEND VORNELLE_SOURCES
   app/settings.cpp app/settings.h
   app/boardservice.cpp app/boardservice.h
   app/scenegraph.cpp app/scenegraph.h
+  app/quitonsignals.cpp app/quitonsignals.h
 )

@@ -853,8 +853,12 @@ void PulseControl::setVirtualMic(bool on, const QString &micSource)
 {
     const QString mic = isPlainDeviceName(micSource) ? micSource : QString();
     if (!m->loop) {
-        if (on)
-            onMicState(MicState::Unavailable, m_serverProblem);
+        // Not started yet (the board starts it after its first frame): the
+        // wish is kept for the connection to carry out. No thread reads it
+        // before start().
+        m->wantMic = on;
+        m->micSource = mic;
+        m->micFailed = false;
         return;
     }
     Impl::Lock lock(m->loop);

@@ -115,6 +115,27 @@ private slots:
             probe.start(QProcessEnvironment::systemEnvironment());
             renderer = probe.renderer(10000);
         }
+        // With an answer kept, it is used at once, and the probe that
+        // refreshes it waits for the board's first frame (refresh()).
+        const QString keptFile = cache.filePath(QStringLiteral("Vornelle/gl-renderer"));
+        const auto kept = [&] {
+            QFile file(keptFile);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        {
+            QFile file(keptFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("xcb " + display + "\nan old renderer\n");
+        }
+        {
+            scenegraph::RendererProbe probe;
+            probe.start(QProcessEnvironment::systemEnvironment());
+            QCOMPARE(probe.renderer(0), QStringLiteral("an old renderer"));
+            QTest::qWait(500);
+            QVERIFY(kept().contains(QStringLiteral("an old renderer")));
+            probe.refresh();
+            QTRY_VERIFY_WITH_TIMEOUT(kept().contains(renderer), 10000);
+        }
         // A later start on the same display answers from what was kept
         // (here with no display to ask any more).
         xvfb.terminate();

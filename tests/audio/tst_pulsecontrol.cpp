@@ -270,6 +270,25 @@ private slots:
         QCOMPARE(fellBack.count(), 1);
     }
 
+    // The board reads its settings before it starts the connection (that
+    // waits for its first frame): a virtual microphone switched on in an
+    // earlier run is made once connected.
+    void aWishMadeBeforeStartIsCarriedOut()
+    {
+        CallTap tap;
+        AudioOutput output;
+        output.setCallTap(&tap);
+        {
+            PulseControl control(&tap, output.rate());
+            control.setVirtualMic(true, QStringLiteral("desk_mic"));
+            control.start();
+            QVERIFY(QTest::qWaitFor(
+                [&] { return control.micState() == PulseControl::MicState::On; }, 5000));
+            QCOMPARE(m_server->modulesMentioning(QStringLiteral("vornelle_call_")), 3);
+        }
+        output.setCallTap(nullptr);
+    }
+
     void switchingOffAndExitingLeaveNoDeviceOfOurs()
     {
         auto rig = std::make_unique<Rig>();
