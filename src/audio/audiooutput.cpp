@@ -285,7 +285,10 @@ void AudioOutput::render(float *out, int frames) noexcept
     // The call hears the sounds at its own volume, whatever the user's
     // master volume is: it takes the sum before that, limited the same way.
     // The voices are done with the scratch buffer by now.
-    if (CallTap *tap = m_callTap.load(std::memory_order_acquire); tap && tap->isOn()) {
+    CallTap *tap = m_callTap.load(std::memory_order_acquire);
+    if (tap)
+        tap->notePeriod(frames);
+    if (tap && tap->isOn()) {
         std::copy(out, out + size_t(frames) * 2, scratch);
         if (sounding > 1 || raised) {
             for (int i = 0; i < frames * 2; ++i)

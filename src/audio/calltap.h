@@ -53,6 +53,13 @@ public:
         return x * x * x;
     }
 
+    // Audio callback, every period, on or off: how many frames a period
+    // holds, known before the reader starts (it sizes its buffer by it).
+    void notePeriod(int frames) noexcept
+    {
+        m_periodFrames.store(frames, std::memory_order_relaxed);
+    }
+
     // Audio callback: stereo frames of the mix, before the user's master
     // volume (the call has its own). A full ring drops
     // what does not fit (the reader is gone or stalled).
@@ -60,7 +67,6 @@ public:
     {
         if (!isOn())
             return;
-        m_periodFrames.store(frames, std::memory_order_relaxed);
         m_ring.write(stereo, size_t(frames) * 2);
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
