@@ -58,6 +58,42 @@ Dialog {
                 onActivated: index => root.settings.hotkeyModifiers = index
             }
 
+            // What the two above do, and why they may not, next to them.
+            Label {
+                objectName: "globalHotkeysHint"
+                Layout.columnSpan: 2
+                text: qsTr("打开后，在任何程序中按 %1 加音效的快捷键即可播放，加空格键停止。")
+                      .arg(root.settings.hotkeyModifierLabels[root.settings.hotkeyModifiers])
+                wrapMode: Text.WordWrap
+                opacity: 0.7
+                Layout.preferredWidth: 420
+            }
+
+            Label {
+                objectName: "globalHotkeysProblem"
+                Layout.columnSpan: 2
+                visible: text.length > 0
+                text: root.globalHotkeys.problem
+                color: "#C62828"
+                wrapMode: Text.WordWrap
+                Layout.preferredWidth: 420
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Repeater {
+                model: root.globalHotkeys.conflicts
+                delegate: Label {
+                    required property string modelData
+                    objectName: "globalHotkeyConflict"
+                    Layout.columnSpan: 2
+                    text: modelData
+                    color: "#C62828"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData
+                }
+            }
+
             Label {
                 text: qsTr("音量")
             }
@@ -152,38 +188,6 @@ Dialog {
                 Accessible.role: Accessible.Slider
                 Accessible.name: qsTr("通话音量")
                 onMoved: root.settings.callVolume = Math.round(value)
-            }
-        }
-
-        Label {
-            objectName: "globalHotkeysHint"
-            text: qsTr("打开后，在任何程序中按 %1 加音效的快捷键即可播放，加空格键停止。")
-                  .arg(root.settings.hotkeyModifierLabels[root.settings.hotkeyModifiers])
-            wrapMode: Text.WordWrap
-            opacity: 0.7
-            Layout.preferredWidth: 420
-        }
-
-        Label {
-            objectName: "globalHotkeysProblem"
-            visible: text.length > 0
-            text: root.globalHotkeys.problem
-            color: "#C62828"
-            wrapMode: Text.WordWrap
-            Layout.preferredWidth: 420
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-
-        Repeater {
-            model: root.globalHotkeys.conflicts
-            delegate: Label {
-                required property string modelData
-                objectName: "globalHotkeyConflict"
-                text: modelData
-                color: "#C62828"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: modelData
             }
         }
 
