@@ -14,6 +14,7 @@
 #include "board/boardcontrol.h"
 #include "board/backgroundqueue.h"
 #include "board/soundhealth.h"
+#include "board/soundfilewatch.h"
 #include "board/leveler.h"
 
 #include <QCoreApplication>
@@ -100,10 +101,20 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
 
     m_healthQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
     AVPlayer *player = m_player.get();
+    SoundSource *sounds = &m_audioOutput->sounds();
     m_soundHealth = std::make_unique<SoundHealth>(
-        *m_store, *m_healthQueue, [player](const QString &src) { return player->resolvedPath(src); });
+        *m_store, *m_healthQueue, [player](const QString &src) { return player->resolvedPath(src); },
+        [sounds](const QString &path) { return sounds->keepsSamplesOf(path); });
     connect(m_player.get(), &AVPlayer::failed, m_soundHealth.get(), &SoundHealth::playFailed);
     connect(m_player.get(), &AVPlayer::started, m_soundHealth.get(), &SoundHealth::playStarted);
+
+    // A sound added or given another file is not ready yet: warm-up takes it
+    // in (or, when it is not to be warmed, has the decoder loaded for its
+    // first press).
+    m_warmAgain.setSingleShot(true);
+    m_warmAgain.setInterval(500);
+    connect(&m_warmAgain, &QTimer::timeout, m_player.get(), &AVPlayer::warmCache);
+    watchSoundFiles(*m_store, this, [this](const QStringList &) { m_warmAgain.start(); });
 }
 
 void Board::wireAudioServer()
@@ -178,7 +189,8 @@ Board::~Board()
 
 void Board::preparePlayback()
 {
-    decodermodule::preload();
+    // The decoding module is loaded once warm-up knows whether anything
+    // needs it (SoundSource::warm); whatever decodes earlier loads it then.
     m_audioOutput->open();
     m_audioServer->start(m_audioOutput->rate());
     // A moment after the window is up, decode the built-in and hotkeyed

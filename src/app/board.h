@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -140,4 +141,7 @@ private:
     // Measures the sounds' loudness, likewise.
     std::unique_ptr<BackgroundQueue> m_loudnessQueue;
     std::unique_ptr<Leveler> m_leveler;
+    // Warms the sounds again once the library's files have changed (a batch
+    // of additions at once).
+    QTimer m_warmAgain;
 };

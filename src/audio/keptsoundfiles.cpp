@@ -1,12 +1,16 @@
 #include "keptsoundfiles.h"
 
+#include "decoder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,18 +36,216 @@ struct Header
 };
 static_assert(sizeof(Header) == 56);
 
+// A sound's rest: the same kind of header, then its path and the samples
+// after its first `from` frames.
+constexpr char restMagic[8] = {'V', 'N', 'L', 'R', 'E', 'S', 'T', '1'};
+constexpr const char *restSuffix = ".rest";
+
+struct RestHeader
+{
+    char magic[8];
+    quint32 rate;
+    quint32 channels;
+    quint32 reserved;
+    quint32 pathBytes;
+    qint64 sourceSize;
+    qint64 sourceModifiedNs;
+    qint64 from;
+    qint64 frames;
+};
+static_assert(sizeof(RestHeader) == 56);
+
+// How many frames a rest is written and read in at a time.
+constexpr int restChunkFrames = 8192;
+
+// Opens a sound's rest file and checks it against the sound as it is now;
+// on success the file is positioned at the first sample.
+bool openRestFile(QFile &file, RestHeader &header, const SoundKey &key, int rate, int64_t from)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
+        return false;
+    const QByteArray path = key.path.toUtf8();
+    if (std::memcmp(header.magic, restMagic, sizeof restMagic) != 0 ||
+        header.rate != quint32(rate) || (header.channels != 1 && header.channels != 2) ||
+        header.pathBytes != quint32(path.size()) || header.sourceSize != key.size ||
+        header.sourceModifiedNs != key.modifiedNs || header.from != from || header.frames < 0)
+        return false;
+    // The length must be exactly what the header says; a claim that does
+    // not fit the file is not trusted (nor multiplied into an overflow).
+    const qint64 payload = file.size() - qint64(sizeof header) - header.pathBytes;
+    const qint64 frameBytes = qint64(header.channels) * qint64(sizeof(float));
+    if (payload < 0 || payload % frameBytes != 0 || payload / frameBytes != header.frames)
+        return false;
+    return file.read(header.pathBytes) == path;
+}
+
+// Plays a kept rest back as a decoder would: stereo frames, from the file.
+class KeptRestReader final : public Decoder
+{
+public:
+    KeptRestReader(std::unique_ptr<QFile> file, int channels, int64_t frames, int rate)
+        : m_file(std::move(file)), m_channels(channels), m_left(frames), m_rate(rate),
+          m_mono(channels == 1 ? restChunkFrames : 0)
+    {
+    }
+
+    int read(float *out, int maxFrames) override
+    {
+        int done = 0;
+        while (done < maxFrames && m_left > 0) {
+            const int n = int(std::min<int64_t>({maxFrames - done, m_left, restChunkFrames}));
+            float *into = m_channels == 2 ? out + done * 2 : m_mono.data();
+            const qint64 bytes = qint64(n) * m_channels * qint64(sizeof(float));
+            if (m_file->read(reinterpret_cast<char *>(into), bytes) != bytes) {
+                // Cut short or unreadable since it was checked: the sound
+                // ends here, as a damaged file's would.
+                m_broken = true;
+                m_left = 0;
+                break;
+            }
+            if (m_channels == 1) {
+                for (int i = 0; i < n; ++i)
+                    out[(done + i) * 2] = out[(done + i) * 2 + 1] = m_mono[size_t(i)];
+            }
+            done += n;
+            m_left -= n;
+        }
+        return done;
+    }
+    bool atEnd() const override { return m_left == 0; }
+    int lastError() const override { return 0; }
+    bool gaveUp() const override { return m_broken; }
+    double durationSeconds() const override { return 0; }
+    int outputRate() const override { return m_rate; }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    const int m_channels;
+    int64_t m_left;
+    const int m_rate;
+    std::vector<float> m_mono;
+    bool m_broken = false;
+};
+
 } // namespace
 
 KeptSoundFiles::KeptSoundFiles(QString folder) : m_folder(std::move(folder)) {}
 
-QString KeptSoundFiles::fileFor(const SoundKey &key, int rate) const
+namespace {
+
+QString baseNameFor(const SoundKey &key, int rate)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(key.path.toUtf8());
     hash.addData(QByteArray::number(key.size));
     hash.addData(QByteArray::number(key.modifiedNs));
     hash.addData(QByteArray::number(rate));
-    return m_folder + u'/' + QString::fromLatin1(hash.result().toHex()) + QLatin1String(suffix);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+QString KeptSoundFiles::fileFor(const SoundKey &key, int rate) const
+{
+    return m_folder + u'/' + baseNameFor(key, rate) + QLatin1String(suffix);
+}
+
+QString KeptSoundFiles::restFileFor(const SoundKey &key, int rate) const
+{
+    return m_folder + u'/' + baseNameFor(key, rate) + QLatin1String(restSuffix);
+}
+
+bool KeptSoundFiles::holdsSamplesOf(const SoundKey &key, int rate) const
+{
+    QFile file(fileFor(key, rate));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Header header{};
+    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
+        return false;
+    const QByteArray path = key.path.toUtf8();
+    return std::memcmp(header.magic, magic, sizeof magic) == 0 && header.rate == quint32(rate) &&
+           header.sourceSize == key.size && header.sourceModifiedNs == key.modifiedNs &&
+           header.frames > 0 && header.pathBytes == quint32(path.size()) &&
+           file.read(header.pathBytes) == path;
+}
+
+KeptSoundFiles::RestOutcome
+KeptSoundFiles::storeRest(const SoundKey &key, int rate, int64_t from, int channels,
+                          const std::function<int(float *, int)> &read, int64_t maxFrames,
+                          const std::atomic<bool> &stop) const
+{
+    if ((channels != 1 && channels != 2) || from < 0 || !QDir().mkpath(m_folder))
+        return RestOutcome::Failed;
+    const QByteArray path = key.path.toUtf8();
+    RestHeader header{};
+    std::memcpy(header.magic, restMagic, sizeof restMagic);
+    header.rate = quint32(rate);
+    header.channels = quint32(channels);
+    header.pathBytes = quint32(path.size());
+    header.sourceSize = key.size;
+    header.sourceModifiedNs = key.modifiedNs;
+    header.from = from;
+    // Written whole or not at all, as the kept samples are.
+    QSaveFile file(restFileFor(key, rate));
+    if (!file.open(QIODevice::WriteOnly))
+        return RestOutcome::Failed;
+    file.write(reinterpret_cast<const char *>(&header), sizeof header);
+    file.write(path);
+
+    std::vector<float> stereo(size_t(restChunkFrames) * 2);
+    std::vector<float> mono(channels == 1 ? size_t(restChunkFrames) : 0);
+    while (true) {
+        if (stop.load(std::memory_order_relaxed)) {
+            file.cancelWriting();
+            return RestOutcome::Failed;
+        }
+        const int got = std::max(0, read(stereo.data(), restChunkFrames));
+        if (header.frames + got > maxFrames) {
+            file.cancelWriting();
+            return RestOutcome::TooLong;
+        }
+        if (channels == 1) {
+            for (int i = 0; i < got; ++i) {
+                if (stereo[size_t(i) * 2] != stereo[size_t(i) * 2 + 1]) {
+                    file.cancelWriting();
+                    return RestOutcome::NotOneChannel;
+                }
+                mono[size_t(i)] = stereo[size_t(i) * 2];
+            }
+            file.write(reinterpret_cast<const char *>(mono.data()), qint64(got) * 4);
+        } else {
+            file.write(reinterpret_cast<const char *>(stereo.data()), qint64(got) * 8);
+        }
+        header.frames += got;
+        if (got < restChunkFrames)
+            break;
+    }
+    if (!file.seek(0)) {
+        file.cancelWriting();
+        return RestOutcome::Failed;
+    }
+    file.write(reinterpret_cast<const char *>(&header), sizeof header);
+    return file.commit() ? RestOutcome::Stored : RestOutcome::Failed;
+}
+
+std::unique_ptr<Decoder> KeptSoundFiles::openRest(const SoundKey &key, int rate, int64_t from) const
+{
+    auto file = std::make_unique<QFile>(restFileFor(key, rate));
+    RestHeader header{};
+    if (!openRestFile(*file, header, key, rate, from))
+        return nullptr;
+    return std::make_unique<KeptRestReader>(std::move(file), int(header.channels), header.frames,
+                                            rate);
+}
+
+bool KeptSoundFiles::hasRest(const SoundKey &key, int rate, int64_t from) const
+{
+    QFile file(restFileFor(key, rate));
+    RestHeader header{};
+    return openRestFile(file, header, key, rate, from);
 }
 
 std::shared_ptr<PcmBuffer> KeptSoundFiles::load(const SoundKey &key, int rate,
@@ -110,11 +312,14 @@ bool KeptSoundFiles::store(const SoundKey &key, int rate, const PcmBuffer &pcm) 
 void KeptSoundFiles::keepOnly(const QList<SoundKey> &keys, int rate) const
 {
     QSet<QString> wanted;
-    for (const SoundKey &key : keys)
+    for (const SoundKey &key : keys) {
         wanted.insert(QDir(m_folder).relativeFilePath(fileFor(key, rate)));
+        wanted.insert(QDir(m_folder).relativeFilePath(restFileFor(key, rate)));
+    }
     QDir folder(m_folder);
-    const QStringList files =
-        folder.entryList({QLatin1String("*") + QLatin1String(suffix)}, QDir::Files);
+    const QStringList files = folder.entryList(
+        {QLatin1String("*") + QLatin1String(suffix), QLatin1String("*") + QLatin1String(restSuffix)},
+        QDir::Files);
     for (const QString &name : files) {
         if (!wanted.contains(name))
             folder.remove(name);

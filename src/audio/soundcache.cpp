@@ -2,6 +2,15 @@
 
 SoundCache::SoundCache(size_t budgetBytes) : m_budget(budgetBytes) {}
 
+std::shared_ptr<const PcmBuffer> SoundCache::peek(const SoundKey &key) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_byPath.constFind(key.path);
+    if (found == m_byPath.cend() || !((*found)->key == key))
+        return nullptr;
+    return (*found)->pcm;
+}
+
 std::shared_ptr<const PcmBuffer> SoundCache::find(const SoundKey &key)
 {
     std::lock_guard lock(m_mutex);

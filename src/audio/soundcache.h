@@ -20,6 +20,8 @@ public:
     // The decoded sound for this file as it is now; nullptr when not kept or
     // when the file has changed since.
     std::shared_ptr<const PcmBuffer> find(const SoundKey &key);
+    // Like find(), without counting as a play.
+    std::shared_ptr<const PcmBuffer> peek(const SoundKey &key) const;
     // Keeps a decoded sound, dropping the least recently played ones to make
     // room; a sound larger than the whole budget is not kept.
     void insert(const SoundKey &key, std::shared_ptr<const PcmBuffer> pcm);

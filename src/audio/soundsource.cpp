@@ -1,6 +1,9 @@
 #include "soundsource.h"
 
 #include "decoder.h"
+#include "decodermodule.h"
+
+#include <QFileInfo>
 
 #include <pthread.h>
 #include <sched.h>
@@ -23,6 +26,26 @@ void lowerToIdlePriority()
     sched_param param{};
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
 #endif
+}
+
+// The file decoded from its start, with its first `frames` frames dropped:
+// exactly the samples that follow them, which seeking in a compressed file
+// does not promise. nullptr when the file no longer has that many.
+std::unique_ptr<Decoder> decoderAfter(const QString &path, int rate, int64_t frames)
+{
+    std::unique_ptr<Decoder> decoder = Decoder::open(path, rate, nullptr);
+    if (!decoder)
+        return nullptr;
+    constexpr int chunkFrames = 8192;
+    std::vector<float> skipped(size_t(std::min<int64_t>(frames, chunkFrames)) * 2);
+    for (int64_t left = frames; left > 0;) {
+        const int want = int(std::min<int64_t>(left, chunkFrames));
+        const int got = decoder->read(skipped.data(), want);
+        if (got < want)
+            return nullptr; // shorter than before: not the same sound any more
+        left -= got;
+    }
+    return decoder;
 }
 
 } // namespace
@@ -58,10 +81,19 @@ std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
             // A head alone does not tell the length: the file's claim does.
             const int64_t frames = pcm->durationFrames;
             std::shared_ptr<Voice> voice;
-            if (pcm->whole)
+            if (pcm->whole) {
                 voice = std::make_shared<BufferVoice>(std::move(pcm));
-            else
-                voice = std::make_shared<HeadVoice>(std::move(pcm), path, m_outputRate);
+            } else {
+                auto openRest = [files = keptFiles(), key = *key, rate = m_outputRate](
+                                    int64_t headFrames) -> std::unique_ptr<Decoder> {
+                    if (files) {
+                        if (auto rest = files->openRest(key, rate, headFrames))
+                            return rest;
+                    }
+                    return decoderAfter(key.path, rate, headFrames);
+                };
+                voice = std::make_shared<HeadVoice>(std::move(pcm), std::move(openRest));
+            }
             voice->setDurationFrames(frames);
             return voice;
         }
@@ -160,18 +192,34 @@ void SoundSource::feedLoop()
     }
 }
 
-void SoundSource::warm(const QStringList &paths)
+void SoundSource::warm(const QStringList &paths, bool otherSoundsMayPlay)
 {
     std::lock_guard lock(m_warmMutex);
     m_warmQueue = paths;
     m_warmedKeys.clear();
+    m_otherSoundsMayPlay = otherSoundsMayPlay;
     m_warmWake.notify_one();
+}
+
+std::shared_ptr<const KeptSoundFiles> SoundSource::keptFiles() const
+{
+    std::lock_guard lock(m_warmMutex);
+    return m_keptFiles;
+}
+
+bool SoundSource::keepsSamplesOf(const QString &path) const
+{
+    const std::shared_ptr<const KeptSoundFiles> files = keptFiles();
+    if (!files)
+        return false;
+    const std::optional<SoundKey> key = SoundKey::ofFile(path);
+    return key && files->holdsSamplesOf(*key, m_outputRate);
 }
 
 void SoundSource::keepOnDisk(const QString &folder)
 {
     std::lock_guard lock(m_warmMutex);
-    m_keptFiles = std::make_shared<const KeptSoundFiles>(folder);
+    m_keptFiles = folder.isEmpty() ? nullptr : std::make_shared<const KeptSoundFiles>(folder);
 }
 
 bool SoundSource::isWarmIdle() const
@@ -184,6 +232,7 @@ void SoundSource::warmLoop()
 {
     // Warming must never take time from the window or from playing sounds.
     lowerToIdlePriority();
+    bool listUnderWay = false;
     while (true) {
         QString path;
         std::shared_ptr<const KeptSoundFiles> files;
@@ -193,40 +242,62 @@ void SoundSource::warmLoop()
             m_warmWake.wait(lock, [this] { return m_quit || !m_warmQueue.isEmpty(); });
             if (m_quit)
                 return;
+            if (m_warmedKeys.isEmpty() && !listUnderWay) {
+                m_listNeedsDecoder = false;
+                m_listRestBytes = 0;
+            }
+            listUnderWay = true;
             path = m_warmQueue.takeFirst();
             m_warmBusy = true;
             files = m_keptFiles;
         }
         const std::optional<SoundKey> key = SoundKey::ofFile(path);
-        if (key)
-            warmOne(*key, files.get());
+        // A file that is not there needs no decoder: pressing it only says so.
+        if (key && !warmOne(*key, files.get()))
+            m_listNeedsDecoder = true;
         std::unique_lock lock(m_warmMutex);
         if (key)
             m_warmedKeys.append(*key);
-        if (files && m_warmQueue.isEmpty() && !m_quit) {
+        if (m_warmQueue.isEmpty() && !m_quit) {
             // The list is done: what it no longer holds goes from the folder.
             const QList<SoundKey> keys = std::exchange(m_warmedKeys, {});
+            const bool loadDecoder = m_listNeedsDecoder || m_otherSoundsMayPlay;
+            listUnderWay = false;
             lock.unlock();
-            files->keepOnly(keys, m_outputRate);
+            if (files)
+                files->keepOnly(keys, m_outputRate);
+            if (loadDecoder)
+                decodermodule::preload();
         }
     }
 }
 
-void SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
+bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
 {
-    if (m_cache.contains(key))
-        return;
     const KeepPolicy keep = keepPolicy();
-    if (files) {
+    std::shared_ptr<const PcmBuffer> ready = m_cache.peek(key);
+    if (!ready && files) {
         if (std::shared_ptr<PcmBuffer> pcm = files->load(key, m_outputRate, keep)) {
+            ready = pcm;
             if (m_cache.hasRoomFor(pcm->bytes()))
                 m_cache.insert(key, std::move(pcm));
-            return;
         }
     }
+    if (ready) {
+        if (ready->whole)
+            return true;
+        if (!files)
+            return false;
+        if (files->hasRest(key, m_outputRate, ready->frames())) {
+            m_listRestBytes += QFileInfo(files->restFileFor(key, m_outputRate)).size();
+            return true;
+        }
+        return keepRest(key, *files, ready->frames(), ready->channels, nullptr, {});
+    }
+
     std::unique_ptr<Decoder> decoder = Decoder::open(key.path, m_outputRate, nullptr);
     if (!decoder)
-        return;
+        return false;
 
     // Only as much as is kept is decoded: the whole of a short sound, one
     // frame past that tells a longer one, whose head alone is kept.
@@ -240,18 +311,79 @@ void SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
             break;
     }
     if (m_quit || frames == 0)
-        return;
+        return false;
     const bool whole = frames <= keep.wholeFrames;
     if (!whole && keep.headFrames <= 0)
-        return;
+        return false;
+    samples.resize(size_t(frames) * 2);
+    std::vector<float> pastHead;
+    if (!whole)
+        pastHead.assign(samples.begin() + std::ptrdiff_t(keep.headFrames) * 2, samples.end());
     samples.resize(size_t(whole ? frames : keep.headFrames) * 2);
     auto pcm = PcmBuffer::fromStereo(std::move(samples), whole);
     if (!whole)
         pcm->durationFrames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
     // Warming only fills free room; it never pushes out what was played.
     if (!m_cache.hasRoomFor(pcm->bytes()))
-        return;
+        return false;
     if (files)
         files->store(key, m_outputRate, *pcm);
+    const int channels = pcm->channels;
     m_cache.insert(key, std::move(pcm));
+    if (whole)
+        return true;
+    return files &&
+           keepRest(key, *files, keep.headFrames, channels, std::move(decoder), std::move(pastHead));
+}
+
+bool SoundSource::keepRest(const SoundKey &key, const KeptSoundFiles &files, int64_t headFrames,
+                           int channels, std::unique_ptr<Decoder> decoder,
+                           std::vector<float> decodedPastHead)
+{
+    const auto maxFrames = int64_t(m_limits.restSeconds * m_outputRate);
+    // What is left of the list's room, in frames of this sound's channels
+    // (a second try in two channels takes twice the room).
+    const auto frameBytes = [&] { return int64_t(channels) * int64_t(sizeof(float)); };
+    for (int attempt = 0; attempt < 2 && !m_quit; ++attempt) {
+        if (!decoder) {
+            decoder = decoderAfter(key.path, m_outputRate, headFrames);
+            decodedPastHead.clear();
+            if (!decoder)
+                return false;
+        }
+        // A claim of the length is only a hint here: the writing stops at
+        // the limit whatever the header says.
+        const int64_t claimed = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
+        const int64_t room = std::min(maxFrames, (m_limits.restBytesPerList - m_listRestBytes) /
+                                                     frameBytes());
+        if (room <= 0 || (claimed > 0 && claimed - headFrames > room))
+            return false;
+        size_t given = 0;
+        Decoder &from = *decoder;
+        const auto read = [&](float *out, int frames) {
+            int n = 0;
+            if (given < decodedPastHead.size()) {
+                n = int(std::min<size_t>(size_t(frames), (decodedPastHead.size() - given) / 2));
+                std::copy_n(decodedPastHead.data() + given, size_t(n) * 2, out);
+                given += size_t(n) * 2;
+            }
+            if (n < frames)
+                n += from.read(out + n * 2, frames - n);
+            return n;
+        };
+        switch (files.storeRest(key, m_outputRate, headFrames, channels, read, room, m_quit)) {
+        case KeptSoundFiles::RestOutcome::Stored:
+            m_listRestBytes += QFileInfo(files.restFileFor(key, m_outputRate)).size();
+            return true;
+        case KeptSoundFiles::RestOutcome::NotOneChannel:
+            // The head was the same in both channels, the rest is not.
+            channels = 2;
+            decoder.reset();
+            break;
+        case KeptSoundFiles::RestOutcome::TooLong:
+        case KeptSoundFiles::RestOutcome::Failed:
+            return false;
+        }
+    }
+    return false;
 }

@@ -33,6 +33,11 @@ public:
         double wholeSeconds = 0.75;
         double headSeconds = 0.4;
         double prefillSeconds = 0.1;
+        // With a folder to keep sounds in, the rest of a longer sound is
+        // kept there too, up to this long, and up to this much for a whole
+        // list: playing it then needs no decoding at all.
+        double restSeconds = 180;
+        int64_t restBytesPerList = int64_t(256) << 20;
     };
 
     SoundSource(int outputRate, Limits limits);
@@ -64,22 +69,41 @@ public:
 
     // Decodes these files into the cache in the background, as long as they
     // fit without pushing anything out. Replaces an earlier list not yet done.
-    void warm(const QStringList &paths);
+    //
+    // Once the list is done, the decoding module is loaded ahead of need,
+    // so that pressing a sound nobody warmed starts at once; unless no other
+    // sound may be pressed and every sound of the list plays without it
+    // (kept whole, or its rest kept on disk). Then the module's memory is
+    // spent only when something does need decoding.
+    void warm(const QStringList &paths, bool otherSoundsMayPlay = true);
     // From now on warm-up also keeps what it decodes in this folder, and
     // reads it back from there instead of decoding again; once a list is
-    // done, the folder holds the sounds of that list only.
+    // done, the folder holds the sounds of that list only. An empty folder
+    // name ends the keeping.
     void keepOnDisk(const QString &folder);
     // Whether the background warm-up has nothing left to do.
     bool isWarmIdle() const;
+    // Whether the folder keeps samples decoded from this file as it is now:
+    // then the file opened in the decoder and gave sound. Reads the folder:
+    // not on the window's thread.
+    bool keepsSamplesOf(const QString &path) const;
 
     SoundCache &cache() { return m_cache; }
     int outputRate() const { return m_outputRate; }
 
 private:
     KeepPolicy keepPolicy() const;
+    std::shared_ptr<const KeptSoundFiles> keptFiles() const;
     void feedLoop();
     void warmLoop();
-    void warmOne(const SoundKey &key, const KeptSoundFiles *files);
+    // Whether the sound now plays without decoding.
+    bool warmOne(const SoundKey &key, const KeptSoundFiles *files);
+    // Keeps the rest of a sound whose first headFrames are its head, from
+    // this decoder (already past the head, with what it decoded beyond the
+    // head in `decodedPastHead`) or from the file opened again.
+    bool keepRest(const SoundKey &key, const KeptSoundFiles &files, int64_t headFrames,
+                  int channels, std::unique_ptr<Decoder> decoder,
+                  std::vector<float> decodedPastHead);
 
     const int m_outputRate;
     const Limits m_limits;
@@ -95,6 +119,10 @@ private:
     bool m_warmBusy = false;
     std::shared_ptr<const KeptSoundFiles> m_keptFiles;
     QList<SoundKey> m_warmedKeys; // of the list under way
+    bool m_otherSoundsMayPlay = true;
+    // Warming thread only, of the list under way.
+    bool m_listNeedsDecoder = false;
+    int64_t m_listRestBytes = 0;
 
     struct Opener
     {

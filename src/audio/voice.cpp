@@ -237,8 +237,8 @@ bool StreamVoice::exhausted() const noexcept
     return m_producerDone.load(std::memory_order_acquire) && m_ring.readable() == 0;
 }
 
-HeadVoice::HeadVoice(std::shared_ptr<const PcmBuffer> head, QString path, int outputRate)
-    : m_head(std::move(head)), m_path(std::move(path)), m_outputRate(outputRate)
+HeadVoice::HeadVoice(std::shared_ptr<const PcmBuffer> head, RestOpener openRest)
+    : m_head(std::move(head)), m_openRest(std::move(openRest))
 {
 }
 
@@ -246,21 +246,10 @@ HeadVoice::~HeadVoice() = default;
 
 bool HeadVoice::openTail()
 {
-    std::unique_ptr<Decoder> decoder = Decoder::open(m_path, m_outputRate, nullptr);
-    if (!decoder)
+    std::unique_ptr<Decoder> rest = m_openRest ? m_openRest(m_head->frames()) : nullptr;
+    if (!rest)
         return false;
-    // Decoding from the start and dropping the head gives exactly the samples
-    // that follow it, which seeking in a compressed file does not promise.
-    const int64_t headFrames = m_head->frames();
-    std::vector<float> skipped(size_t(std::min<int64_t>(headFrames, pumpFrames)) * 2);
-    for (int64_t left = headFrames; left > 0;) {
-        const int want = int(std::min<int64_t>(left, pumpFrames));
-        const int got = decoder->read(skipped.data(), want);
-        if (got < want)
-            return false; // shorter than the head it had: not the same sound any more
-        left -= got;
-    }
-    m_tail = std::make_unique<StreamVoice>(std::move(decoder), std::nullopt, nullptr, KeepPolicy{});
+    m_tail = std::make_unique<StreamVoice>(std::move(rest), std::nullopt, nullptr, KeepPolicy{});
     m_tailReady.store(true, std::memory_order_release);
     return true;
 }

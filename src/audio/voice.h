@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -196,15 +197,19 @@ private:
 };
 
 // Plays a sound whose head the cache holds: the head at once from memory,
-// while the decoding thread opens the file, decodes past the head and streams
-// the rest, which follows the head without a seam.
+// while the decoding thread opens the rest (kept on disk, or the file decoded
+// past the head) and streams it, following the head without a seam.
 class HeadVoice final : public FedVoice
 {
 public:
-    HeadVoice(std::shared_ptr<const PcmBuffer> head, QString path, int outputRate);
+    // Gives a decoder whose first frame is the one after the head's last
+    // (the head's length is passed), or nullptr when there is none.
+    using RestOpener = std::function<std::unique_ptr<Decoder>(int64_t headFrames)>;
+
+    HeadVoice(std::shared_ptr<const PcmBuffer> head, RestOpener openRest);
     ~HeadVoice() override;
 
-    // The first pump opens the file; a file that can no longer be read ends
+    // The first pump opens the rest; a rest that can no longer be had ends
     // the sound after its head.
     bool pump() override;
     bool decodingDone() const override;
@@ -216,8 +221,7 @@ private:
     bool openTail();
 
     const std::shared_ptr<const PcmBuffer> m_head;
-    const QString m_path;
-    const int m_outputRate;
+    const RestOpener m_openRest;
     int64_t m_position = 0; // in the head, in frames; only the audio thread moves it
 
     std::unique_ptr<StreamVoice> m_tail; // set once, on the decoding thread

@@ -357,10 +357,13 @@ QString AVPlayer::remainingTime() const
 void AVPlayer::warmCache()
 {
     QStringList paths;
+    bool othersMayPlay = false;
     for (const Music &music : m_store.musics()) {
         if (music.user == 0 || !music.hotkey.isEmpty())
             paths.append(resolvedPath(music.src));
+        else
+            othersMayPlay = true;
     }
     paths.removeDuplicates();
-    m_output.sounds().warm(paths);
+    m_output.sounds().warm(paths, othersMayPlay);
 }

@@ -13,8 +13,10 @@ namespace {
 constexpr qsizetype batchSize = 32;
 } // namespace
 
-SoundHealth::SoundHealth(Store &store, BackgroundQueue &queue, Resolver resolve, QObject *parent)
-    : QObject(parent), m_store(store), m_queue(&queue), m_resolve(std::move(resolve))
+SoundHealth::SoundHealth(Store &store, BackgroundQueue &queue, Resolver resolve,
+                         DecodedBefore decodedBefore, QObject *parent)
+    : QObject(parent), m_store(store), m_queue(&queue), m_resolve(std::move(resolve)),
+      m_decodedBefore(std::move(decodedBefore))
 {
     watchStore();
 }
@@ -33,10 +35,17 @@ void SoundHealth::checkAll()
     srcs.reserve(m_store.count());
     for (const Music &music : m_store.musics())
         srcs.append(music.src);
-    check(srcs);
+    // At start-up most files are as they were when last decoded: what is
+    // kept of them answers without loading the decoder at all.
+    checkFiles(srcs, true);
 }
 
 void SoundHealth::check(const QStringList &srcs)
+{
+    checkFiles(srcs, false);
+}
+
+void SoundHealth::checkFiles(const QStringList &srcs, bool trustDecodedBefore)
 {
     if (!m_queue)
         return;
@@ -47,12 +56,16 @@ void SoundHealth::check(const QStringList &srcs)
     for (qsizetype first = 0; first < unique.size(); first += batchSize) {
         const QStringList batch = unique.mid(first, batchSize);
         m_queue->post(
-            [batch, stop, resolve = m_resolve] {
+            [batch, stop, resolve = m_resolve,
+             decodedBefore = trustDecodedBefore ? m_decodedBefore : DecodedBefore()] {
                 QList<QPair<QString, QString>> found;
                 for (const QString &src : batch) {
                     if (stop->load(std::memory_order_relaxed))
                         break;
-                    found.append({src, soundcheck::problemOf(resolve(src))});
+                    const QString path = resolve(src);
+                    found.append({src, decodedBefore && decodedBefore(path)
+                                           ? QString()
+                                           : soundcheck::problemOf(path)});
                 }
                 return found;
             },

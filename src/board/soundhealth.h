@@ -24,8 +24,13 @@ public:
     // the queue's thread.
     using Resolver = std::function<QString(const QString &src)>;
 
+    // decodedBefore: whether samples decoded from this very file (as it is
+    // now) are kept, which shows it plays without opening it in the decoder
+    // again; called on the queue's thread. Only the start-up check trusts it.
+    using DecodedBefore = std::function<bool(const QString &path)>;
+
     SoundHealth(Store &store, BackgroundQueue &queue, Resolver resolve,
-                QObject *parent = nullptr);
+                DecodedBefore decodedBefore = {}, QObject *parent = nullptr);
 
     // Checks the file of every sound in the library.
     void checkAll();
@@ -43,8 +48,10 @@ signals:
 
 private:
     void watchStore();
+    void checkFiles(const QStringList &srcs, bool trustDecodedBefore);
 
     Store &m_store;
     QPointer<BackgroundQueue> m_queue;
     Resolver m_resolve;
+    DecodedBefore m_decodedBefore;
 };

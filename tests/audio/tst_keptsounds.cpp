@@ -1,6 +1,6 @@
 // Every way a sound is made ready to play, through SDL's disk driver: decoded
 // while it plays, kept whole in memory, or only its head kept and the rest
-// streamed from the file. Each must put out exactly the decoded samples: the
+// streamed from the file or from what warm-up kept of it on disk. Each must put out exactly the decoded samples: the
 // start, the seam where the head hands over to the stream, and the end.
 #include "audio/audiooutput.h"
 #include "audio/decoder.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,10 +56,26 @@ bool scrambleKeepingKey(const QString &path)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// Noise that is the same in both channels for its first `sameSeconds`, then
+// not: a head kept as one channel, followed by a rest that needs two.
+QStringList sameThenApart(double seconds, double sameSeconds, int seed)
+{
+    const QString source = QStringLiteral("anoisesrc=d=%1:r=48000:a=0.3:seed=%2");
+    return {QStringLiteral("-filter_complex"),
+            source.arg(seconds).arg(seed) +
+                QStringLiteral(",asplit[l][m];[m]volume='if(lt(t,%1),1,0.5)':eval=frame[r];"
+                               "[l][r]join=inputs=2:channel_layout=stereo[a]")
+                    .arg(sameSeconds),
+            QStringLiteral("-map"), QStringLiteral("[a]")};
+}
+
 // The offsets of a kept file's header fields.
 constexpr int channelsAt = 12;
 constexpr int framesAt = 40;
 constexpr int pathAt = 56;
+// And a rest's: the frame it follows, its frame count.
+constexpr int restFromAt = 40;
+constexpr int restFramesAt = 48;
 
 } // namespace
 
@@ -172,19 +189,21 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("seconds");
-        QTest::newRow("short: kept whole") << "kept-short.wav" << 0.5;
-        QTest::newRow("long: its head kept") << "kept-long.wav" << 2.0;
+        QTest::addColumn<int>("files");
+        QTest::newRow("short: kept whole") << "kept-short.wav" << 0.5 << 1;
+        QTest::newRow("long: its head kept, and its rest") << "kept-long.wav" << 2.0 << 2;
     }
     void aLaterStartReadsBackWhatWarmUpKept()
     {
         QFETCH(QString, name);
         QFETCH(double, seconds);
+        QFETCH(int, files);
         const QString path =
             m_files.make(name, sounds::noise(seconds, 21) + QStringList{"-c:a", "pcm_f32le"});
         QTemporaryDir kept;
         const auto first = warmedFrom(kept.path(), path);
         QVERIFY(first);
-        QCOMPARE(QDir(kept.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(kept.path()).entryList(QDir::Files).size(), files);
 
         QVERIFY(scrambleKeepingKey(path));
         const auto again = warmedFrom(kept.path(), path);
@@ -244,6 +263,49 @@ private slots:
         QVERIFY(rewritten->samples == first->samples);
     }
 
+    // Likewise a rest: it is not read, and warm-up writes it again.
+    void aDamagedRestIsWrittenAgain_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("cutBytes");
+        QTest::newRow("cut short") << 0 << QByteArray() << 4;
+        QTest::newRow("not a rest") << 0 << QByteArray("VNLKEPT1") << 0;
+        QTest::newRow("claims seven channels")
+            << channelsAt << QByteArray::fromHex("07000000") << 0;
+        QTest::newRow("follows another head") << restFromAt << QByteArray::fromHex("01") << 0;
+        QTest::newRow("claims a trillion frames")
+            << restFramesAt << QByteArray::fromHex("000000000000f000") << 0;
+        QTest::newRow("another file's samples") << pathAt << QByteArray("X") << 0;
+    }
+    void aDamagedRestIsWrittenAgain()
+    {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, cutBytes);
+        const QString path =
+            m_files.make(QStringLiteral("damaged-rest.wav"),
+                         sounds::noise(2.0, 25) + QStringList{"-c:a", "pcm_f32le"});
+        QTemporaryDir kept;
+        QVERIFY(warmedFrom(kept.path(), path));
+        const KeptSoundFiles files(kept.path());
+        const SoundKey key = *SoundKey::ofFile(path);
+        const int64_t headFrames = int64_t(0.4 * 48000);
+        {
+            QFile file(files.restFileFor(key, 48000));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (cutBytes > 0)
+                QVERIFY(file.resize(file.size() - cutBytes));
+            QVERIFY(file.seek(offset));
+            file.write(bytes);
+        }
+        QVERIFY(!files.hasRest(key, 48000, headFrames));
+        QVERIFY(!files.openRest(key, 48000, headFrames));
+
+        QVERIFY(warmedFrom(kept.path(), path));
+        QVERIFY(files.hasRest(key, 48000, headFrames));
+    }
+
     // The folder holds the sounds of the last list warmed, nothing else: a
     // sound taken off the list, or changed since, leaves no file behind.
     void theFolderKeepsOnlyTheListsSounds()
@@ -266,6 +328,90 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
         QCOMPARE(keptFiles(),
                  QStringList{QFileInfo(files.fileFor(*SoundKey::ofFile(a), 48000)).fileName()});
+    }
+
+    // With a folder to keep sounds in, the rest of a long sound is kept
+    // there too and read back while it plays: exactly the decoded samples,
+    // across the seam and to the end, though the file itself no longer
+    // decodes to them at all.
+    void theRestPlaysFromTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("encoding");
+        QTest::addColumn<int>("headChannels");
+        QTest::addColumn<int>("restChannels");
+
+        const QStringList floatWav{"-c:a", "pcm_f32le"};
+        QTest::newRow("stereo") << "rest.wav" << sounds::noise(2.0, 41) + floatWav << 2 << 2;
+        QTest::newRow("mono: one channel kept")
+            << "rest-mono.wav" << sounds::noise(2.0, 43) + QStringList{"-ac", "1"} + floatWav << 1
+            << 1;
+        QTest::newRow("compressed")
+            << "rest.ogg" << sounds::noise(2.0, 45) + QStringList{"-c:a", "libvorbis"} << 2 << 2;
+        QTest::newRow("one channel in the head, two later")
+            << "rest-apart.wav" << sameThenApart(2.0, 0.6, 47) + floatWav << 1 << 2;
+    }
+    void theRestPlaysFromTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, encoding);
+        QFETCH(int, headChannels);
+        QFETCH(int, restChannels);
+
+        const QString path = m_files.make(name, encoding);
+        QVERIFY(!path.isEmpty());
+        const std::vector<float> sound = sounds::decodeFile(path);
+        const SoundKey key = *SoundKey::ofFile(path);
+        QTemporaryDir kept;
+        const KeptSoundFiles files(kept.path());
+        SoundSource &source = m_output->sounds();
+        source.keepOnDisk(kept.path());
+        const auto stopKeeping = qScopeGuard([&] { source.keepOnDisk({}); });
+        source.warm({path});
+        QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
+        const int64_t headFrames = int64_t(0.4 * 48000);
+        QVERIFY(files.hasRest(key, 48000, headFrames));
+        QCOMPARE(source.cache().peek(key)->channels, headChannels);
+        QFile rest(files.restFileFor(key, 48000));
+        QVERIFY(rest.open(QIODevice::ReadOnly));
+        QVERIFY(rest.seek(channelsAt));
+        QCOMPARE(rest.read(1).at(0), char(restChannels));
+        QVERIFY(source.keepsSamplesOf(path));
+
+        QVERIFY(scrambleKeepingKey(path));
+        const qint64 from = outputSize();
+        std::shared_ptr<Voice> voice = source.prepare(path, nullptr);
+        QVERIFY(dynamic_cast<HeadVoice *>(voice.get()));
+        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        m_output->start(voice);
+        QVERIFY(finished.wait(10000));
+        waitForMoreOutput();
+
+        const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+        const size_t start = sounds::find(played, sound.data(), 512);
+        QVERIFY(start != std::string::npos);
+        QVERIFY(played.size() >= start + sound.size());
+        QVERIFY(std::equal(sound.begin(), sound.end(), played.begin() + std::ptrdiff_t(start)));
+        QCOMPARE(sounds::firstSound(played, start + sound.size()), std::string::npos);
+    }
+
+    // A rest longer than the limit is not kept (the sound is decoded past
+    // its head as it plays, as without a folder).
+    void aRestOverTheLimitIsNotKept()
+    {
+        const QString path = m_files.make(QStringLiteral("over.wav"),
+                                          sounds::noise(2.0, 51) + QStringList{"-c:a", "pcm_f32le"});
+        QTemporaryDir kept;
+        SoundSource::Limits limits;
+        limits.restSeconds = 1.0;
+        SoundSource source(48000, limits);
+        source.keepOnDisk(kept.path());
+        source.warm({path});
+        QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
+        const SoundKey key = *SoundKey::ofFile(path);
+        QVERIFY(source.cache().contains(key));
+        QVERIFY(!KeptSoundFiles(kept.path()).hasRest(key, 48000, int64_t(0.4 * 48000)));
+        QCOMPARE(QDir(kept.path()).entryList(QDir::Files).size(), 1);
     }
 
 private:
