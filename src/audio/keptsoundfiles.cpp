@@ -16,7 +16,7 @@ namespace {
 
 // Bump the version when the layout or what decoding makes changes: files of
 // an older version are then simply not found.
-constexpr char magic[8] = {'V', 'N', 'L', 'K', 'E', 'P', 'T', '1'};
+constexpr char magic[8] = {'V', 'N', 'L', 'K', 'E', 'P', 'T', '2'};
 constexpr const char *suffix = ".pcm";
 
 // Fixed-size header, in the machine's own byte order (the cache never
@@ -266,7 +266,8 @@ std::shared_ptr<PcmBuffer> KeptSoundFiles::load(const SoundKey &key, int rate,
     // Exactly what warm-up keeps under this policy, nothing larger.
     const bool whole = header.whole == 1;
     if (whole ? (header.frames <= 0 || header.frames > keep.wholeFrames)
-              : (header.frames != keep.headFrames || header.frames <= 0))
+              : ((header.frames != keep.headFrames && header.frames != keep.restHeadFrames) ||
+                 header.frames <= 0))
         return nullptr;
     const qint64 sampleBytes = header.frames * qint64(header.channels) * qint64(sizeof(float));
     if (file.size() != qint64(sizeof header) + header.pathBytes + sampleBytes)

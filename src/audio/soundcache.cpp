@@ -11,6 +11,14 @@ std::shared_ptr<const PcmBuffer> SoundCache::peek(const SoundKey &key) const
     return (*found)->pcm;
 }
 
+void SoundCache::remove(const SoundKey &key)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_byPath.constFind(key.path);
+    if (found != m_byPath.cend() && (*found)->key == key)
+        removeLocked(*found);
+}
+
 std::shared_ptr<const PcmBuffer> SoundCache::find(const SoundKey &key)
 {
     std::lock_guard lock(m_mutex);

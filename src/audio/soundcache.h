@@ -25,6 +25,8 @@ public:
     // Keeps a decoded sound, dropping the least recently played ones to make
     // room; a sound larger than the whole budget is not kept.
     void insert(const SoundKey &key, std::shared_ptr<const PcmBuffer> pcm);
+    // Forgets what is kept of this sound.
+    void remove(const SoundKey &key);
     // Whether a sound of this size fits without dropping anything.
     bool hasRoomFor(size_t bytes) const;
     bool contains(const SoundKey &key) const;

@@ -113,7 +113,8 @@ std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
 KeepPolicy SoundSource::keepPolicy() const
 {
     const auto whole = int64_t(m_limits.wholeSeconds * m_outputRate);
-    return {whole, std::min(whole, int64_t(m_limits.headSeconds * m_outputRate))};
+    const int64_t head = std::min(whole, int64_t(m_limits.headSeconds * m_outputRate));
+    return {whole, head, std::min(head, int64_t(m_limits.restHeadSeconds * m_outputRate))};
 }
 
 void SoundSource::prepareAsync(const QString &path, PreparedHandler done)
@@ -276,23 +277,27 @@ bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
 {
     const KeepPolicy keep = keepPolicy();
     std::shared_ptr<const PcmBuffer> ready = m_cache.peek(key);
-    if (!ready && files) {
-        if (std::shared_ptr<PcmBuffer> pcm = files->load(key, m_outputRate, keep)) {
-            ready = pcm;
-            if (m_cache.hasRoomFor(pcm->bytes()))
-                m_cache.insert(key, std::move(pcm));
-        }
-    }
+    const bool fromFolder = !ready && files;
+    if (fromFolder)
+        ready = files->load(key, m_outputRate, keep);
     if (ready) {
-        if (ready->whole)
-            return true;
-        if (!files)
-            return false;
-        if (files->hasRest(key, m_outputRate, ready->frames())) {
-            m_listRestBytes += QFileInfo(files->restFileFor(key, m_outputRate)).size();
-            return true;
+        const bool restKept =
+            !ready->whole && files && files->hasRest(key, m_outputRate, ready->frames());
+        // A short head is only any use with its rest: without it, the head
+        // would run out before decoding the rest could start. Made anew.
+        if (ready->whole || restKept || ready->frames() >= keep.headFrames) {
+            if (fromFolder && m_cache.hasRoomFor(ready->bytes()))
+                m_cache.insert(key, ready);
+            if (ready->whole)
+                return true;
+            if (restKept) {
+                m_listRestBytes += QFileInfo(files->restFileFor(key, m_outputRate)).size();
+                return true;
+            }
+            return files && keepRest(key, *files, ready->frames(), ready->channels, nullptr, {});
         }
-        return keepRest(key, *files, ready->frames(), ready->channels, nullptr, {});
+        if (!fromFolder)
+            m_cache.remove(key);
     }
 
     std::unique_ptr<Decoder> decoder = Decoder::open(key.path, m_outputRate, nullptr);
@@ -312,28 +317,47 @@ bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
     }
     if (m_quit || frames == 0)
         return false;
-    const bool whole = frames <= keep.wholeFrames;
-    if (!whole && keep.headFrames <= 0)
-        return false;
     samples.resize(size_t(frames) * 2);
-    std::vector<float> pastHead;
-    if (!whole)
-        pastHead.assign(samples.begin() + std::ptrdiff_t(keep.headFrames) * 2, samples.end());
-    samples.resize(size_t(whole ? frames : keep.headFrames) * 2);
-    auto pcm = PcmBuffer::fromStereo(std::move(samples), whole);
-    if (!whole)
-        pcm->durationFrames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
+    if (frames <= keep.wholeFrames)
+        return keepReady(key, files, PcmBuffer::fromStereo(std::move(samples), true));
+    if (keep.headFrames <= 0)
+        return false;
+
+    const int64_t durationFrames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
+    const auto headOf = [&](int64_t headFrames) {
+        auto head = PcmBuffer::fromStereo(
+            std::vector<float>(samples.begin(), samples.begin() + std::ptrdiff_t(headFrames) * 2),
+            false);
+        head->durationFrames = durationFrames;
+        return head;
+    };
+    // The rest on disk first, from the end of a short head; a sound whose
+    // rest is not kept gets the longer head, and is decoded as it plays.
+    if (files && keep.restHeadFrames > 0) {
+        std::shared_ptr<PcmBuffer> head = headOf(keep.restHeadFrames);
+        // Warming only fills free room; it never pushes out what was played.
+        if (!m_cache.hasRoomFor(head->bytes()))
+            return false;
+        std::vector<float> pastHead(samples.begin() + std::ptrdiff_t(keep.restHeadFrames) * 2,
+                                    samples.end());
+        if (keepRest(key, *files, keep.restHeadFrames, head->channels, std::move(decoder),
+                     std::move(pastHead)))
+            return keepReady(key, files, std::move(head));
+    }
+    keepReady(key, files, headOf(keep.headFrames));
+    return false;
+}
+
+bool SoundSource::keepReady(const SoundKey &key, const KeptSoundFiles *files,
+                            std::shared_ptr<PcmBuffer> pcm)
+{
     // Warming only fills free room; it never pushes out what was played.
     if (!m_cache.hasRoomFor(pcm->bytes()))
         return false;
     if (files)
         files->store(key, m_outputRate, *pcm);
-    const int channels = pcm->channels;
     m_cache.insert(key, std::move(pcm));
-    if (whole)
-        return true;
-    return files &&
-           keepRest(key, *files, keep.headFrames, channels, std::move(decoder), std::move(pastHead));
+    return true;
 }
 
 bool SoundSource::keepRest(const SoundKey &key, const KeptSoundFiles &files, int64_t headFrames,

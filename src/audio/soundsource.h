@@ -35,8 +35,10 @@ public:
         double prefillSeconds = 0.1;
         // With a folder to keep sounds in, the rest of a longer sound is
         // kept there too, up to this long, and up to this much for a whole
-        // list: playing it then needs no decoding at all.
+        // list: playing it then needs no decoding at all, and its head in
+        // memory need only cover opening that file and reading from it.
         double restSeconds = 180;
+        double restHeadSeconds = 0.1;
         int64_t restBytesPerList = int64_t(256) << 20;
     };
 
@@ -98,6 +100,10 @@ private:
     void warmLoop();
     // Whether the sound now plays without decoding.
     bool warmOne(const SoundKey &key, const KeptSoundFiles *files);
+    // Puts what is ready of a sound into the cache (and the folder); false
+    // when there is no room for it.
+    bool keepReady(const SoundKey &key, const KeptSoundFiles *files,
+                   std::shared_ptr<PcmBuffer> pcm);
     // Keeps the rest of a sound whose first headFrames are its head, from
     // this decoder (already past the head, with what it decoded beyond the
     // head in `decodedPastHead`) or from the file opened again.

@@ -144,11 +144,13 @@ private:
 };
 
 // What of a sound the cache keeps: a sound up to wholeFrames long whole,
-// the first headFrames of a longer one.
+// the first headFrames of a longer one; only the first restHeadFrames when
+// its rest is kept on disk, which is read back far sooner than decoded.
 struct KeepPolicy
 {
     int64_t wholeFrames = 0;
     int64_t headFrames = 0;
+    int64_t restHeadFrames = 0;
 };
 
 // Plays a sound while it is being decoded: a decoding thread fills a ring of

@@ -252,7 +252,8 @@ private slots:
         }
         const SoundSource::Limits limits;
         const KeepPolicy keep{int64_t(limits.wholeSeconds * 48000),
-                              int64_t(limits.headSeconds * 48000)};
+                              int64_t(limits.headSeconds * 48000),
+                              int64_t(limits.restHeadSeconds * 48000)};
         QVERIFY(!files.load(*SoundKey::ofFile(path), 48000, keep));
 
         const auto again = warmedFrom(kept.path(), path);
@@ -290,7 +291,7 @@ private slots:
         QVERIFY(warmedFrom(kept.path(), path));
         const KeptSoundFiles files(kept.path());
         const SoundKey key = *SoundKey::ofFile(path);
-        const int64_t headFrames = int64_t(0.4 * 48000);
+        const int64_t headFrames = int64_t(SoundSource::Limits().restHeadSeconds * 48000);
         {
             QFile file(files.restFileFor(key, 48000));
             QVERIFY(file.open(QIODevice::ReadWrite));
@@ -369,8 +370,10 @@ private slots:
         const auto stopKeeping = qScopeGuard([&] { source.keepOnDisk({}); });
         source.warm({path});
         QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
-        const int64_t headFrames = int64_t(0.4 * 48000);
+        const int64_t headFrames = int64_t(SoundSource::Limits().restHeadSeconds * 48000);
         QVERIFY(files.hasRest(key, 48000, headFrames));
+        // In memory only as much as covers opening the rest.
+        QCOMPARE(source.cache().peek(key)->frames(), headFrames);
         QCOMPARE(source.cache().peek(key)->channels, headChannels);
         QFile rest(files.restFileFor(key, 48000));
         QVERIFY(rest.open(QIODevice::ReadOnly));
@@ -410,7 +413,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
         const SoundKey key = *SoundKey::ofFile(path);
         QVERIFY(source.cache().contains(key));
+        QVERIFY(!KeptSoundFiles(kept.path()).hasRest(key, 48000, int64_t(0.1 * 48000)));
         QVERIFY(!KeptSoundFiles(kept.path()).hasRest(key, 48000, int64_t(0.4 * 48000)));
+        // Its head is the longer one, which covers decoding the rest.
+        QCOMPARE(source.cache().peek(key)->frames(), int64_t(0.4 * 48000));
         QCOMPARE(QDir(kept.path()).entryList(QDir::Files).size(), 1);
     }
 
