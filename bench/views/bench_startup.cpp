@@ -1,6 +1,6 @@
 // Exec to first frame: the board (seed library, generated 10,000- and
 // 100,000-sound libraries) against a bare Qt Quick window, each started afresh
-// as a process under Xvfb, with the OpenGL scene graph, with the software
+// as a process under Xvfb and on a session bus of the run's own, with the OpenGL scene graph, with the software
 // one, and with the board's own choice. Reports wall time to the first frame
 // with tiles; the process's peak resident memory once it has stayed up 10 s
 // (the board's warm-up done), of the first start to warm up and of a later
@@ -197,6 +197,56 @@ private:
     std::string m_display;
 };
 
+// A private session bus for the whole run, as every desktop session has one.
+// Without it each start would try to launch a bus of its own through
+// dbus-launch first, which no user's start does.
+class SessionBus
+{
+public:
+    SessionBus()
+    {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
+            return;
+        char *argv[] = {const_cast<char *>("dbus-daemon"), const_cast<char *>("--session"),
+                        const_cast<char *>("--nofork"), const_cast<char *>("--nopidfile"),
+                        const_cast<char *>("--print-address"), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        const int spawned = posix_spawnp(&m_pid, "dbus-daemon", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (spawned != 0) {
+            m_pid = 0;
+            close(out[0]);
+            return;
+        }
+        char buffer[512];
+        pollfd fd{out[0], POLLIN, 0};
+        while (m_address.find('\n') == std::string::npos && poll(&fd, 1, 5000) > 0) {
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            m_address.append(buffer, size_t(n));
+        }
+        close(out[0]);
+        m_address = m_address.substr(0, m_address.find('\n'));
+    }
+    ~SessionBus()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string &address() const { return m_address; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_address;
+};
+
 struct Subject
 {
     std::string name;
@@ -306,7 +356,14 @@ int main(int argc, char **argv)
         std::fputs("Xvfb did not start\n", stderr);
         return 1;
     }
-    const Environment x11 = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xvfb.display()}};
+    const SessionBus bus;
+    if (bus.address().empty()) {
+        std::fputs("dbus-daemon did not start\n", stderr);
+        return 1;
+    }
+    const Environment x11 = {{"QT_QPA_PLATFORM", "xcb"},
+                             {"DISPLAY", xvfb.display()},
+                             {"DBUS_SESSION_BUS_ADDRESS", bus.address()}};
     Environment software = x11;
     software["QT_QUICK_BACKEND"] = "software";
     Environment opengl = x11;

@@ -14,6 +14,7 @@ Each App gets a fresh XDG_DATA_HOME (so the first-run copy happens), SDL's
 disk audio driver writing to app.audio_path, and stdout lines collected live.
 """
 
+import array
 import os
 import re
 import shutil
@@ -235,6 +236,53 @@ class App:
                 return f.read()
         except FileNotFoundError:
             return b""
+
+
+# -- comparing what the device played ----------------------------------------
+def floats(data):
+    samples = array.array("f")
+    samples.frombytes(data[: len(data) // 8 * 8])
+    return samples
+
+
+def first_sound(samples, start=0, level=1e-4):
+    for i in range(start, len(samples)):
+        if abs(samples[i]) > level:
+            return i
+    return None
+
+
+def reference(path):
+    """The sound as ffmpeg decodes it, one channel at the device's 48 kHz."""
+    raw = subprocess.run(["ffmpeg", "-loglevel", "error", "-nostdin", "-i", path, "-ac", "1",
+                          "-ar", "48000", "-f", "f32le", "-"], capture_output=True, check=True)
+    return floats(raw.stdout)
+
+
+def holds_sound(played, expected, seconds=0.5):
+    """Whether the left channel of the device output holds the expected sound,
+    sample for sample within rounding, from its first audible sample on (its
+    first `seconds`, or all of it with None)."""
+    left = played[0::2]
+    start_played = first_sound(left)
+    start_expected = first_sound(expected)
+    if start_played is None or start_expected is None:
+        return False, "no sound in the output"
+    length = len(expected) - start_expected
+    if seconds is not None:
+        length = min(length, int(seconds * 48000))
+    best = None
+    for shift in range(-4, 5):
+        offset = start_played - start_expected + shift
+        if offset < 0 or offset + start_expected + length > len(left):
+            continue
+        worst = max(abs(left[offset + i] - expected[i])
+                    for i in range(start_expected, start_expected + length))
+        best = worst if best is None else min(best, worst)
+    if best is None:
+        return False, "the output is shorter than the sound"
+    return best < 2e-3, f"largest difference {best}"
+
 
 
 def main(run):

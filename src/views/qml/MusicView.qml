@@ -30,6 +30,7 @@ Item {
     readonly property MusicPageModel model: pageModel
     readonly property MusicSearchModel searchResults: searchModel
     readonly property alias grid: grid
+    property bool firstFrameShown: false
     // The delete confirmation, once it has been asked for.
     readonly property var deleteConfirmation: deleteConfirmationLoader.item
 
@@ -113,6 +114,9 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         keyNavigationEnabled: false
         reuseItems: true
+        // The first frame builds only the tiles on screen; the rows just
+        // out of sight follow right after it, ready for scrolling.
+        cacheBuffer: page.firstFrameShown ? 320 : 0
         Accessible.role: Accessible.List
         Accessible.name: page.searching ? qsTr("搜索音效") : page.typeName
 
@@ -162,6 +166,14 @@ Item {
         visible: running
         Accessible.role: Accessible.Animation
         Accessible.name: qsTr("正在检查拖入的文件")
+    }
+
+    Connections {
+        target: page.Window.window
+        enabled: !page.firstFrameShown
+        function onFrameSwapped() {
+            page.firstFrameShown = true
+        }
     }
 
     Connections {
