@@ -443,12 +443,18 @@ int main(int argc, char **argv)
     // Every built-in sound, each pressed for the first time once the
     // background warm-up has made them ready (whole or their head).
     QStringList builtIn;
+    QTemporaryDir keptSounds;
     const QDir soundDir(QStringLiteral(VORNELLE_DATA_DIR "/Sound"));
     for (const QString &name : soundDir.entryList(QDir::Files, QDir::Name))
         builtIn.append(soundDir.filePath(name));
     if (!builtIn.isEmpty()) {
         benchmark::RegisterBenchmark("press_to_sound/built_in_first_press_after_warm_up",
                                      [&](benchmark::State &state) {
+                                         // As the board does: the rest of a
+                                         // longer sound kept on disk, its head
+                                         // in memory the shorter one that covers
+                                         // reading the rest.
+                                         output.sounds().keepOnDisk(keptSounds.path());
                                          output.sounds().warm(builtIn);
                                          while (!output.sounds().isWarmIdle())
                                              settle(100);

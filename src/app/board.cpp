@@ -193,10 +193,11 @@ void Board::preparePlayback()
     // needs it (SoundSource::warm); whatever decodes earlier loads it then.
     m_audioOutput->open();
     m_audioServer->start(m_audioOutput->rate());
-    // A moment after the window is up, decode the built-in and hotkeyed
-    // sounds into memory at idle priority, so their first press starts from
-    // memory. Started from here, never before the first frame.
-    QTimer::singleShot(1000, m_player.get(), &AVPlayer::warmCache);
+    // Once the window is up, make the built-in and hotkeyed sounds ready in
+    // memory at idle priority (read back from the cache folder, or decoded),
+    // so that even a press right after start plays from memory. Started from
+    // here, never before the first frame.
+    QTimer::singleShot(0, m_player.get(), &AVPlayer::warmCache);
     // Likewise the search keys, so that the first search finds by pinyin at
     // once (a search before then starts them itself).
     QTimer::singleShot(1000, m_searchIndex.get(), &SearchIndex::prepare);
