@@ -47,7 +47,11 @@ bool Database::open()
         return true;
     sqlite3 *raw = nullptr;
     const QByteArray path = m_path.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // One connection, used on the window's thread only: SQLite need not lock
+    // it around every call (a library of 100,000 records is read in a
+    // million calls).
+    const int rc = sqlite3_open_v2(path.constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (rc != SQLITE_OK)
         return false;

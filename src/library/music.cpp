@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 
 namespace {
 
@@ -64,19 +66,75 @@ qint64 integer(sqlite3_stmt *row, int column)
 
 Music Music::fromRow(sqlite3_stmt *row)
 {
-    const ColumnIndexes c = columnIndexes(row);
+    return Reader(row).read();
+}
+
+Music::Reader::Reader(sqlite3_stmt *query) : m_query(query)
+{
+    const ColumnIndexes c = columnIndexes(query);
+    m_id = c.id;
+    m_type = c.type;
+    m_index = c.index;
+    m_title = c.title;
+    m_hotkey = c.hotkey;
+    m_src = c.src;
+    m_backcolor = c.backcolor;
+    m_forecolor = c.forecolor;
+    m_favorite = c.favorite;
+    m_user = c.user;
+}
+
+Music Music::Reader::read() const
+{
     Music m;
-    m.id = text(row, c.id);
-    m.type = integer(row, c.type);
-    m.index = integer(row, c.index);
-    m.title = text(row, c.title);
-    m.hotkey = text(row, c.hotkey);
-    m.src = text(row, c.src);
-    m.backcolor = text(row, c.backcolor);
-    m.forecolor = text(row, c.forecolor);
-    m.favorite = integer(row, c.favorite);
-    m.user = integer(row, c.user);
+    m.id = text(m_query, m_id);
+    m.type = integer(m_query, m_type);
+    m.index = integer(m_query, m_index);
+    m.title = text(m_query, m_title);
+    m.hotkey = text(m_query, m_hotkey);
+    m.src = text(m_query, m_src);
+    m.backcolor = sharedColour(m_backcolor);
+    m.forecolor = sharedColour(m_forecolor);
+    m.favorite = integer(m_query, m_favorite);
+    m.user = integer(m_query, m_user);
     return m;
+}
+
+bool Music::Reader::positionIsWholeNumbers() const
+{
+    // Read as 32-bit, as integer() does: a larger one would sort differently
+    // read than stored.
+    const auto fits = [this](int column) {
+        if (column < 0 || sqlite3_column_type(m_query, column) != SQLITE_INTEGER)
+            return false;
+        const sqlite3_int64 value = sqlite3_column_int64(m_query, column);
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    };
+    return fits(m_type) && fits(m_index);
+}
+
+QString Music::Reader::sharedColour(int column) const
+{
+    // Colours are short texts; anything longer is only read, never shared.
+    constexpr int longestShared = 16;
+    constexpr qsizetype mostShared = 64;
+    if (column < 0)
+        return {};
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_query, column));
+    if (!data)
+        return {};
+    const int bytes = sqlite3_column_bytes(m_query, column);
+    if (bytes > longestShared)
+        return QString::fromUtf8(data, bytes);
+    const QByteArrayView colour(data, bytes);
+    for (const auto &[utf8, known] : std::as_const(m_colours)) {
+        if (utf8 == colour)
+            return known;
+    }
+    QString made = QString::fromUtf8(colour);
+    if (m_colours.size() < mostShared)
+        m_colours.append({colour.toByteArray(), made});
+    return made;
 }
 
 size_t qHash(const Music &m, size_t seed) noexcept

@@ -9,10 +9,16 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 namespace {
 constexpr const char *selectAll = " select * from tb_music order by type, [index] ";
+constexpr const char *selectInTableOrder = " select * from tb_music ";
+constexpr const char *countAll = " select count(*) from tb_music ";
+// A count is only a hint for the room to make; a file claiming more than
+// this grows the list as it is read instead.
+constexpr sqlite3_int64 reserveAtMost = 10'000'000;
 constexpr const char *insertMusic =
     "insert into tb_music (type, id, [index], title, hotkey, src, backcolor, forecolor, "
     "favorite, user) values (?1, ?2, (select max(ifnull([index],0)) + 1 from tb_music), "
@@ -272,21 +278,50 @@ void Store::setPlayingCount(int count)
         emit anyPlayingChanged();
 }
 
+int Store::readMusics(const char *sql, QList<Music> &into, bool *wholeNumbers) const
+{
+    Statement query = m_db.prepare(sql);
+    int rc = query.isValid() ? query.step() : SQLITE_ERROR;
+    const Music::Reader reader(query.handle());
+    while (rc == SQLITE_ROW) {
+        into.append(reader.read());
+        if (wholeNumbers && !reader.positionIsWholeNumbers())
+            *wholeNumbers = false;
+        rc = query.step();
+    }
+    return rc;
+}
+
 void Store::loadMusics()
 {
     QList<Music> loaded;
     QString error;
     bool locked = false;
+    int rc = SQLITE_ERROR;
     if (!m_db.open()) {
         error = QStringLiteral("无法打开数据库: ") + m_db.path();
         qCWarning(lcLibrary, "cannot open %s", qUtf8Printable(m_db.path()));
     } else {
-        Statement query = m_db.prepare(selectAll);
-        int rc = query.isValid() ? query.step() : SQLITE_ERROR;
-        while (rc == SQLITE_ROW) {
-            loaded.append(Music::fromRow(query.handle()));
-            rc = query.step();
+        // Room for every record at once: a list grown step by step keeps up
+        // to twice the room it needs.
+        if (Statement count = m_db.prepare(countAll); count.isValid() && count.step() == SQLITE_ROW)
+            loaded.reserve(qsizetype(std::clamp<sqlite3_int64>(
+                sqlite3_column_int64(count.handle(), 0), 0, reserveAtMost)));
+        // Read in the table's own order and sorted here, which is far cheaper
+        // than SQLite sorting whole rows. With every category and position a
+        // whole number the two orders are the same (ties in the table's
+        // order); anything else (a NULL, a text) is left to SQLite's rules.
+        bool wholeNumbers = true;
+        rc = readMusics(selectInTableOrder, loaded, &wholeNumbers);
+        if (rc == SQLITE_DONE && wholeNumbers) {
+            std::stable_sort(loaded.begin(), loaded.end(), [](const Music &a, const Music &b) {
+                return std::tie(a.type, a.index) < std::tie(b.type, b.index);
+            });
+        } else if (rc == SQLITE_DONE) {
+            loaded.clear();
+            rc = readMusics(selectAll, loaded, nullptr);
         }
+        loaded.squeeze();
         if (rc != SQLITE_DONE) {
             locked = m_db.lastErrorWasBusy();
             error = (locked ? QStringLiteral("数据库被占用: ") : QStringLiteral("无法读取数据库: "))

@@ -169,6 +169,10 @@ signals:
     void anyPlayingChanged();
 
 private:
+    // Appends the records a query gives; the query's last SQLite code. Notes
+    // in *wholeNumbers when a row's category or position is not a whole
+    // number that sorts as SQLite sorts it.
+    int readMusics(const char *sql, QList<Music> &into, bool *wholeNumbers) const;
     void setIndexOf(const QString &id, qint64 index);
     // The statements behind an add and an edit, and what each shows in the
     // list once its write has gone through.

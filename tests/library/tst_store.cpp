@@ -56,6 +56,8 @@ private slots:
 
     void loadsInCategoryThenPositionOrder();
     void loadsNullsAsEmpty();
+    void loadsInTheOrderSQLiteSorts_data();
+    void loadsInTheOrderSQLiteSorts();
     void markPlayingAnnouncesOnlyChangedRows();
     void anyPlayingFollowsTheMarks();
     void addAssignsTheNextPosition_data();
@@ -135,6 +137,36 @@ void TestStore::loadsNullsAsEmpty()
     QVERIFY(m.id.isEmpty() && m.title.isEmpty() && m.hotkey.isEmpty());
     QCOMPARE(m.index, 0);
     QCOMPARE(m.favorite, 0);
+}
+
+// The library is read in the table's order and sorted in memory: whatever
+// the table holds, the list must come out as SQLite orders it by category,
+// then position.
+void TestStore::loadsInTheOrderSQLiteSorts_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("ties, in the order they were written")
+        << "('a',2,5),('b',1,7),('c',2,5),('d',1,7),('e',1,3),('f',2,5)";
+    QTest::newRow("a position left empty") << "('a',1,2),('b',1,NULL),('c',1,0),('d',1,NULL)";
+    QTest::newRow("a position stored as text") << "('a',1,2),('b',1,'x'),('c',1,'10'),('d',1,1)";
+    QTest::newRow("a position past 32 bits") << "('a',1,4294967297),('b',1,2),('c',1,-4294967297)";
+    QTest::newRow("a category left empty") << "('a',2,1),('b',NULL,5),('c',1,1),('d',NULL,2)";
+    QTest::newRow("negative positions") << "('a',1,-2),('b',1,3),('c',1,-7),('d',-1,0)";
+}
+
+void TestStore::loadsInTheOrderSQLiteSorts()
+{
+    QFETCH(QString, rows);
+    openStore(QStringLiteral("insert into tb_music (id, type, [index], src) "
+                             "select column1, column2, column3, 'x.ogg' from (values %1);")
+                  .arg(rows));
+    QStringList sqliteOrder;
+    Statement query = m_db->prepare("select id from tb_music order by type, [index]");
+    while (query.step() == SQLITE_ROW)
+        sqliteOrder.append(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query.handle(), 0))));
+    QCOMPARE(sqliteOrder.size(), m_store->count());
+    QCOMPARE(ids(*m_store), sqliteOrder);
 }
 
 void TestStore::markPlayingAnnouncesOnlyChangedRows()
