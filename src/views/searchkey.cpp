@@ -1,5 +1,7 @@
 #include "searchkey.h"
 
+#include <limits>
+
 #include <QChar>
 #include <QVarLengthArray>
 
@@ -22,8 +24,14 @@ SearchKey SearchKey::fromTitle(const QString &title, const SyllableLookup &sylla
         ++i;
         if (QChar::isSpace(character))
             continue;
-        const QString syllable = syllableOf ? syllableOf(character) : QString();
-        const Unit unit{key.m_text.size(), i - start, key.m_syllables.size(), syllable.size()};
+        QString syllable = syllableOf ? syllableOf(character) : QString();
+        if (syllable.size() > std::numeric_limits<quint16>::max() ||
+            key.m_syllables.size() + syllable.size() > std::numeric_limits<quint32>::max())
+            syllable.clear(); // no reading is that long: not one to type
+        if (key.m_text.size() + (i - start) > std::numeric_limits<quint32>::max())
+            break; // past four billion characters nobody types on
+        const Unit unit{quint32(key.m_text.size()), quint32(key.m_syllables.size()),
+                        quint16(i - start), quint16(syllable.size())};
         key.m_text.append(QStringView(lower).mid(start, i - start));
         key.m_syllables.append(syllable);
         key.m_units.append(unit);
@@ -32,6 +40,10 @@ SearchKey SearchKey::fromTitle(const QString &title, const SyllableLookup &sylla
             bucketsOf(QStringView(lower).mid(start, 1)) | bucketsOf(QStringView(syllable).left(1));
     }
     key.m_buckets = bucketsOf(key.m_text) | bucketsOf(key.m_syllables);
+    // Kept for as long as the title is: no room beyond what it holds.
+    key.m_text.squeeze();
+    key.m_syllables.squeeze();
+    key.m_units.squeeze();
     return key;
 }
 

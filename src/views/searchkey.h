@@ -41,13 +41,16 @@ public:
     [[nodiscard]] static quint64 bucketsOf(QStringView text);
 
 private:
+    // A library can hold a key for each of 100,000 titles: a unit is kept
+    // small (a character is one or two UTF-16 units, a syllable a few letters).
     struct Unit
     {
-        qsizetype textStart;
-        qsizetype textLength;
-        qsizetype syllableStart;
-        qsizetype syllableLength;
+        quint32 textStart;
+        quint32 syllableStart;
+        quint16 textLength;
+        quint16 syllableLength;
     };
+    static_assert(sizeof(Unit) == 12);
 
     QString m_text;      // the characters, lower-cased, without white space
     QString m_syllables; // every unit's syllable, one after the other
