@@ -56,6 +56,17 @@ bool scrambleKeepingKey(const QString &path)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// Cuts cutBytes off the end of a file, then writes bytes at offset.
+bool damage(const QString &path, int offset, const QByteArray &bytes, int cutBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    if (cutBytes > 0 && !file.resize(file.size() - cutBytes))
+        return false;
+    return file.seek(offset) && file.write(bytes) == bytes.size();
+}
+
 // Noise that is the same in both channels for its first `sameSeconds`, then
 // not: a head kept as one channel, followed by a rest that needs two.
 QStringList sameThenApart(double seconds, double sameSeconds, int seed)
@@ -242,14 +253,7 @@ private slots:
         QVERIFY(first);
         const KeptSoundFiles files(kept.path());
         const QString keptFile = files.fileFor(*SoundKey::ofFile(path), 48000);
-        {
-            QFile file(keptFile);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            if (cutBytes > 0)
-                QVERIFY(file.resize(file.size() - cutBytes));
-            QVERIFY(file.seek(offset));
-            file.write(bytes);
-        }
+        QVERIFY(damage(keptFile, offset, bytes, cutBytes));
         const SoundSource::Limits limits;
         const KeepPolicy keep{int64_t(limits.wholeSeconds * 48000),
                               int64_t(limits.headSeconds * 48000),
@@ -292,14 +296,7 @@ private slots:
         const KeptSoundFiles files(kept.path());
         const SoundKey key = *SoundKey::ofFile(path);
         const int64_t headFrames = int64_t(SoundSource::Limits().restHeadSeconds * 48000);
-        {
-            QFile file(files.restFileFor(key, 48000));
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            if (cutBytes > 0)
-                QVERIFY(file.resize(file.size() - cutBytes));
-            QVERIFY(file.seek(offset));
-            file.write(bytes);
-        }
+        QVERIFY(damage(files.restFileFor(key, 48000), offset, bytes, cutBytes));
         QVERIFY(!files.hasRest(key, 48000, headFrames));
         QVERIFY(!files.openRest(key, 48000, headFrames));
 
