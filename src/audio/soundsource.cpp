@@ -3,6 +3,7 @@
 #include "decoder.h"
 #include "decodermodule.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <pthread.h>
@@ -315,7 +316,10 @@ bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
         if (got < want)
             break;
     }
-    if (m_quit || frames == 0)
+    // A file the decoder gave up on is damaged, not short: keeping what came
+    // before the damage would play that as the whole sound, where a press
+    // that decodes it says what is wrong.
+    if (m_quit || frames == 0 || decoder->gaveUp())
         return false;
     samples.resize(size_t(frames) * 2);
     if (frames <= keep.wholeFrames)
@@ -397,6 +401,11 @@ bool SoundSource::keepRest(const SoundKey &key, const KeptSoundFiles &files, int
         };
         switch (files.storeRest(key, m_outputRate, headFrames, channels, read, room, m_quit)) {
         case KeptSoundFiles::RestOutcome::Stored:
+            if (from.gaveUp()) {
+                // Damaged past the head: played from the file, as before.
+                QFile::remove(files.restFileFor(key, m_outputRate));
+                return false;
+            }
             m_listRestBytes += QFileInfo(files.restFileFor(key, m_outputRate)).size();
             return true;
         case KeptSoundFiles::RestOutcome::NotOneChannel:

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -100,6 +101,18 @@ private slots:
 #else
         Q_UNUSED(before);
 #endif
+
+        // Warmed first, it is refused all the same: warm-up keeps nothing of
+        // a file that does not decode to its end, or a press would play what
+        // came before the damage as if it were the whole sound.
+        QTemporaryDir kept;
+        SoundSource warmed(48000);
+        warmed.keepOnDisk(kept.path());
+        warmed.warm({path});
+        QTRY_VERIFY_WITH_TIMEOUT(warmed.isWarmIdle(), 60000);
+        QString afterWarmUp;
+        QVERIFY(!warmed.prepare(path, &afterWarmUp));
+        QCOMPARE(afterWarmUp, error);
     }
 
     // Through a player on the output: the caller's thread returns at once,
