@@ -200,6 +200,7 @@ void SoundSource::warm(const QStringList &paths, bool otherSoundsMayPlay)
     m_warmQueue = paths;
     m_warmedKeys.clear();
     m_otherSoundsMayPlay = otherSoundsMayPlay;
+    m_newList = true;
     m_warmWake.notify_one();
 }
 
@@ -234,7 +235,6 @@ void SoundSource::warmLoop()
 {
     // Warming must never take time from the window or from playing sounds.
     lowerToIdlePriority();
-    bool listUnderWay = false;
     while (true) {
         QString path;
         std::shared_ptr<const KeptSoundFiles> files;
@@ -244,11 +244,10 @@ void SoundSource::warmLoop()
             m_warmWake.wait(lock, [this] { return m_quit || !m_warmQueue.isEmpty(); });
             if (m_quit)
                 return;
-            if (m_warmedKeys.isEmpty() && !listUnderWay) {
+            if (std::exchange(m_newList, false)) {
                 m_listNeedsDecoder = false;
                 m_listRestBytes = 0;
             }
-            listUnderWay = true;
             path = m_warmQueue.takeFirst();
             m_warmBusy = true;
             files = m_keptFiles;
@@ -264,7 +263,6 @@ void SoundSource::warmLoop()
             // The list is done: what it no longer holds goes from the folder.
             const QList<SoundKey> keys = std::exchange(m_warmedKeys, {});
             const bool loadDecoder = m_listNeedsDecoder || m_otherSoundsMayPlay;
-            listUnderWay = false;
             lock.unlock();
             if (files)
                 files->keepOnly(keys, m_outputRate);

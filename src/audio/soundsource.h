@@ -126,6 +126,7 @@ private:
     std::shared_ptr<const KeptSoundFiles> m_keptFiles;
     QList<SoundKey> m_warmedKeys; // of the list under way
     bool m_otherSoundsMayPlay = true;
+    bool m_newList = false; // a list came since the warming thread last looked
     // Warming thread only, of the list under way.
     bool m_listNeedsDecoder = false;
     int64_t m_listRestBytes = 0;
