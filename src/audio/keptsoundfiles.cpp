@@ -58,6 +58,37 @@ static_assert(sizeof(RestHeader) == 56);
 // How many frames a rest is written and read in at a time.
 constexpr int restChunkFrames = 8192;
 
+// Whether a file holds exactly the samples its header claims after the
+// header and the path: a claim that does not fit the file is not trusted
+// (nor multiplied into an overflow).
+bool holdsExactly(const QFile &file, qint64 headerBytes, quint32 pathBytes, quint32 channels,
+                  qint64 frames)
+{
+    const qint64 payload = file.size() - headerBytes - qint64(pathBytes);
+    const qint64 frameBytes = qint64(channels) * qint64(sizeof(float));
+    return payload >= 0 && payload % frameBytes == 0 && payload / frameBytes == frames;
+}
+
+// Opens a sound's kept samples and checks them against the sound as it is
+// now; on success the file is positioned at the first sample.
+bool openKeptFile(QFile &file, Header &header, const SoundKey &key, int rate)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
+        return false;
+    const QByteArray path = key.path.toUtf8();
+    if (std::memcmp(header.magic, magic, sizeof magic) != 0 || header.rate != quint32(rate) ||
+        (header.channels != 1 && header.channels != 2) || header.whole > 1 ||
+        header.pathBytes != quint32(path.size()) || header.sourceSize != key.size ||
+        header.sourceModifiedNs != key.modifiedNs || header.durationFrames < 0 ||
+        header.frames <= 0)
+        return false;
+    if (!holdsExactly(file, sizeof header, header.pathBytes, header.channels, header.frames))
+        return false;
+    return file.read(header.pathBytes) == path;
+}
+
 // Opens a sound's rest file and checks it against the sound as it is now;
 // on success the file is positioned at the first sample.
 bool openRestFile(QFile &file, RestHeader &header, const SoundKey &key, int rate, int64_t from)
@@ -72,11 +103,7 @@ bool openRestFile(QFile &file, RestHeader &header, const SoundKey &key, int rate
         header.pathBytes != quint32(path.size()) || header.sourceSize != key.size ||
         header.sourceModifiedNs != key.modifiedNs || header.from != from || header.frames < 0)
         return false;
-    // The length must be exactly what the header says; a claim that does
-    // not fit the file is not trusted (nor multiplied into an overflow).
-    const qint64 payload = file.size() - qint64(sizeof header) - header.pathBytes;
-    const qint64 frameBytes = qint64(header.channels) * qint64(sizeof(float));
-    if (payload < 0 || payload % frameBytes != 0 || payload / frameBytes != header.frames)
+    if (!holdsExactly(file, sizeof header, header.pathBytes, header.channels, header.frames))
         return false;
     return file.read(header.pathBytes) == path;
 }
@@ -160,16 +187,8 @@ QString KeptSoundFiles::restFileFor(const SoundKey &key, int rate) const
 bool KeptSoundFiles::holdsSamplesOf(const SoundKey &key, int rate) const
 {
     QFile file(fileFor(key, rate));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     Header header{};
-    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
-        return false;
-    const QByteArray path = key.path.toUtf8();
-    return std::memcmp(header.magic, magic, sizeof magic) == 0 && header.rate == quint32(rate) &&
-           header.sourceSize == key.size && header.sourceModifiedNs == key.modifiedNs &&
-           header.frames > 0 && header.pathBytes == quint32(path.size()) &&
-           file.read(header.pathBytes) == path;
+    return openKeptFile(file, header, key, rate);
 }
 
 KeptSoundFiles::RestOutcome
@@ -252,28 +271,15 @@ std::shared_ptr<PcmBuffer> KeptSoundFiles::load(const SoundKey &key, int rate,
                                                 const KeepPolicy &keep) const
 {
     QFile file(fileFor(key, rate));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
     Header header{};
-    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
-        return nullptr;
-    const QByteArray path = key.path.toUtf8();
-    if (std::memcmp(header.magic, magic, sizeof magic) != 0 || header.rate != quint32(rate) ||
-        (header.channels != 1 && header.channels != 2) || header.whole > 1 ||
-        header.pathBytes != quint32(path.size()) || header.sourceSize != key.size ||
-        header.sourceModifiedNs != key.modifiedNs || header.durationFrames < 0)
+    if (!openKeptFile(file, header, key, rate))
         return nullptr;
     // Exactly what warm-up keeps under this policy, nothing larger.
     const bool whole = header.whole == 1;
-    if (whole ? (header.frames <= 0 || header.frames > keep.wholeFrames)
-              : ((header.frames != keep.headFrames && header.frames != keep.restHeadFrames) ||
-                 header.frames <= 0))
+    if (whole ? header.frames > keep.wholeFrames
+              : header.frames != keep.headFrames && header.frames != keep.restHeadFrames)
         return nullptr;
     const qint64 sampleBytes = header.frames * qint64(header.channels) * qint64(sizeof(float));
-    if (file.size() != qint64(sizeof header) + header.pathBytes + sampleBytes)
-        return nullptr;
-    if (file.read(header.pathBytes) != path)
-        return nullptr;
 
     auto pcm = std::make_shared<PcmBuffer>();
     pcm->channels = int(header.channels);
