@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>Board</name>
+    <message>
+        <source>输出设备已断开，改用系统默认</source>
+        <translation>The output device is gone; using the system default</translation>
+    </message>
+    <message>
+        <source>无法使用输出设备 %1，改用系统默认</source>
+        <translation>Cannot use the output device %1; using the system default</translation>
+    </message>
+    <message>
+        <source>没有可用的音频服务器（PulseAudio 或 PipeWire）</source>
+        <translation>No audio server is available (PulseAudio or PipeWire)</translation>
+    </message>
+    <message>
+        <source>音频服务器拒绝创建虚拟麦克风：%1</source>
+        <translation>The audio server refused to create the virtual microphone: %1</translation>
+    </message>
+</context>
+<context>
     <name>BoardToolBar</name>
     <message>
         <source>显示或隐藏侧边栏</source>
@@ -101,6 +120,28 @@
     <message>
         <source>倒计时音效</source>
         <translation>Countdown</translation>
+    </message>
+</context>
+<context>
+    <name>DeleteConfirmation</name>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceListModel</name>
+    <message>
+        <source>系统默认</source>
+        <translation>System default</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
     </message>
 </context>
 <context>
@@ -269,14 +310,6 @@
 <context>
     <name>MusicView</name>
     <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>搜索音效</source>
         <translation>Search sounds</translation>
     </message>
@@ -313,6 +346,13 @@
     </message>
 </context>
 <context>
+    <name>ScrollHandle</name>
+    <message>
+        <source>滚动条</source>
+        <translation>Scroll bar</translation>
+    </message>
+</context>
+<context>
     <name>SettingsSheet</name>
     <message>
         <source>设置</source>
@@ -344,7 +384,23 @@
     </message>
     <message>
         <source>每个音效测量一次响度，以相同的响度播放且不削波。</source>
-        <translation>Each sound's loudness is measured once; every sound then plays equally loud, without clipping.</translation>
+        <translation>Each sound&apos;s loudness is measured once; every sound then plays equally loud, without clipping.</translation>
+    </message>
+    <message>
+        <source>输出设备</source>
+        <translation>Output device</translation>
+    </message>
+    <message>
+        <source>虚拟麦克风</source>
+        <translation>Virtual microphone</translation>
+    </message>
+    <message>
+        <source>麦克风</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>通话音量</source>
+        <translation>Call volume</translation>
     </message>
 </context>
 <context>

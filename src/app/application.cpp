@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QProcessEnvironment>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -144,10 +143,12 @@ int runVornelle(int argc, char *argv[])
     if (claim == boardbus::Claim::Owner && !service.publish(bus))
         std::fputs("vornelle: 无法在 D-Bus 上提供命令接口\n", stderr);
 
-    // Fusion follows the system palette, light or dark; a style chosen by the
-    // user (QT_QUICK_CONTROLS_STYLE) wins.
-    if (QQuickStyle::name().isEmpty())
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // The dialogs' controls are drawn in Fusion, which follows the system
+    // palette, light or dark; a style chosen by the user wins. Said through
+    // the environment, so that the controls library is loaded only when a
+    // dialog first needs it, not at start.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
+        qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
 
     // Glyphs rasterised by the font engine: crisp, hinted CJK at desktop sizes,
     // and a first frame that does not wait for distance-field glyph generation.

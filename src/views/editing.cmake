@@ -6,4 +6,5 @@ list(APPEND VORNELLE_SOURCES
 list(APPEND VORNELLE_QML_FILES
   views/qml/MusicEdit.qml
   views/qml/AlertDialog.qml
+  views/qml/DeleteConfirmation.qml
 )

@@ -33,6 +33,7 @@ constexpr Mapping mappings[] = {
     {"gearshape", 0xe8b8},         // settings
     {"stop.fill", 0xe047},         // stop
     {"magnifyingglass", 0xe8b6},   // search
+    {"arrow.clockwise", 0xe863},   // autorenew
 };
 
 const QString fontResource = QStringLiteral(":/Vornelle/fonts/MaterialIcons-Regular.ttf");

@@ -22,6 +22,10 @@ list(APPEND VORNELLE_QML_FILES
   views/qml/SymbolImage.qml
   views/qml/SymbolButton.qml
   views/qml/BoardToolBar.qml
+  views/qml/SearchField.qml
+  views/qml/HoverTip.qml
+  views/qml/ScrollHandle.qml
+  views/qml/BusySpinner.qml
   views/qml/SettingsSheet.qml
 )
 

@@ -9,6 +9,11 @@ from harness import check, main
 
 # The toolbar's height under the test's fonts (as tst_edit.py lays it out).
 TOOLBAR_HEIGHT = 52
+# The settings button: 32 wide, left of the edit-mode switch (32 wide, 8 from
+# the window's right edge), 6 apart.
+SETTINGS_BUTTON = (1000 - 8 - 32 - 6 - 16, TOOLBAR_HEIGHT // 2)
+# Qt's controls, which only the dialogs are made of.
+CONTROLS_LIBRARY = "libQt6QuickTemplates2"
 
 TITLE = "Quedra音效大全"
 # Layout of a fresh window (1000 x 680): the sidebar column is 200 wide plus a
@@ -44,6 +49,11 @@ def screenshot_drawn(app, name, timeout=10):
         time.sleep(0.2)
 
 
+def maps_library(app, name):
+    with open(f"/proc/{app.proc.pid}/maps") as maps:
+        return name in maps.read()
+
+
 def run(app):
     db_path = os.path.join(app.data_home, "Vornelle", "Vornelle.db")
     first = app.wait_line("^数据库路径: ")
@@ -60,6 +70,10 @@ def run(app):
     check("maximum size" not in hints, f"the window has a maximum size: {hints}")
     check(os.path.getsize(screenshot_drawn(app, "window-favourites")) > 10000,
           "the window drew nothing")
+    # The window is drawn without the controls library; the first dialog
+    # brings it in.
+    check(not maps_library(app, CONTROLS_LIBRARY),
+          f"{CONTROLS_LIBRARY} was loaded before any dialog was opened")
 
     library = records(db_path)
     favourites = [r for r in library if r[4] == 1]
@@ -92,6 +106,16 @@ def run(app):
     app.key("space", wid)
     i = app.wait_line("^停止播放: ", start=start)
     check(app.output()[i] == "停止播放: " + bound[1], app.output()[i])
+
+    # The settings sheet opens on first use, controls and all.
+    app.click(wid, *SETTINGS_BUTTON)
+    deadline = time.time() + 10
+    while not maps_library(app, CONTROLS_LIBRARY):
+        check(time.time() < deadline, "the settings button opened no sheet")
+        time.sleep(0.1)
+    time.sleep(0.5)
+    app.screenshot("window-settings")
+    app.key("Escape", wid)
 
     # Ctrl+N opens a second window on the same library.
     app.key("ctrl+n", wid)

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vornelle
 
 // The window's toolbar: the sidebar toggle, the title with the slogan under
 // it, and on the right the search field, the stop button, "plus" (edit mode
 // only), the settings and the edit-mode switch.
-ToolBar {
+Rectangle {
     id: toolBar
 
     property string title
@@ -32,13 +31,32 @@ ToolBar {
         searchField.clear()
     }
 
-    leftPadding: 8
-    rightPadding: 8
-    topPadding: 6
-    bottomPadding: 6
+    implicitHeight: row.implicitHeight + 12
+    // The desktop's toolbar look: a faint light-to-window gradient over a
+    // darker line along the bottom edge.
+    gradient: Gradient {
+        GradientStop { position: 0; color: Qt.lighter(sys.window, 1.04) }
+        GradientStop { position: 1; color: sys.window }
+    }
+
+    SystemPalette {
+        id: sys
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Qt.rgba(0, 0, 0, 0.235)
+    }
 
     RowLayout {
+        id: row
         anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.topMargin: 6
+        anchors.bottomMargin: 6
         spacing: 6
 
         SymbolButton {
@@ -52,16 +70,18 @@ ToolBar {
             Layout.leftMargin: 8
             spacing: 0
 
-            Label {
+            Text {
                 objectName: "windowTitle"
                 text: toolBar.title
+                color: sys.windowText
                 font.bold: true
                 font.pointSize: Qt.application.font.pointSize > 0
                                 ? Qt.application.font.pointSize + 2 : 12
             }
-            Label {
+            Text {
                 objectName: "windowSubtitle"
                 text: toolBar.subtitle
+                color: sys.windowText
                 opacity: 0.6
             }
         }
@@ -70,15 +90,12 @@ ToolBar {
             Layout.fillWidth: true
         }
 
-        TextField {
+        SearchField {
             id: searchField
             objectName: "searchField"
             Layout.preferredWidth: 200
             placeholderText: qsTr("搜索音效")
-            selectByMouse: true
             leftPadding: searchIcon.x + searchIcon.width + 6
-            Accessible.role: Accessible.EditableText
-            Accessible.name: placeholderText
             Accessible.searchEdit: true
 
             // Esc empties the field and gives the keys back to the board.
@@ -95,7 +112,7 @@ ToolBar {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "magnifyingglass"
                 size: 16
-                color: searchField.palette.placeholderText
+                color: sys.placeholderText
             }
         }
 

@@ -1,17 +1,17 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vornelle
 
 // One board window. Every window shows the same library and player (Board), so
 // edit mode and playback are shared; Ctrl+N opens another.
-ApplicationWindow {
+Window {
     id: window
 
     readonly property alias noticeOverlay: noticeOverlay
     readonly property alias page: page
     readonly property alias sidebar: sidebar
     readonly property alias toolBar: toolBar
+    readonly property alias header: toolBar
     // Windows opened from this one, kept so that they stay alive.
     property var openedWindows: []
 
@@ -31,11 +31,19 @@ ApplicationWindow {
     // on top of that.
     readonly property size minimumPageSize: Qt.size(600, 500)
     minimumWidth: minimumPageSize.width
-    minimumHeight: minimumPageSize.height + (header ? header.implicitHeight : 0)
+    minimumHeight: minimumPageSize.height + toolBar.implicitHeight
     visible: true
+    color: sys.window
 
-    header: BoardToolBar {
+    SystemPalette {
+        id: sys
+    }
+
+    BoardToolBar {
         id: toolBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: implicitHeight
         title: window.title
         subtitle: qsTr("一键即响，好声音随手可得")
         onSidebarToggleClicked: sidebar.visible = !sidebar.visible
@@ -49,8 +57,11 @@ ApplicationWindow {
         onSearchAccepted: page.playFirstMatch()
     }
 
+    // Everything under the toolbar.
     RowLayout {
+        objectName: "pageArea"
         anchors.fill: parent
+        anchors.topMargin: toolBar.height
         spacing: 0
 
         Sidebar {
@@ -83,12 +94,13 @@ ApplicationWindow {
 
     // A library that could not be read (locked by another program, broken)
     // is said so, never shown as an empty board.
-    Label {
+    Text {
         objectName: "libraryError"
         visible: Board.store.loadError !== ""
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, implicitWidth)
         text: Board.store.loadError
+        color: sys.windowText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.pointSize: Qt.application.font.pointSize > 0 ? Qt.application.font.pointSize + 2 : 12
@@ -96,13 +108,12 @@ ApplicationWindow {
         Accessible.name: text
     }
 
-    // Built on first use: the first frame does not wait for it.
+    // Built on first use, from its file: neither the sheet nor the controls
+    // it is made of are read before it is asked for.
     Loader {
         id: settingsLoader
         active: false
-        sourceComponent: Component {
-            SettingsSheet {}
-        }
+        source: "SettingsSheet.qml"
         onLoaded: item.open()
     }
 

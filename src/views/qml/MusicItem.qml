@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vornelle
 
@@ -160,12 +159,15 @@ Item {
         Accessible.ignored: !visible
         Accessible.role: Accessible.StaticText
         Accessible.name: tile.fileProblem
-        ToolTip.visible: visible && problemHover.hovered
-        ToolTip.text: tile.fileProblem
-        ToolTip.delay: 300
-
         HoverHandler {
             id: problemHover
+        }
+
+        HoverTip {
+            objectName: "fileProblemTip"
+            text: tile.fileProblem
+            hovered: problemHover.hovered
+            delay: 300
         }
     }
 

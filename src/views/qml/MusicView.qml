@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vornelle
 
 // One category page: the category's sounds as a grid of tiles that scrolls
@@ -120,10 +119,6 @@ Item {
         Accessible.role: Accessible.List
         Accessible.name: page.searching ? qsTr("搜索音效") : page.typeName
 
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
-        }
-
         delegate: MusicItem {
             width: grid.cellWidth - GridLayoutMath.spacing
             height: GridLayoutMath.tileHeight
@@ -131,6 +126,10 @@ Item {
             onClickedOnTop: Board.tileActions.clickOnTop(musicId)
             onActionRequested: action => page.tileActionRequested(action, musicId)
         }
+    }
+
+    ScrollHandle {
+        flickable: grid
     }
 
     DropArea {
@@ -157,7 +156,7 @@ Item {
     }
 
     // A large drop takes a moment to check.
-    BusyIndicator {
+    BusySpinner {
         objectName: "dropBusy"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -213,57 +212,19 @@ Item {
         }
     }
 
-    // Asked before a sound of the user's own is deleted; the sound's title is
-    // the message. The safe answer has the focus. Built on first use, so
-    // that opening the window does not pay for it.
+    // Asked before a sound of the user's own is deleted. Built on first use,
+    // from its file, so that opening the window pays neither for it nor for
+    // the controls it is made of.
     Loader {
         id: deleteConfirmationLoader
         active: false
-        sourceComponent: Component {
-            AlertDialog {
-                id: deleteConfirmation
-                objectName: "deleteConfirmation"
+        source: "DeleteConfirmation.qml"
+    }
 
-                property string musicId
-
-                function ask(musicId, title, text) {
-                    deleteConfirmation.musicId = musicId
-                    deleteConfirmation.title = title
-                    message = text
-                    open()
-                }
-
-                onOpened: cancelButton.forceActiveFocus()
-                onAccepted: page.showOutcome(Board.tileActions.confirmDelete(musicId), musicId)
-
-                footer: DialogButtonBox {
-                    leftPadding: 20
-                    rightPadding: 20
-                    bottomPadding: 16
-                    Button {
-                        id: deleteButton
-                        objectName: "deleteButton"
-                        text: qsTr("删除")
-                        palette.buttonText: "#D70015"
-                        DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                        onClicked: deleteConfirmation.accept()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-                        Accessible.role: Accessible.Button
-                        Accessible.name: text
-                    }
-                    Button {
-                        id: cancelButton
-                        objectName: "cancelDeleteButton"
-                        text: qsTr("取消")
-                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                        Keys.onReturnPressed: deleteConfirmation.reject()
-                        Keys.onEnterPressed: deleteConfirmation.reject()
-                        Accessible.role: Accessible.Button
-                        Accessible.name: text
-                    }
-                }
-            }
+    Connections {
+        target: deleteConfirmationLoader.item
+        function onConfirmed(musicId) {
+            page.showOutcome(Board.tileActions.confirmDelete(musicId), musicId)
         }
     }
 }

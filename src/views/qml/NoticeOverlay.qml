@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vornelle
 
 // The window's transient notice: a short message in the middle of the window,

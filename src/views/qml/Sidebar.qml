@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Templates as T
 import Vornelle
 
 // The category list: the favourites entry and the sixteen sound categories,
@@ -39,31 +37,37 @@ Rectangle {
         Accessible.role: Accessible.List
         Accessible.name: qsTr("分类")
 
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-
-        // Unstyled rows: the look is drawn here, and a light row keeps start-up quick.
-        delegate: T.ItemDelegate {
+        // Light rows drawn here; a row never takes keyboard focus, so the
+        // hotkeys keep working after a click.
+        delegate: Rectangle {
             id: row
 
             required property int index
             required property string modelData
 
+            readonly property string text: modelData
             readonly property bool current: index === sidebar.currentIndex && !sidebar.searching
+            readonly property bool highlighted: current
+            readonly property alias hovered: rowArea.containsMouse
+
+            signal clicked()
 
             width: ListView.view.width
             height: 32
-            focusPolicy: Qt.NoFocus
-            leftPadding: 10
-            rightPadding: 10
-            text: modelData
-            highlighted: current
+            radius: 6
+            color: row.current ? sys.highlight
+                 : row.hovered ? Qt.rgba(sys.text.r, sys.text.g, sys.text.b, 0.07)
+                 : "transparent"
 
             Accessible.role: Accessible.ListItem
             Accessible.name: modelData
             Accessible.selected: current
             Accessible.onPressAction: row.clicked()
 
-            contentItem: Row {
+            Row {
+                anchors.fill: parent
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
                 spacing: 10
 
                 SymbolImage {
@@ -79,15 +83,15 @@ Rectangle {
                     text: row.modelData
                     color: row.current ? sys.highlightedText : sys.text
                     elide: Text.ElideRight
-                    width: row.availableWidth - 28
+                    width: parent.width - 28
                 }
             }
 
-            background: Rectangle {
-                radius: 6
-                color: row.current ? sys.highlight
-                     : row.hovered ? Qt.rgba(sys.text.r, sys.text.g, sys.text.b, 0.07)
-                     : "transparent"
+            MouseArea {
+                id: rowArea
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: row.clicked()
             }
 
             onClicked: {
@@ -95,5 +99,9 @@ Rectangle {
                 sidebar.activated(index)
             }
         }
+    }
+
+    ScrollHandle {
+        flickable: list
     }
 }

@@ -1,43 +1,60 @@
 import QtQuick
-import QtQuick.Controls
 import Vornelle
 
 // An icon that reacts to a click. It never takes keyboard focus, so Space and
 // the hotkeys always reach the window instead of pressing it.
-AbstractButton {
+Item {
     id: button
 
     property string symbol
     property real size: 20
-    property color color: palette.buttonText
-    // Drawn in toolbars: a soft rounded background under the pointer.
-    property bool flat: false
+    property color color: sys.buttonText
+    // What the button does, said to assistive tools and under the pointer.
+    property string text
+    readonly property alias pressed: area.pressed
+    readonly property alias hovered: area.containsMouse
+    readonly property alias contentItem: glyph
 
-    implicitWidth: size + (flat ? 0 : 12)
-    implicitHeight: size + (flat ? 0 : 12)
-    focusPolicy: Qt.NoFocus
-    hoverEnabled: true
-    padding: 0
+    signal clicked()
+
+    implicitWidth: size + 12
+    implicitHeight: size + 12
 
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Accessible.onPressAction: button.clicked()
+    Accessible.onPressAction: if (button.enabled) button.clicked()
 
-    contentItem: SymbolImage {
+    SystemPalette {
+        id: sys
+    }
+
+    // A soft rounded background under the pointer.
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: sys.buttonText
+        opacity: button.pressed ? 0.16 : button.hovered ? 0.08 : 0
+    }
+
+    SymbolImage {
+        id: glyph
+        anchors.centerIn: parent
         symbol: button.symbol
         size: button.size
         color: button.color
         opacity: !button.enabled ? 0.3 : button.pressed ? 0.55 : 1.0
     }
 
-    background: Rectangle {
-        visible: !button.flat
-        radius: 6
-        color: button.palette.buttonText
-        opacity: button.pressed ? 0.16 : button.hovered ? 0.08 : 0
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: button.clicked()
     }
 
-    ToolTip.visible: hovered && !flat && text.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: text
+    HoverTip {
+        objectName: "buttonTip"
+        text: button.text
+        hovered: button.hovered
+    }
 }

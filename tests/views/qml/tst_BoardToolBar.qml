@@ -175,14 +175,38 @@ Item {
             verify(!stop.enabled)
         }
 
+        // A click on a button leaves the keys where they were: the search
+        // field keeps them, and the board's hotkeys stay with the window.
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
+            Board.store.isEditMode = true
+            const field = toolBar.searchField
             for (const name of ["sidebarToggle", "stopButton", "addItem", "settingsButton",
                                 "editModeSwitch"]) {
                 const button = findChild(toolBar, name)
-                compare(button.focusPolicy, Qt.NoFocus, name)
                 verify(button.Accessible.name.length > 0, name)
+                field.forceActiveFocus()
+                mouseClick(button)
+                verify(!button.activeFocus, name)
+                verify(field.activeFocus, name)
+                Board.store.isEditMode = true
             }
+        }
+
+        // The button says what it does under the pointer, after a moment, and
+        // no longer once the pointer leaves.
+        function test_buttonExplainsItselfUnderThePointer() {
+            const toolBar = makeToolBar()
+            const gear = findChild(toolBar, "settingsButton")
+            const tip = findChild(gear, "buttonTip")
+            verify(!tip.shown)
+            mouseMove(gear, gear.width / 2, gear.height / 2)
+            tryVerify(() => tip.shown)
+            const text = findChild(gear.Window.contentItem, "hoverTipText")
+            compare(text.text, "设置")
+            verify(text.visible)
+            mouseMove(toolBar, 1, 1)
+            tryVerify(() => !tip.shown)
         }
     }
 }

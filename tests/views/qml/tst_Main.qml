@@ -32,8 +32,10 @@ TestCase {
         // At its smallest, the page under the toolbar is still 600 × 500.
         window.width = window.minimumWidth
         window.height = window.minimumHeight
-        tryCompare(window.contentItem, "height", 500)
-        compare(window.contentItem.width, 600)
+        const pageArea = findChild(window.contentItem, "pageArea")
+        tryCompare(pageArea, "height", 500)
+        compare(pageArea.width, 600)
+        compare(pageArea.y, window.header.height)
         verify(window.maximumWidth > 10000)
         verify(window.maximumHeight > 10000)
     }

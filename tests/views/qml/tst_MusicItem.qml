@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
 import Vornelle
 
@@ -123,9 +122,14 @@ Item {
                 return
             compare(mark.Accessible.name, data.problem)
             mouseMove(mark, mark.width / 2, mark.height / 2)
-            tryCompare(mark.ToolTip, "visible", true)
-            compare(mark.ToolTip.text, data.problem)
+            const tip = findChild(mark, "fileProblemTip")
+            tryVerify(() => tip.shown)
+            const text = findChild(tile.Window.contentItem, "hoverTipText")
+            compare(text.text, data.problem)
+            // Drawn over the window's content, clear of the tile's grid.
+            verify(text.Window.contentItem !== null)
             mouseMove(tile, 10, tile.height - 5)
+            tryVerify(() => !tip.shown)
         }
 
         function test_normalLayout() {

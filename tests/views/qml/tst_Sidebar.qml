@@ -90,7 +90,9 @@ Item {
             compare(activatedSpy.signalArguments[0][0], data.index)
             compare(sidebar.currentIndex, data.index)
             verify(item.highlighted)
-            compare(item.focusPolicy, Qt.NoFocus)
+            // The hotkeys still reach the window after a click.
+            verify(!item.activeFocus)
+            verify(!findChild(sidebar, "categoryList").activeFocus)
         }
     }
 }
