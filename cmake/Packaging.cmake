@@ -49,13 +49,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # them) are found by dpkg-shlibdeps; what Qt loads by name at run time is not
 # linked, so it is listed: the QML modules the views import (the file and
 # colour dialogs bring Qt.labs.folderlistmodel), the X11 platform plugin, the
-# SVG image plugin for the icons, and a CJK font for the Chinese texts.
+# SVG image plugin for the icons, a CJK font for the Chinese texts, and SDL
+# and libpulse, which the output opens once the window is up.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
 qml6-module-qtquick-dialogs, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, \
 qml6-module-qtquick-window, qml6-module-qt-labs-folderlistmodel, qt6-qpa-plugins, libqt6svg6, \
-fonts-noto-cjk")
+fonts-noto-cjk, libsdl2-2.0-0, libpulse0")
 # Native Wayland windows; without it the board runs through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 

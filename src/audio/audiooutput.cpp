@@ -1,11 +1,10 @@
 #include "audiooutput.h"
 
 #include "calltap.h"
+#include "sdlfunctions.h"
 #include "soundsource.h"
 
 #include <QSocketNotifier>
-
-#include <SDL2/SDL.h>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -23,6 +22,12 @@ constexpr int fadeMilliseconds = 4;
 // period would), and still follows a slider without a felt lag.
 constexpr int volumeRampMilliseconds = 15;
 
+// SDL, opened by openDevice() before anything here needs it.
+const SdlFunctions &sdl()
+{
+    return *sdlFunctions();
+}
+
 } // namespace
 
 // The audio subsystem and the open device, released in the right order.
@@ -34,9 +39,9 @@ struct AudioOutput::Device
     ~Device()
     {
         if (id != 0)
-            SDL_CloseAudioDevice(id);
+            sdl().SDL_CloseAudioDevice(id);
         if (initialized)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 
@@ -73,7 +78,7 @@ SDL_AudioDeviceID openSdlDevice(const AudioOutput::Request &request, bool keepRa
     // SDL converts format and channel count for us if the device differs;
     // a different rate or period is taken as offered, since converting those
     // would add delay.
-    return SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained,
+    return sdl().SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained,
                                (keepRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) |
                                    SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
 }
@@ -96,25 +101,29 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
                                                              SDL_AudioSpec *obtained,
                                                              QString *problem)
 {
+    if (!sdlFunctions(problem)) {
+        m_fallbackReason = *problem;
+        return nullptr;
+    }
     // Qt handles the application's signals; SDL must not take over SIGINT.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The name the audio server lists our stream by, and by which the
     // server control finds it to move it to the chosen device.
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vornelle");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Vornelle");
+    sdl().SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vornelle");
+    sdl().SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Vornelle");
 
     auto device = std::make_unique<Device>();
     auto tryOpen = [&] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            *problem = QString::fromUtf8(SDL_GetError());
+        if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            *problem = QString::fromUtf8(sdl().SDL_GetError());
             return false;
         }
         device->initialized = true;
         device->id = openSdlDevice(request, keepRate, obtained, &AudioOutput::callback, this);
         if (device->id != 0)
             return true;
-        *problem = QString::fromUtf8(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        *problem = QString::fromUtf8(sdl().SDL_GetError());
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device->initialized = false;
         return false;
     };
@@ -123,9 +132,9 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
         // keeps time like a device, so sounds start, end and clear their
         // marks as usual, only silently.
         m_fallbackReason = *problem;
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        sdl().SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         tryOpen();
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (device->id == 0)
         device.reset();
@@ -145,7 +154,7 @@ void AudioOutput::open()
     if (device) {
         m_rate = obtained.freq;
         m_periodFrames = obtained.samples;
-        m_driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
+        m_driver = QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
     } else {
         m_rate = m_request.rate;
         m_periodFrames = m_request.periodFrames;
@@ -159,14 +168,14 @@ void AudioOutput::open()
 
     m_device = std::move(device);
     if (m_device)
-        SDL_PauseAudioDevice(m_device->id, 0);
+        sdl().SDL_PauseAudioDevice(m_device->id, 0);
     if (!m_fallbackReason.isEmpty())
         emit fellBackToSilence(m_fallbackReason);
 }
 
 bool AudioOutput::isLost() const
 {
-    return m_device && SDL_GetAudioDeviceStatus(m_device->id) == SDL_AUDIO_STOPPED;
+    return m_device && sdl().SDL_GetAudioDeviceStatus(m_device->id) == SDL_AUDIO_STOPPED;
 }
 
 void AudioOutput::reopen()
@@ -186,8 +195,8 @@ void AudioOutput::reopen()
     m_device = openDevice(request, true, &obtained, &problem);
     if (m_device) {
         m_periodFrames = obtained.samples;
-        m_driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
-        SDL_PauseAudioDevice(m_device->id, 0);
+        m_driver = QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
+        sdl().SDL_PauseAudioDevice(m_device->id, 0);
     }
     if (!m_fallbackReason.isEmpty())
         emit fellBackToSilence(m_fallbackReason);

@@ -2,11 +2,11 @@
 
 #include "calllead.h"
 #include "calltap.h"
+#include "pulsefunctions.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include <pulse/pulseaudio.h>
 
 #include <unistd.h>
 
@@ -24,6 +24,12 @@ constexpr quint32 none = PA_INVALID_INDEX;
 
 // The microphone's way into the call: short, or the voice lags the sounds.
 constexpr int loopbackLatencyMs = 10;
+
+// libpulse, opened by start() before anything here needs it.
+const PulseFunctions &pulse()
+{
+    return *pulseFunctions();
+}
 
 QString text(const char *s)
 {
@@ -96,8 +102,8 @@ struct PulseControl::Impl
     struct Lock
     {
         pa_threaded_mainloop *loop;
-        explicit Lock(pa_threaded_mainloop *l) : loop(l) { pa_threaded_mainloop_lock(loop); }
-        ~Lock() { pa_threaded_mainloop_unlock(loop); }
+        explicit Lock(pa_threaded_mainloop *l) : loop(l) { pulse().pa_threaded_mainloop_lock(loop); }
+        ~Lock() { pulse().pa_threaded_mainloop_unlock(loop); }
         Lock(const Lock &) = delete;
         Lock &operator=(const Lock &) = delete;
     };
@@ -107,28 +113,28 @@ struct PulseControl::Impl
         QMetaObject::invokeMethod(owner, std::forward<F>(f), Qt::QueuedConnection);
     }
 
-    QString error() const { return text(pa_strerror(pa_context_errno(context))); }
+    QString error() const { return text(pulse().pa_strerror(pulse().pa_context_errno(context))); }
 
     // --- connection -------------------------------------------------------
 
     void connect()
     {
         dropContext();
-        pa_proplist *props = pa_proplist_new();
-        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vornelle");
-        pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "vornelle");
-        context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Vornelle",
+        pa_proplist *props = pulse().pa_proplist_new();
+        pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vornelle");
+        pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "vornelle");
+        context = pulse().pa_context_new_with_proplist(pulse().pa_threaded_mainloop_get_api(loop), "Vornelle",
                                                props);
-        pa_proplist_free(props);
+        pulse().pa_proplist_free(props);
         if (!context) {
             post([o = owner] { o->onDisconnected(QStringLiteral("no audio server API")); });
             return;
         }
-        pa_context_set_state_callback(context, &Impl::stateChanged, this);
-        pa_context_set_subscribe_callback(context, &Impl::serverEvent, this);
+        pulse().pa_context_set_state_callback(context, &Impl::stateChanged, this);
+        pulse().pa_context_set_subscribe_callback(context, &Impl::serverEvent, this);
         // Never start a server of our own: a desktop without one has
         // chosen plain ALSA.
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (pulse().pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             const QString why = error();
             post([o = owner, why] { o->onDisconnected(why); });
         }
@@ -138,10 +144,10 @@ struct PulseControl::Impl
     {
         forgetConnection();
         if (context) {
-            pa_context_set_state_callback(context, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context, nullptr, nullptr);
-            pa_context_disconnect(context);
-            pa_context_unref(context);
+            pulse().pa_context_set_state_callback(context, nullptr, nullptr);
+            pulse().pa_context_set_subscribe_callback(context, nullptr, nullptr);
+            pulse().pa_context_disconnect(context);
+            pulse().pa_context_unref(context);
             context = nullptr;
         }
     }
@@ -158,10 +164,10 @@ struct PulseControl::Impl
         pendingLists = 0;
         listAgain = false;
         if (stream) {
-            pa_stream_set_state_callback(stream, nullptr, nullptr);
-            pa_stream_set_write_callback(stream, nullptr, nullptr);
-            pa_stream_disconnect(stream);
-            pa_stream_unref(stream);
+            pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pulse().pa_stream_set_write_callback(stream, nullptr, nullptr);
+            pulse().pa_stream_disconnect(stream);
+            pulse().pa_stream_unref(stream);
             stream = nullptr;
         }
         tap->setOn(false);
@@ -170,10 +176,10 @@ struct PulseControl::Impl
     static void stateChanged(pa_context *c, void *self)
     {
         auto *d = static_cast<Impl *>(self);
-        switch (pa_context_get_state(c)) {
+        switch (pulse().pa_context_get_state(c)) {
         case PA_CONTEXT_READY: {
             d->ready = true;
-            pa_operation *op = pa_context_subscribe(
+            pa_operation *op = pulse().pa_context_subscribe(
                 c,
                 pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
                                        PA_SUBSCRIPTION_MASK_SERVER |
@@ -181,7 +187,7 @@ struct PulseControl::Impl
                                        PA_SUBSCRIPTION_MASK_MODULE),
                 nullptr, nullptr);
             if (op)
-                pa_operation_unref(op);
+                pulse().pa_operation_unref(op);
             d->post([o = d->owner] { o->onConnected(); });
             d->list();
             d->reconcile();
@@ -248,12 +254,12 @@ struct PulseControl::Impl
         // Issued in this order, answered in this order: sinks are known by
         // the time the streams refer to them by index.
         for (pa_operation *op :
-             {pa_context_get_server_info(context, &Impl::serverInfo, this),
-              pa_context_get_sink_info_list(context, &Impl::sinkInfo, this),
-              pa_context_get_source_info_list(context, &Impl::sourceInfo, this),
-              pa_context_get_sink_input_info_list(context, &Impl::sinkInputInfo, this)}) {
+             {pulse().pa_context_get_server_info(context, &Impl::serverInfo, this),
+              pulse().pa_context_get_sink_info_list(context, &Impl::sinkInfo, this),
+              pulse().pa_context_get_source_info_list(context, &Impl::sourceInfo, this),
+              pulse().pa_context_get_sink_input_info_list(context, &Impl::sinkInputInfo, this)}) {
             if (op)
-                pa_operation_unref(op);
+                pulse().pa_operation_unref(op);
             else
                 --pendingLists;
         }
@@ -318,8 +324,8 @@ struct PulseControl::Impl
             d->listDone();
             return;
         }
-        const char *pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
-        const char *name = pa_proplist_gets(info->proplist, PA_PROP_MEDIA_NAME);
+        const char *pid = pulse().pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+        const char *name = pulse().pa_proplist_gets(info->proplist, PA_PROP_MEDIA_NAME);
         if (!pid || QByteArray(pid) != QByteArray::number(d->pid) ||
             text(name) != PulseControl::outputStreamName())
             return;
@@ -383,7 +389,7 @@ struct PulseControl::Impl
                      &loopModule);
             } else if (!stream) {
                 openStream();
-            } else if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+            } else if (pulse().pa_stream_get_state(stream) == PA_STREAM_READY) {
                 report(MicState::On);
             }
             return;
@@ -412,10 +418,10 @@ struct PulseControl::Impl
         busy = true;
         report(MicState::Starting);
         auto *request = new Request{this, slot};
-        pa_operation *op = pa_context_load_module(context, module, args.toUtf8().constData(),
+        pa_operation *op = pulse().pa_context_load_module(context, module, args.toUtf8().constData(),
                                                   &Impl::loaded, request);
         if (op) {
-            pa_operation_unref(op);
+            pulse().pa_operation_unref(op);
         } else {
             delete request;
             busy = false;
@@ -440,9 +446,9 @@ struct PulseControl::Impl
     {
         const quint32 index = std::exchange(*slot, none);
         busy = true;
-        pa_operation *op = pa_context_unload_module(context, index, &Impl::unloaded, this);
+        pa_operation *op = pulse().pa_context_unload_module(context, index, &Impl::unloaded, this);
         if (op)
-            pa_operation_unref(op);
+            pulse().pa_operation_unref(op);
         else
             busy = false;
     }
@@ -466,9 +472,9 @@ struct PulseControl::Impl
     {
         busy = true;
         leftovers.clear();
-        pa_operation *op = pa_context_get_module_info_list(context, &Impl::moduleInfo, this);
+        pa_operation *op = pulse().pa_context_get_module_info_list(context, &Impl::moduleInfo, this);
         if (op)
-            pa_operation_unref(op);
+            pulse().pa_operation_unref(op);
         else
             busy = false;
     }
@@ -491,9 +497,9 @@ struct PulseControl::Impl
         qCInfo(lcAudioServer, "removing %d audio-server modules left by an earlier run",
                d->leftoversPending);
         for (const quint32 index : d->leftovers) {
-            pa_operation *op = pa_context_unload_module(c, index, &Impl::leftoverGone, d);
+            pa_operation *op = pulse().pa_context_unload_module(c, index, &Impl::leftoverGone, d);
             if (op)
-                pa_operation_unref(op);
+                pulse().pa_operation_unref(op);
             else
                 --d->leftoversPending;
         }
@@ -520,7 +526,7 @@ struct PulseControl::Impl
     void openStream()
     {
         pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(rate), 2};
-        stream = pa_stream_new(context, "Vornelle 通话", &spec, nullptr);
+        stream = pulse().pa_stream_new(context, "Vornelle 通话", &spec, nullptr);
         if (!stream) {
             fail(error());
             return;
@@ -529,7 +535,7 @@ struct PulseControl::Impl
         const size_t period =
             tap->periodFrames() > 0 ? size_t(tap->periodFrames()) : size_t(rate) * 16 / 3000;
         callLead = CallLead(period, rate);
-        const size_t frame = pa_frame_size(&spec);
+        const size_t frame = pulse().pa_frame_size(&spec);
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
         attr.tlength = uint32_t(frame * callLead.tlength());
@@ -538,10 +544,10 @@ struct PulseControl::Impl
         // stays known closely enough to trim a backlog.
         attr.minreq = uint32_t(frame * std::max<size_t>(period / 4, 1));
         attr.fragsize = uint32_t(-1);
-        pa_stream_set_state_callback(stream, &Impl::streamState, this);
-        pa_stream_set_write_callback(stream, &Impl::streamWritable, this);
+        pulse().pa_stream_set_state_callback(stream, &Impl::streamState, this);
+        pulse().pa_stream_set_write_callback(stream, &Impl::streamWritable, this);
         busy = true;
-        if (pa_stream_connect_playback(
+        if (pulse().pa_stream_connect_playback(
                 stream, PulseControl::boardSinkName().toUtf8().constData(), &attr,
                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE), nullptr,
                 nullptr) < 0) {
@@ -555,19 +561,19 @@ struct PulseControl::Impl
     void closeStream()
     {
         tap->setOn(false);
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_write_callback(stream, nullptr, nullptr);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pulse().pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pulse().pa_stream_disconnect(stream);
+        pulse().pa_stream_unref(stream);
         stream = nullptr;
     }
 
     static void streamState(pa_stream *s, void *self)
     {
         auto *d = static_cast<Impl *>(self);
-        switch (pa_stream_get_state(s)) {
+        switch (pulse().pa_stream_get_state(s)) {
         case PA_STREAM_READY:
-            if (const pa_buffer_attr *granted = pa_stream_get_buffer_attr(s))
+            if (const pa_buffer_attr *granted = pulse().pa_stream_get_buffer_attr(s))
                 d->callLead.setGranted(granted->tlength / 8);
             d->busy = false;
             d->tap->clearWake();
@@ -605,29 +611,29 @@ struct PulseControl::Impl
     // Hands the server whatever the output's callback has mixed since.
     void feed()
     {
-        if (!stream || pa_stream_get_state(stream) != PA_STREAM_READY) {
+        if (!stream || pulse().pa_stream_get_state(stream) != PA_STREAM_READY) {
             tap->dropAllBut(0);
             return;
         }
         tap->dropOldest(
-            callLead.toDrop(pa_stream_writable_size(stream) / 8, tap->readableFrames()));
-        size_t frames = std::min(tap->readableFrames(), pa_stream_writable_size(stream) / 8);
+            callLead.toDrop(pulse().pa_stream_writable_size(stream) / 8, tap->readableFrames()));
+        size_t frames = std::min(tap->readableFrames(), pulse().pa_stream_writable_size(stream) / 8);
         size_t written = 0;
         while (frames > 0) {
             void *data = nullptr;
             size_t bytes = frames * 8;
-            if (pa_stream_begin_write(stream, &data, &bytes) < 0 || !data || bytes < 8)
+            if (pulse().pa_stream_begin_write(stream, &data, &bytes) < 0 || !data || bytes < 8)
                 break;
             const size_t got = tap->read(static_cast<float *>(data), std::min(frames, bytes / 8));
             if (got == 0) {
-                pa_stream_cancel_write(stream);
+                pulse().pa_stream_cancel_write(stream);
                 break;
             }
-            pa_stream_write(stream, data, got * 8, nullptr, 0, PA_SEEK_RELATIVE);
+            pulse().pa_stream_write(stream, data, got * 8, nullptr, 0, PA_SEEK_RELATIVE);
             frames -= std::min(frames, got);
             written += got;
         }
-        callLead.wrote(written, pa_stream_writable_size(stream) / 8, tap->readableFrames());
+        callLead.wrote(written, pulse().pa_stream_writable_size(stream) / 8, tap->readableFrames());
     }
 };
 
@@ -668,11 +674,11 @@ PulseControl::~PulseControl()
     {
         Impl::Lock lock(m->loop);
         if (m->tapEvent)
-            pa_threaded_mainloop_get_api(m->loop)->io_free(m->tapEvent);
+            pulse().pa_threaded_mainloop_get_api(m->loop)->io_free(m->tapEvent);
         m->dropContext();
     }
-    pa_threaded_mainloop_stop(m->loop);
-    pa_threaded_mainloop_free(m->loop);
+    pulse().pa_threaded_mainloop_stop(m->loop);
+    pulse().pa_threaded_mainloop_free(m->loop);
 }
 
 void PulseControl::start(int rate)
@@ -681,18 +687,23 @@ void PulseControl::start(int rate)
         return;
     if (rate > 0)
         m->rate = rate;
-    m->loop = pa_threaded_mainloop_new();
+    if (QString problem; !pulseFunctions(&problem)) {
+        qCWarning(lcAudioServer, "cannot open libpulse: %s", qPrintable(problem));
+        onDisconnected(QStringLiteral("no audio server API"));
+        return;
+    }
+    m->loop = pulse().pa_threaded_mainloop_new();
     if (!m->loop) {
         onDisconnected(QStringLiteral("no audio server API"));
         return;
     }
-    pa_threaded_mainloop_set_name(m->loop, "vornelle-pulse");
+    pulse().pa_threaded_mainloop_set_name(m->loop, "vornelle-pulse");
     if (m->tap && m->tap->wakeFd() >= 0)
-        m->tapEvent = pa_threaded_mainloop_get_api(m->loop)->io_new(
-            pa_threaded_mainloop_get_api(m->loop), m->tap->wakeFd(), PA_IO_EVENT_INPUT,
+        m->tapEvent = pulse().pa_threaded_mainloop_get_api(m->loop)->io_new(
+            pulse().pa_threaded_mainloop_get_api(m->loop), m->tap->wakeFd(), PA_IO_EVENT_INPUT,
             &Impl::tapReadable, m.get());
-    if (pa_threaded_mainloop_start(m->loop) < 0) {
-        pa_threaded_mainloop_free(m->loop);
+    if (pulse().pa_threaded_mainloop_start(m->loop) < 0) {
+        pulse().pa_threaded_mainloop_free(m->loop);
         m->loop = nullptr;
         onDisconnected(QStringLiteral("no audio server API"));
         return;
@@ -826,7 +837,7 @@ void PulseControl::route()
                 QString sink;
             };
             auto *move = new Move{this, target};
-            pa_operation *op = pa_context_move_sink_input_by_name(
+            pa_operation *op = pulse().pa_context_move_sink_input_by_name(
                 m->context, stream.index, target.toUtf8().constData(),
                 [](pa_context *, int success, void *userdata) {
                     std::unique_ptr<Move> move(static_cast<Move *>(userdata));
@@ -838,7 +849,7 @@ void PulseControl::route()
                 },
                 move);
             if (op)
-                pa_operation_unref(op);
+                pulse().pa_operation_unref(op);
             else
                 delete move;
         }

@@ -15,7 +15,8 @@ import sys
 REQUIRED_DEPENDS = [
     ("linked by the executable", "libqt6quick6"),
     ("linked by the executable", "libsqlite3-0"),
-    ("linked by the executable", "libsdl2-2.0-0"),
+    ("opened by the output", "libsdl2-2.0-0"),
+    ("opened by the audio server control", "libpulse0"),
     ("linked by the executable (loudness measurement)", "libebur128-1"),
     ("linked by the decoding module", "libavformat59"),
     ("linked by the decoding module", "libavcodec59"),
