@@ -111,7 +111,6 @@ int runVornelle(int argc, char *argv[])
         QCoreApplication::translate("Main", "Quedra音效大全"));
     // Matches the window to its desktop entry and icon (on Wayland, the app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(VORNELLE_APP_ID));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Vornelle/icons/vornelle.svg")));
 
     // One board per session: whoever holds the name on the session bus is
     // the board; a later start asks it for a window and leaves. Without a bus
@@ -173,7 +172,15 @@ int runVornelle(int argc, char *argv[])
     preparePlaybackAfterFirstFrame(engine, board);
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app, [&rendererProbe] { rendererProbe.refresh(); },
+            window, &QQuickWindow::frameSwapped, &app,
+            [&rendererProbe] {
+                rendererProbe.refresh();
+                // Drawing the icon from SVG loads Qt's SVG engine and renders
+                // every size the desktop may ask for: the window gets it a
+                // moment after it shows instead of showing later.
+                QGuiApplication::setWindowIcon(
+                    QIcon(QStringLiteral(":/Vornelle/icons/vornelle.svg")));
+            },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return app.exec();
 }

@@ -74,6 +74,12 @@ def run(app):
     # brings it in.
     check(not maps_library(app, CONTROLS_LIBRARY),
           f"{CONTROLS_LIBRARY} was loaded before any dialog was opened")
+    # The desktop shows the board's icon for the window (it is set once the
+    # window is up).
+    deadline = time.time() + 10
+    while "_NET_WM_ICON(CARDINAL)" not in app.xprop(wid, "_NET_WM_ICON"):
+        check(time.time() < deadline, "the window never got its icon")
+        time.sleep(0.2)
 
     library = records(db_path)
     favourites = [r for r in library if r[4] == 1]
