@@ -8,9 +8,19 @@
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
+
 namespace {
-// Marks appear batch by batch while a large library is checked.
-constexpr qsizetype batchSize = 32;
+// Marks appear batch by batch while a library is checked. Each batch's
+// marks cost the window's thread a pass over the whole library, so a large
+// library is checked in fewer, larger batches.
+constexpr qsizetype smallestBatch = 32;
+constexpr qsizetype mostBatches = 64;
+
+qsizetype batchSizeFor(qsizetype files)
+{
+    return std::max(smallestBatch, (files + mostBatches - 1) / mostBatches);
+}
 } // namespace
 
 SoundHealth::SoundHealth(Store &store, BackgroundQueue &queue, Resolver resolve,
@@ -53,6 +63,7 @@ void SoundHealth::checkFiles(const QStringList &srcs, bool trustDecodedBefore)
     unique.removeDuplicates();
     const std::atomic<bool> *stop = m_queue->stopFlag();
     QPointer<SoundHealth> self(this);
+    const qsizetype batchSize = batchSizeFor(unique.size());
     for (qsizetype first = 0; first < unique.size(); first += batchSize) {
         const QStringList batch = unique.mid(first, batchSize);
         m_queue->post(
@@ -72,8 +83,7 @@ void SoundHealth::checkFiles(const QStringList &srcs, bool trustDecodedBefore)
             [self](const QList<QPair<QString, QString>> &found) {
                 if (!self)
                     return;
-                for (const auto &[src, problem] : found)
-                    self->m_store.setFileProblem(src, problem);
+                self->m_store.setFileProblems(found);
                 emit self->checked();
             });
     }

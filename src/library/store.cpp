@@ -258,15 +258,37 @@ QSet<QString> Store::playingIds() const
 
 void Store::setFileProblem(const QString &src, const QString &problem)
 {
+    // Every play start says its file is fine: that costs one lookup.
     if (m_fileProblems.value(src) == problem)
         return;
-    if (problem.isEmpty())
-        m_fileProblems.remove(src);
-    else
-        m_fileProblems.insert(src, problem);
-    for (int row = 0; row < m_musics.size(); ++row) {
-        if (m_musics.at(row).src == src)
-            emitRowChanged(row, {FileProblemRole});
+    setFileProblems({{src, problem}});
+}
+
+void Store::setFileProblems(const QList<QPair<QString, QString>> &problems)
+{
+    QSet<QString> changed;
+    for (const auto &[src, problem] : problems) {
+        if (m_fileProblems.value(src) == problem)
+            continue;
+        if (problem.isEmpty())
+            m_fileProblems.remove(src);
+        else
+            m_fileProblems.insert(src, problem);
+        changed.insert(src);
+    }
+    if (changed.isEmpty())
+        return;
+    // One pass, whatever the number of files; a run of neighbouring rows is
+    // one change, as a library whose folder went missing is mostly runs.
+    int runStart = -1;
+    for (int row = 0; row <= m_musics.size(); ++row) {
+        const bool hit = row < m_musics.size() && changed.contains(m_musics.at(row).src);
+        if (hit && runStart < 0)
+            runStart = row;
+        if (!hit && runStart >= 0) {
+            emit dataChanged(index(runStart), index(row - 1), {FileProblemRole});
+            runStart = -1;
+        }
     }
 }
 

@@ -115,8 +115,10 @@ public:
 
     // What is known to be wrong with the sound file a src names (empty: all
     // is well). Every record with that src shows it; only rows whose
-    // problem changes are announced.
+    // problem changes are announced, neighbouring rows in one change.
     void setFileProblem(const QString &src, const QString &problem);
+    // The same for many files at once, in one pass over the library.
+    void setFileProblems(const QList<QPair<QString, QString>> &problems);
     QString fileProblem(const QString &src) const { return m_fileProblems.value(src); }
     bool anyPlaying() const { return m_playingCount > 0; }
 

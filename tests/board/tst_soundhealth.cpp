@@ -39,6 +39,7 @@ private slots:
     void marksAfterStart();
     void failedPlayMarksAndAPlayClears();
     void relinkPersistsAndClearsTheMark();
+    void aLibraryWhoseFilesAreAllGoneIsMarkedInFewChanges();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -177,6 +178,35 @@ void TestSoundHealth::relinkPersistsAndClearsTheMark()
     Database again(m_library->path());
     Store reloaded(again);
     QCOMPARE(reloaded.musicById(QStringLiteral("missing"))->src, moved);
+}
+
+// A library brought over without its sound folder: every file is missing.
+// The marks arrive in a bounded number of batches, each announced as one
+// change, rather than a pass over the library per file (which froze the
+// window for minutes on 100,000 sounds).
+void TestSoundHealth::aLibraryWhoseFilesAreAllGoneIsMarkedInFewChanges()
+{
+    constexpr int sounds = 20000;
+    QString inserts = QStringLiteral("begin;");
+    for (int i = 0; i < sounds; ++i)
+        inserts += QStringLiteral("insert into tb_music values (1,'S%1',%1,'S%1','','%2',"
+                                  "'#FFFF00','#000000',0,1);")
+                       .arg(i)
+                       .arg(file(QStringLiteral("gone/%1.wav").arg(i)));
+    inserts += QStringLiteral("commit;");
+    fixture::Library library(inserts);
+    Store &store = library.store();
+    QCOMPARE(store.count(), sounds);
+    BackgroundQueue queue(BackgroundQueue::Priority::Idle);
+    SoundHealth health(store, queue, [](const QString &src) { return src; });
+    QSignalSpy changed(&store, &QAbstractItemModel::dataChanged);
+    QSignalSpy checked(&health, &SoundHealth::checked);
+
+    health.checkAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.fileProblem(store.musics().constLast().src).isEmpty(), 60000);
+    QVERIFY(!store.fileProblem(store.musics().constFirst().src).isEmpty());
+    QVERIFY2(checked.size() <= 64, qPrintable(QString::number(checked.size())));
+    QCOMPARE(changed.size(), checked.size());
 }
 
 QTEST_MAIN(TestSoundHealth)

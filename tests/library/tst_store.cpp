@@ -45,6 +45,9 @@ const char *threeRows = "insert into tb_music values (3,'C',5,'钟声','C','c.og
                         "insert into tb_music values (1,'A',9,'大笑','A','a.ogg','#222222','#DDDDDD',1,0);"
                         "insert into tb_music values (1,'B',2,'掌声','B','b.ogg','#333333','#CCCCCC',0,1);";
 
+// Rows announced together: the first and the last of each change.
+using Runs = QList<QPair<int, int>>;
+
 } // namespace
 
 class TestStore : public QObject
@@ -67,7 +70,8 @@ private slots:
     void addOfADuplicateIdFails();
     void addManyWritesAllOrNothing_data();
     void addManyWritesAllOrNothing();
-    void fileProblemsAnnounceOnlyTheRowsOfThatFile();
+    void fileProblemsAnnounceOnlyTheRowsOfThoseFiles_data();
+    void fileProblemsAnnounceOnlyTheRowsOfThoseFiles();
     void updateWritesOnlyEditableFields();
     void updateOfAMissingIdFails();
     void updateOfARowNotInTheListWritesTheTable();
@@ -350,24 +354,59 @@ void TestStore::addManyWritesAllOrNothing()
     QCOMPARE(reloaded.count(), 3 + ids.size());
 }
 
-void TestStore::fileProblemsAnnounceOnlyTheRowsOfThatFile()
+void TestStore::fileProblemsAnnounceOnlyTheRowsOfThoseFiles_data()
 {
-    openStore(QString::fromUtf8(threeRows)
-              + QStringLiteral("insert into tb_music values (2,'D',7,'又一个','','a.ogg','#111111','#EEEEEE',0,1);"));
+    QTest::addColumn<QStringList>("srcs"); // the library's rows, in order
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<Runs>("changes"); // first and last row of each
+
+    const QStringList srcs = {"a.ogg", "b.ogg", "a.ogg", "a.ogg", "c.ogg", "a.ogg"};
+    QTest::newRow("one file, three runs") << srcs << QStringList{"a.ogg"}
+                                          << Runs{{0, 0}, {2, 3}, {5, 5}};
+    QTest::newRow("two files join up") << srcs << QStringList{"a.ogg", "b.ogg"}
+                                       << Runs{{0, 3}, {5, 5}};
+    QTest::newRow("every file: one change") << srcs << QStringList{"a.ogg", "b.ogg", "c.ogg"}
+                                            << Runs{{0, 5}};
+    QTest::newRow("a file no record names") << srcs << QStringList{"z.ogg"} << Runs{};
+}
+
+void TestStore::fileProblemsAnnounceOnlyTheRowsOfThoseFiles()
+{
+    QFETCH(QStringList, srcs);
+    QFETCH(QStringList, marked);
+    QFETCH(Runs, changes);
+
+    QString inserts;
+    for (int row = 0; row < srcs.size(); ++row)
+        inserts += QStringLiteral("insert into tb_music values (1,'R%1',%1,'第%1个','','%2',"
+                                  "'#111111','#EEEEEE',0,1);")
+                       .arg(row)
+                       .arg(srcs.at(row));
+    openStore(inserts);
     QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
-    m_store->setFileProblem(QStringLiteral("a.ogg"), QStringLiteral("missing"));
-    // Both records of a.ogg, nothing else.
-    QCOMPARE(changed.size(), 2);
-    for (int row = 0; row < m_store->count(); ++row) {
-        const bool isA = m_store->musics().at(row).src == QLatin1String("a.ogg");
-        QCOMPARE(m_store->index(row).data(Store::FileProblemRole).toString(),
-                 isA ? QStringLiteral("missing") : QString());
+    QList<QPair<QString, QString>> problems;
+    for (const QString &src : marked)
+        problems.append({src, QStringLiteral("missing")});
+    m_store->setFileProblems(problems);
+
+    QCOMPARE(changed.size(), changes.size());
+    for (int i = 0; i < changes.size(); ++i) {
+        QCOMPARE(changed.at(i).at(0).toModelIndex().row(), changes.at(i).first);
+        QCOMPARE(changed.at(i).at(1).toModelIndex().row(), changes.at(i).second);
+        QCOMPARE(changed.at(i).at(2).value<QList<int>>(), QList<int>{Store::FileProblemRole});
     }
-    m_store->setFileProblem(QStringLiteral("a.ogg"), QStringLiteral("missing"));
-    QCOMPARE(changed.size(), 2);
-    m_store->setFileProblem(QStringLiteral("a.ogg"), {});
-    QCOMPARE(changed.size(), 4);
-    QCOMPARE(m_store->index(0).data(Store::FileProblemRole).toString(), QString());
+    for (int row = 0; row < m_store->count(); ++row)
+        QCOMPARE(m_store->index(row).data(Store::FileProblemRole).toString(),
+                 marked.contains(srcs.at(row)) ? QStringLiteral("missing") : QString());
+
+    // Said again: nothing changes, nothing is announced; cleared: the same
+    // rows again.
+    m_store->setFileProblems(problems);
+    QCOMPARE(changed.size(), changes.size());
+    for (const QString &src : marked)
+        m_store->setFileProblem(src, {});
+    for (int row = 0; row < m_store->count(); ++row)
+        QCOMPARE(m_store->index(row).data(Store::FileProblemRole).toString(), QString());
 }
 
 void TestStore::updateWritesOnlyEditableFields()
