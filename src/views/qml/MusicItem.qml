@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Vornelle
 
 // One sound tile: the hotkey in the top left corner and the title in the
@@ -135,89 +134,107 @@ Item {
             color: tile.hotkeyColor
         }
 
-        SymbolImage {
-            objectName: "hotkeyWarning"
-            visible: !tile.hotkeyIsPlayable
-            symbol: "exclamationmark.triangle"
-            size: hotkeyLabel.height
-            color: tile.hotkeyColor
+        // Built only for a hotkey no key presses.
+        Loader {
+            active: !tile.hotkeyIsPlayable
+            sourceComponent: SymbolImage {
+                objectName: "hotkeyWarning"
+                symbol: "exclamationmark.triangle"
+                size: hotkeyLabel.height
+                color: tile.hotkeyColor
+            }
         }
     }
 
     // The sound's file is missing or does not play: a mark in the top right
-    // corner, the reason under the pointer.
-    SymbolImage {
-        id: fileProblemMark
-        objectName: "fileProblemMark"
-        visible: tile.fileProblem.length > 0
+    // corner, the reason under the pointer. Built only then.
+    Loader {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 6
-        symbol: "exclamationmark.triangle"
-        size: 16
-        color: "#D70015"
-        Accessible.ignored: !visible
-        Accessible.role: Accessible.StaticText
-        Accessible.name: tile.fileProblem
-        HoverHandler {
-            id: problemHover
-        }
+        active: tile.fileProblem.length > 0
+        sourceComponent: SymbolImage {
+            id: fileProblemMark
+            objectName: "fileProblemMark"
+            symbol: "exclamationmark.triangle"
+            size: 16
+            color: "#D70015"
+            Accessible.ignored: false
+            Accessible.role: Accessible.StaticText
+            Accessible.name: tile.fileProblem
 
-        HoverTip {
-            objectName: "fileProblemTip"
-            text: tile.fileProblem
-            hovered: problemHover.hovered
-            delay: 300
+            HoverHandler {
+                id: problemHover
+            }
+
+            HoverTip {
+                objectName: "fileProblemTip"
+                text: tile.fileProblem
+                hovered: problemHover.hovered
+                delay: 300
+            }
         }
     }
 
-    RowLayout {
-        id: titleRow
-        anchors.fill: parent
+    // Edit mode: the play/pause icon on the left, the five actions on the
+    // right, the title between them. Outside edit mode none of it is built
+    // and the title has the whole width.
+    Loader {
+        id: playIcon
+        anchors.left: parent.left
         anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        spacing: 0
-
-        ActionIcon {
+        anchors.verticalCenter: parent.verticalCenter
+        active: tile.editMode
+        sourceComponent: ActionIcon {
             objectName: TileLook.actionObjectName(action)
-            visible: tile.editMode
             action: TileAction.Play
             favorite: tile.favorite
             isPlaying: tile.isPlaying
             color: tile.inkColor
-            Layout.rightMargin: tile.horzPadding
             onActivated: tile.actionRequested(action)
         }
+    }
 
-        Text {
-            id: titleLabel
-            objectName: "title"
-            Layout.fillWidth: true
-            text: tile.title
-            color: tile.inkColor
-            horizontalAlignment: tile.editMode ? Text.AlignLeft : Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-        }
+    Loader {
+        id: trailingIcons
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        active: tile.editMode
+        sourceComponent: Row {
+            spacing: tile.horzPadding
 
-        Repeater {
-            model: tile.editMode ? TileLook.trailingActions : []
-            delegate: ActionIcon {
-                required property int modelData
-                required property int index
-                objectName: TileLook.actionObjectName(modelData)
-                action: modelData
-                favorite: tile.favorite
-                isPlaying: tile.isPlaying
-                color: tile.inkColor
-                opacity: TileLook.actionOpacity(modelData, tile.user)
-                Layout.leftMargin: index === 0 ? tile.horzPadding : 0
-                Layout.rightMargin: index === TileLook.trailingActions.length - 1 ? 0 : tile.horzPadding
-                onActivated: tile.actionRequested(action)
+            Repeater {
+                model: TileLook.trailingActions
+                delegate: ActionIcon {
+                    required property int modelData
+                    objectName: TileLook.actionObjectName(modelData)
+                    action: modelData
+                    favorite: tile.favorite
+                    isPlaying: tile.isPlaying
+                    color: tile.inkColor
+                    opacity: TileLook.actionOpacity(modelData, tile.user)
+                    onActivated: tile.actionRequested(action)
+                }
             }
         }
+    }
+
+    Text {
+        id: titleLabel
+        objectName: "title"
+        anchors.left: tile.editMode ? playIcon.right : parent.left
+        anchors.leftMargin: tile.editMode ? tile.horzPadding : 12
+        anchors.right: tile.editMode ? trailingIcons.left : parent.right
+        anchors.rightMargin: tile.editMode ? tile.horzPadding : 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: tile.title
+        color: tile.inkColor
+        horizontalAlignment: tile.editMode ? Text.AlignLeft : Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
     }
 
     // An icon of the edit-mode row: a glyph that takes a click. Tiles come and

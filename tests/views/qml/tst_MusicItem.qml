@@ -98,7 +98,8 @@ Item {
         function test_hotkeyNoKeyPlaysIsFlagged(data) {
             const tile = makeTile({ hotkey: data.hotkey })
             compare(findChild(tile, "hotkey").text, data.hotkey)
-            compare(findChild(tile, "hotkeyWarning").visible, data.warns)
+            const warning = findChild(tile, "hotkeyWarning")
+            compare(warning !== null && warning.visible, data.warns)
             compare(tile.Accessible.role, Accessible.Button)
             compare(tile.Accessible.name, data.name)
         }
@@ -116,7 +117,7 @@ Item {
         function test_fileProblemIsMarked(data) {
             const tile = makeTile({ fileProblem: data.problem })
             const mark = findChild(tile, "fileProblemMark")
-            compare(mark.visible, data.marked)
+            compare(mark !== null && mark.visible, data.marked)
             compare(tile.Accessible.name, data.name)
             if (!data.marked)
                 return
@@ -142,7 +143,8 @@ Item {
             const title = findChild(tile, "title")
             compare(title.horizontalAlignment, Text.AlignHCenter)
             compare(title.text, "哈哈大笑")
-            verify(!findChild(tile, "playAction").visible)
+            // The edit-mode icons are not even built.
+            compare(findChild(tile, "playAction"), null)
             compare(findChild(tile, "deleteAction"), null)
             compare(findChild(tile, "tileFill").radius, 10)
             verify(tile.implicitWidth >= 150)
@@ -197,15 +199,18 @@ Item {
             compare(play.symbol, "play")
             const title = findChild(tile, "title")
             compare(title.horizontalAlignment, Text.AlignLeft)
-            verify(play.x < title.x)
-            let previousX = title.x
+            const leftOf = item => item.mapToItem(tile, 0, 0).x
+            // 12 in from the edge, then the play icon (20), 10 apart, the title.
+            compare(leftOf(play), 12)
+            compare(leftOf(title), 12 + 20 + 10)
+            let previousRight = leftOf(title) + title.width
             for (const name of ["delete", "edit", "cut", "paste", "favorite"]) {
                 const icon = findChild(tile, name + "Action")
                 verify(icon, name)
-                verify(icon.x > previousX, name)
+                compare(leftOf(icon), previousRight + 10, name)
                 compare(icon.width, 20)
                 verify(sameColor(icon.color, tile.inkColor), name)
-                previousX = icon.x
+                previousRight = leftOf(icon) + icon.width
             }
             // The row ends at the tile's right edge: no gap after the favourite.
             const favourite = findChild(tile, "favoriteAction")
