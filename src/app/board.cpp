@@ -48,7 +48,7 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     m_audioOutput->setCallTap(m_callTap.get());
     // What warm-up decodes is kept in the user's cache too: the next start
     // reads it back instead of decoding every built-in sound again.
-    m_audioOutput->sounds().keepOnDisk(
+    m_audioOutput->keepSoundsOnDisk(
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
         QStringLiteral("/Vornelle/sounds"));
     m_audioServer = std::make_unique<PulseControl>(m_callTap.get(), output.rate);
@@ -101,10 +101,10 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
 
     m_healthQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
     AVPlayer *player = m_player.get();
-    SoundSource *sounds = &m_audioOutput->sounds();
+    const AudioOutput *audioOutput = m_audioOutput.get();
     m_soundHealth = std::make_unique<SoundHealth>(
         *m_store, *m_healthQueue, [player](const QString &src) { return player->resolvedPath(src); },
-        [sounds](const QString &path) { return sounds->keepsSamplesOf(path); });
+        [audioOutput](const QString &path) { return audioOutput->keepsSamplesOf(path); });
     connect(m_player.get(), &AVPlayer::failed, m_soundHealth.get(), &SoundHealth::playFailed);
     connect(m_player.get(), &AVPlayer::started, m_soundHealth.get(), &SoundHealth::playStarted);
 

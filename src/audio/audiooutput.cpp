@@ -165,6 +165,9 @@ void AudioOutput::open()
     m_master = m_rampTarget = m_masterTarget.load(std::memory_order_relaxed);
     m_scratch.resize(size_t(std::max(m_periodFrames, 256)) * 2);
     m_sounds = std::make_unique<SoundSource>(m_rate);
+    if (!m_keptSoundsFolder.isEmpty())
+        m_sounds->keepOnDisk(m_keptSoundsFolder);
+    m_openSounds.store(m_sounds.get(), std::memory_order_release);
 
     m_device = std::move(device);
     if (m_device)
@@ -217,6 +220,19 @@ SoundSource &AudioOutput::sounds()
 {
     open();
     return *m_sounds;
+}
+
+void AudioOutput::keepSoundsOnDisk(const QString &folder)
+{
+    m_keptSoundsFolder = folder;
+    if (m_sounds)
+        m_sounds->keepOnDisk(folder);
+}
+
+bool AudioOutput::keepsSamplesOf(const QString &path) const
+{
+    const SoundSource *sounds = m_openSounds.load(std::memory_order_acquire);
+    return sounds && sounds->keepsSamplesOf(path);
 }
 
 void SDLCALL AudioOutput::callback(void *self, Uint8 *stream, int bytes)

@@ -85,6 +85,13 @@ public:
     // Main thread. Opens the device first if need be: decoded sounds are made
     // at the rate it gives.
     SoundSource &sounds();
+    // Where the sounds keep what warm-up decodes (SoundSource::keepOnDisk).
+    // Taken now, applied when the sounds come with the device: asking does
+    // not open it.
+    void keepSoundsOnDisk(const QString &folder);
+    // Any thread: whether the samples of the file at path are kept on disk;
+    // false until the output is open.
+    [[nodiscard]] bool keepsSamplesOf(const QString &path) const;
 
     // Main thread; returns at once. Opens the file and decodes its first
     // audio on a thread of its own; prepared() brings the voice (or the
@@ -188,6 +195,9 @@ private:
     QString m_fallbackReason;
 
     std::unique_ptr<SoundSource> m_sounds;
+    QString m_keptSoundsFolder;
+    // m_sounds once it is made and told where to keep sounds, for other threads.
+    std::atomic<const SoundSource *> m_openSounds{nullptr};
 
     // Main thread only.
     std::vector<std::shared_ptr<Voice>> m_owned; // every voice the callback may touch
