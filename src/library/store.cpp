@@ -314,6 +314,48 @@ int Store::readMusics(const char *sql, QList<Music> &into, bool *wholeNumbers) c
     return rc;
 }
 
+void Store::sortByPosition(QList<Music> &musics)
+{
+    // Sorted as keys, then each record moved once to its place: sorting the
+    // records themselves moves each many times and needs a second list's
+    // worth of memory on the side, which a large library feels at start.
+    struct Key
+    {
+        qint64 type;
+        qint64 index;
+        qsizetype row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(musics.size()));
+    for (qsizetype row = 0; row < musics.size(); ++row)
+        keys.push_back({musics.at(row).type, musics.at(row).index, row});
+    const auto before = [](const Key &a, const Key &b) {
+        return std::tie(a.type, a.index, a.row) < std::tie(b.type, b.index, b.row);
+    };
+    if (std::is_sorted(keys.cbegin(), keys.cend(), before))
+        return;
+    std::sort(keys.begin(), keys.end(), before);
+    // keys[at].row is the row whose record belongs at `at`: follow each
+    // cycle of that permutation with one record held aside.
+    std::vector<bool> placed(keys.size(), false);
+    for (qsizetype start = 0; start < musics.size(); ++start) {
+        if (placed[size_t(start)] || keys[size_t(start)].row == start)
+            continue;
+        Music held = std::move(musics[start]);
+        qsizetype at = start;
+        while (true) {
+            placed[size_t(at)] = true;
+            const qsizetype from = keys[size_t(at)].row;
+            if (from == start) {
+                musics[at] = std::move(held);
+                break;
+            }
+            musics[at] = std::move(musics[from]);
+            at = from;
+        }
+    }
+}
+
 void Store::loadMusics()
 {
     QList<Music> loaded;
@@ -336,9 +378,7 @@ void Store::loadMusics()
         bool wholeNumbers = true;
         rc = readMusics(selectInTableOrder, loaded, &wholeNumbers);
         if (rc == SQLITE_DONE && wholeNumbers) {
-            std::stable_sort(loaded.begin(), loaded.end(), [](const Music &a, const Music &b) {
-                return std::tie(a.type, a.index) < std::tie(b.type, b.index);
-            });
+            sortByPosition(loaded);
         } else if (rc == SQLITE_DONE) {
             loaded.clear();
             rc = readMusics(selectAll, loaded, nullptr);

@@ -171,6 +171,8 @@ signals:
     void anyPlayingChanged();
 
 private:
+    // By category and position, records that tie kept in their order.
+    static void sortByPosition(QList<Music> &musics);
     // Appends the records a query gives; the query's last SQLite code. Notes
     // in *wholeNumbers when a row's category or position is not a whole
     // number that sorts as SQLite sorts it.

@@ -156,6 +156,9 @@ void TestStore::loadsInTheOrderSQLiteSorts_data()
     QTest::newRow("a position past 32 bits") << "('a',1,4294967297),('b',1,2),('c',1,-4294967297)";
     QTest::newRow("a category left empty") << "('a',2,1),('b',NULL,5),('c',1,1),('d',NULL,2)";
     QTest::newRow("negative positions") << "('a',1,-2),('b',1,3),('c',1,-7),('d',-1,0)";
+    QTest::newRow("several rounds of places")
+        << "('a',3,1),('b',1,1),('c',2,1),('d',1,2),('e',3,0),('f',2,0),('g',1,0),('h',1,1)";
+    QTest::newRow("written backwards") << "('a',1,7),('b',1,6),('c',1,5),('d',1,4),('e',1,3)";
 }
 
 void TestStore::loadsInTheOrderSQLiteSorts()
