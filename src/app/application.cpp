@@ -9,14 +9,14 @@
 #include "common/console.h"
 #include "library/sqlitehelper.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QProcessEnvironment>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QDBusConnection>
 #include <QTimer>
 #include <QUrl>
 

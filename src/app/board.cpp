@@ -103,7 +103,8 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     AVPlayer *player = m_player.get();
     const AudioOutput *audioOutput = m_audioOutput.get();
     m_soundHealth = std::make_unique<SoundHealth>(
-        *m_store, *m_healthQueue, [player](const QString &src) { return player->resolvedPath(src); },
+        *m_store, *m_healthQueue,
+        [player](const QString &src) { return player->resolvedPath(src); },
         [audioOutput](const QString &path) { return audioOutput->keepsSamplesOf(path); });
     connect(m_player.get(), &AVPlayer::failed, m_soundHealth.get(), &SoundHealth::playFailed);
     connect(m_player.get(), &AVPlayer::started, m_soundHealth.get(), &SoundHealth::playStarted);

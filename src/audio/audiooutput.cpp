@@ -79,8 +79,8 @@ SDL_AudioDeviceID openSdlDevice(const AudioOutput::Request &request, bool keepRa
     // a different rate or period is taken as offered, since converting those
     // would add delay.
     return sdl().SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained,
-                               (keepRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) |
-                                   SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+                                     (keepRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) |
+                                         SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,7 +101,10 @@ struct PulseControl::Impl
     struct Lock
     {
         pa_threaded_mainloop *loop;
-        explicit Lock(pa_threaded_mainloop *l) : loop(l) { pulse().pa_threaded_mainloop_lock(loop); }
+        explicit Lock(pa_threaded_mainloop *l) : loop(l)
+        {
+            pulse().pa_threaded_mainloop_lock(loop);
+        }
         ~Lock() { pulse().pa_threaded_mainloop_unlock(loop); }
         Lock(const Lock &) = delete;
         Lock &operator=(const Lock &) = delete;
@@ -123,8 +125,8 @@ struct PulseControl::Impl
         pa_proplist *props = pulse().pa_proplist_new();
         pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vornelle");
         pulse().pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "vornelle");
-        context = pulse().pa_context_new_with_proplist(pulse().pa_threaded_mainloop_get_api(loop), "Vornelle",
-                                               props);
+        context = pulse().pa_context_new_with_proplist(pulse().pa_threaded_mainloop_get_api(loop),
+                                                       "Vornelle", props);
         pulse().pa_proplist_free(props);
         if (!context) {
             post([o = owner] { o->onDisconnected(QStringLiteral("no audio server API")); });
@@ -418,8 +420,8 @@ struct PulseControl::Impl
         busy = true;
         report(MicState::Starting);
         auto *request = new Request{this, slot};
-        pa_operation *op = pulse().pa_context_load_module(context, module, args.toUtf8().constData(),
-                                                  &Impl::loaded, request);
+        pa_operation *op = pulse().pa_context_load_module(
+            context, module, args.toUtf8().constData(), &Impl::loaded, request);
         if (op) {
             pulse().pa_operation_unref(op);
         } else {
@@ -472,7 +474,8 @@ struct PulseControl::Impl
     {
         busy = true;
         leftovers.clear();
-        pa_operation *op = pulse().pa_context_get_module_info_list(context, &Impl::moduleInfo, this);
+        pa_operation *op =
+            pulse().pa_context_get_module_info_list(context, &Impl::moduleInfo, this);
         if (op)
             pulse().pa_operation_unref(op);
         else
@@ -617,7 +620,8 @@ struct PulseControl::Impl
         }
         tap->dropOldest(
             callLead.toDrop(pulse().pa_stream_writable_size(stream) / 8, tap->readableFrames()));
-        size_t frames = std::min(tap->readableFrames(), pulse().pa_stream_writable_size(stream) / 8);
+        size_t frames =
+            std::min(tap->readableFrames(), pulse().pa_stream_writable_size(stream) / 8);
         size_t written = 0;
         while (frames > 0) {
             void *data = nullptr;

@@ -364,12 +364,12 @@ void TestStore::fileProblemsAnnounceOnlyTheRowsOfThoseFiles_data()
     QTest::addColumn<Runs>("changes"); // first and last row of each
 
     const QStringList srcs = {"a.ogg", "b.ogg", "a.ogg", "a.ogg", "c.ogg", "a.ogg"};
-    QTest::newRow("one file, three runs") << srcs << QStringList{"a.ogg"}
-                                          << Runs{{0, 0}, {2, 3}, {5, 5}};
-    QTest::newRow("two files join up") << srcs << QStringList{"a.ogg", "b.ogg"}
-                                       << Runs{{0, 3}, {5, 5}};
-    QTest::newRow("every file: one change") << srcs << QStringList{"a.ogg", "b.ogg", "c.ogg"}
-                                            << Runs{{0, 5}};
+    QTest::newRow("one file, three runs")
+        << srcs << QStringList{"a.ogg"} << Runs{{0, 0}, {2, 3}, {5, 5}};
+    QTest::newRow("two files join up")
+        << srcs << QStringList{"a.ogg", "b.ogg"} << Runs{{0, 3}, {5, 5}};
+    QTest::newRow("every file: one change")
+        << srcs << QStringList{"a.ogg", "b.ogg", "c.ogg"} << Runs{{0, 5}};
     QTest::newRow("a file no record names") << srcs << QStringList{"z.ogg"} << Runs{};
 }
 
