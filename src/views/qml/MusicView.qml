@@ -162,8 +162,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 16
         running: page.soundImport.busy
-        visible: running
-        Accessible.role: Accessible.Animation
         Accessible.name: qsTr("正在检查拖入的文件")
     }
 
