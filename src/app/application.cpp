@@ -5,6 +5,7 @@
 #include "app/boardservice.h"
 #include "app/scenegraph.h"
 #include "app/quitonsignals.h"
+#include "views/icons.h"
 #include "command/commandline.h"
 #include "common/console.h"
 #include "library/sqlitehelper.h"
@@ -158,6 +159,9 @@ int runVornelle(int argc, char *argv[])
     if (scenegraph::choose(environment, rendererProbe.renderer(rendererProbeTimeoutMs)) ==
         scenegraph::Choice::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Adding a font empties the font caches and makes every window lay out
+    // its text again: the icon font joins before the first text is laid out.
+    (void)icons::fontFamily();
     QQmlApplicationEngine engine;
     engine.setUiLanguage(languageCode(translation.language()));
     QObject::connect(
