@@ -5,7 +5,6 @@
 #include "pulsefunctions.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -56,8 +55,15 @@ QString PulseControl::virtualMicDescription()
 
 bool PulseControl::isPlainDeviceName(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._:-]{1,200}$"));
-    return plain.match(name).hasMatch();
+    // Letters, digits and . _ : - only, 1 to 200 of them. Checked by hand:
+    // a regular expression would bring in its engine and compiler at start.
+    if (name.isEmpty() || name.size() > 200)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'.' || u == u'_' || u == u':' || u == u'-';
+    });
 }
 
 // Everything that lives on the server's thread; touched only with the loop's

@@ -130,6 +130,32 @@ private slots:
         QCOMPARE(m_server->modulesMentioning(QStringLiteral("vornelle_call_")), 0);
     }
 
+    // Device names end up inside the arguments of the modules we load: only
+    // a name that cannot start another argument is passed on.
+    void onlyPlainDeviceNamesArePassedOn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("sink") << "alsa_output.pci-0000_00_1f.3.analog-stereo" << true;
+        QTest::newRow("bluetooth") << "bluez_sink.00:1B:66:AA:BB:CC.a2dp_sink" << true;
+        QTest::newRow("longest") << QString(200, QLatin1Char('a')) << true;
+        QTest::newRow("too long") << QString(201, QLatin1Char('a')) << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("space, another argument") << "speakers rate=8000" << false;
+        QTest::newRow("equals") << "sink_name=x" << false;
+        QTest::newRow("quote") << "a\"b" << false;
+        QTest::newRow("newline") << "speakers\n" << false;
+        QTest::newRow("not latin") << "扬声器" << false;
+        QTest::newRow("fullwidth digit") << "speakers１" << false;
+    }
+
+    void onlyPlainDeviceNamesArePassedOn()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(PulseControl::isPlainDeviceName(name), plain);
+    }
+
     void listsDevicesAndFollowsTheServer()
     {
         Rig rig;
