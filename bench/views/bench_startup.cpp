@@ -1,11 +1,12 @@
 // Exec to first frame: the board (seed library, generated 10,000- and
-// 100,000-sound libraries) against a bare Qt Quick window, each started afresh
-// as a process under Xvfb and on a session bus of the run's own, with the OpenGL scene graph, with the software
-// one, and with the board's own choice. Reports wall time to the first frame
-// with tiles; the process's peak resident memory once it has stayed up 10 s
-// (the board's warm-up done), of the first start to warm up and of a later
-// one; and the memory that is the process's alone then. Ratios and
-// differences to the bare window at the end.
+// 100,000-sound libraries) against a bare Qt Quick window, each started
+// afresh as a process under Xvfb and on a session bus of the run's own, with
+// the OpenGL scene graph, with the software one, and with the board's own
+// choice. Reports wall time to the first frame with tiles; the process's peak
+// resident memory once it has stayed up 10 s (the board's warm-up done), of
+// the first start to warm up and of a later one; and the memory that is the
+// process's alone then. Ratios and differences to the bare window at the end,
+// and to the bare window showing one line of Chinese text.
 #include "benchlibrary.h"
 
 #include <QDir>
@@ -85,8 +86,8 @@ std::vector<std::string> mergedEnvironment(const Environment &overrides)
 // Starts `program`, waits for `marker` on its stderr, then for its exit.
 // With `stayMs` the program is asked to stay up that long after its first
 // frame, so that its peak memory includes what it does after start-up.
-Outcome runUntilMarker(const std::string &program, Environment overrides,
-                       const std::string &marker, int stayMs = 0)
+Outcome runUntilMarker(const std::string &program, const std::vector<std::string> &arguments,
+                       Environment overrides, const std::string &marker, int stayMs = 0)
 {
     if (stayMs > 0)
         overrides["VORNELLE_STAY_AFTER_FIRST_FRAME_MS"] = std::to_string(stayMs);
@@ -102,12 +103,16 @@ Outcome runUntilMarker(const std::string &program, Environment overrides,
     for (const std::string &e : env)
         envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
-    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
 
     Outcome outcome;
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -251,6 +256,7 @@ struct Subject
 {
     std::string name;
     std::string program;
+    std::vector<std::string> arguments;
     std::string marker;
     QString libraryFile; // empty: no library (the bare window)
 };
@@ -291,12 +297,13 @@ void benchStart(benchmark::State &state, const Subject &subject, const Platform 
     }
 
     // One untimed start warms the file cache.
-    if (!runUntilMarker(subject.program, env, subject.marker).ok) {
+    if (!runUntilMarker(subject.program, subject.arguments, env, subject.marker).ok) {
         state.SkipWithError("the program did not reach its first frame");
         return;
     }
     for (auto _ : state) {
-        const Outcome outcome = runUntilMarker(subject.program, env, subject.marker);
+        const Outcome outcome =
+            runUntilMarker(subject.program, subject.arguments, env, subject.marker);
         if (!outcome.ok) {
             state.SkipWithError("the program did not reach its first frame");
             return;
@@ -307,8 +314,10 @@ void benchStart(benchmark::State &state, const Subject &subject, const Platform 
     // Memory after warm-up: a start kept up for a while, the first one to
     // warm up (it decodes the sounds and keeps them in the cache folder),
     // then a later one, as every start after the first is.
-    const Outcome first = runUntilMarker(subject.program, env, subject.marker, stayForMemoryMs);
-    const Outcome later = runUntilMarker(subject.program, env, subject.marker, stayForMemoryMs);
+    const Outcome first =
+        runUntilMarker(subject.program, subject.arguments, env, subject.marker, stayForMemoryMs);
+    const Outcome later =
+        runUntilMarker(subject.program, subject.arguments, env, subject.marker, stayForMemoryMs);
     if (!first.ok || !later.ok) {
         state.SkipWithError("the program did not reach its first frame");
         return;
@@ -337,8 +346,14 @@ int main(int argc, char **argv)
 
     QTemporaryDir libraries;
     std::vector<Subject> subjects = {
-        {"bare_window", BARE_WINDOW_BINARY, "first frame", {}},
-        {"board_seed", VORNELLE_BINARY, "first frame with tiles",
+        {"bare_window", BARE_WINDOW_BINARY, {}, "first frame", {}},
+        // The bare window with one line of Chinese: what showing any text
+        // costs a Qt Quick window (fontconfig, the CJK font, shaping).
+        {"bare_with_text", BARE_WINDOW_BINARY, {"--text"}, "first frame", {}},
+        {"board_seed",
+         VORNELLE_BINARY,
+         {},
+         "first frame with tiles",
          QStringLiteral(VORNELLE_DATA_DIR "/Vornelle.db")},
     };
     for (const int size : {10000, 100000}) {
@@ -347,8 +362,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "could not write the %d-sound library\n", size);
             return 1;
         }
-        subjects.push_back({"board_" + std::to_string(size), VORNELLE_BINARY,
-                            "first frame with tiles", file});
+        subjects.push_back(
+            {"board_" + std::to_string(size), VORNELLE_BINARY, {}, "first frame with tiles", file});
     }
 
     Xvfb xvfb;
@@ -391,22 +406,26 @@ int main(int argc, char **argv)
     std::printf("\nmedian exec-to-first-frame relative to the bare window (targets: seed <= 1.5, "
                 "10,000 <= 1.8, 100,000 <= 3);\npeak RSS after %d s over the bare window (targets: "
                 "seed <= +25 MiB, 10,000 <= +60, 100,000 <= +200), of a later start and (in\n"
-                "brackets) of the very first; and the memory that is the process's alone\n",
+                "brackets) of the very first; the memory that is the process's alone; and (text:)\n"
+                "time and peak relative to the bare window that shows one line of Chinese\n",
                 stayForMemoryMs / 1000);
     for (const Platform &platform : platforms) {
         const std::string bareKey = "startup/" + platform.name + "/bare_window";
+        const std::string textKey = "startup/" + platform.name + "/bare_with_text";
         const double bare = median(g_samples[bareKey]);
+        const double withText = median(g_samples[textKey]);
         const double barePeak = g_peakMiB[bareKey];
         const double barePrivate = g_privateMiB[bareKey];
         for (const Subject &subject : subjects) {
             const std::string key = "startup/" + platform.name + "/" + subject.name;
             const double ms = median(g_samples[key]);
-            std::printf("  %-14s %-12s %8.1f ms  x%.2f  peak %6.1f MiB  %+6.1f MiB (%+6.1f)  "
-                        "private %6.1f MiB  %+6.1f MiB\n",
+            std::printf("  %-14s %-14s %8.1f ms  x%.2f  peak %6.1f MiB  %+6.1f MiB (%+6.1f)  "
+                        "private %6.1f MiB  %+6.1f MiB  text: x%.2f %+6.1f MiB\n",
                         platform.name.c_str(), subject.name.c_str(), ms, bare > 0 ? ms / bare : 0.0,
                         g_peakMiB[key], g_peakMiB[key] - barePeak,
                         g_firstPeakMiB[key] - g_firstPeakMiB[bareKey], g_privateMiB[key],
-                        g_privateMiB[key] - barePrivate);
+                        g_privateMiB[key] - barePrivate, withText > 0 ? ms / withText : 0.0,
+                        g_peakMiB[key] - g_peakMiB[textKey]);
         }
     }
     return 0;
