@@ -16,31 +16,21 @@ int main(int argc, char *argv[])
     const bool withText = argc > 1 && std::strcmp(argv[1], "--text") == 0;
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
-    if (withText) {
+    if (withText)
         QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
-        engine.loadData(R"(
-            import QtQuick
-            Window {
-                width: 1000
-                height: 680
-                visible: true
-                color: "#EFEFEF"
-                Rectangle { x: 20; y: 20; width: 150; height: 80; radius: 10; color: "#FECF0F" }
-                Text { x: 30; y: 50; text: "哈哈大笑 Laugh" }
-            }
-        )");
-    } else {
-        engine.loadData(R"(
-            import QtQuick
-            Window {
-                width: 1000
-                height: 680
-                visible: true
-                color: "#EFEFEF"
-                Rectangle { x: 20; y: 20; width: 150; height: 80; radius: 10; color: "#FECF0F" }
-            }
-        )");
-    }
+    const QByteArray text = withText ? R"(Text { x: 30; y: 50; text: "哈哈大笑 Laugh" })" : "";
+    engine.loadData(R"(
+        import QtQuick
+        Window {
+            width: 1000
+            height: 680
+            visible: true
+            color: "#EFEFEF"
+            Rectangle { x: 20; y: 20; width: 150; height: 80; radius: 10; color: "#FECF0F" }
+            )" + text +
+                    R"(
+        }
+    )");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
