@@ -36,7 +36,7 @@ constexpr Mapping mappings[] = {
     {"arrow.clockwise", 0xe863},   // autorenew
 };
 
-const QString fontResource = QStringLiteral(":/Vornelle/fonts/MaterialIcons-Regular.ttf");
+const QString fontResource = QStringLiteral(":/Vornelle/fonts/VornelleSymbols.ttf");
 
 } // namespace
 

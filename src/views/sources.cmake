@@ -30,9 +30,9 @@ list(APPEND VORNELLE_QML_FILES
 )
 
 # The icon font is bundled in the module, at qrc:/Vornelle/fonts/.
-set(vornelle_icon_font "${CMAKE_CURRENT_SOURCE_DIR}/../resources/fonts/MaterialIcons-Regular.ttf")
+set(vornelle_icon_font "${CMAKE_CURRENT_SOURCE_DIR}/../resources/fonts/VornelleSymbols.ttf")
 set_source_files_properties("${vornelle_icon_font}" PROPERTIES
-  QT_RESOURCE_ALIAS "fonts/MaterialIcons-Regular.ttf")
+  QT_RESOURCE_ALIAS "fonts/VornelleSymbols.ttf")
 list(APPEND VORNELLE_QML_RESOURCES "${vornelle_icon_font}")
 
 # The application icon, for the window's title bar and task switcher.

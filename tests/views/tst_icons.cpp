@@ -1,5 +1,6 @@
 #include "views/icons.h"
 
+#include <QFile>
 #include <QFont>
 #include <QRawFont>
 #include <QSet>
@@ -34,6 +35,15 @@ private slots:
         QCOMPARE(raw.familyName(), family);
         for (const QString &symbol : icons::symbolNames())
             QVERIFY2(raw.supportsCharacter(icons::glyph(symbol).at(0)), qPrintable(symbol));
+
+        // The family leads to the bundled file, not to a font of the same
+        // name installed on the system (this machine has Material Icons).
+        QFile file(QStringLiteral(":/Vornelle/fonts/VornelleSymbols.ttf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRawFont bundled(file.readAll(), 20);
+        QVERIFY(bundled.isValid());
+        QCOMPARE(raw.fontTable("cmap"), bundled.fontTable("cmap"));
+        QCOMPARE(raw.fontTable("glyf"), bundled.fontTable("glyf"));
     }
 
     // The sidebar's rows: each draws a glyph of the bundled font, and the
