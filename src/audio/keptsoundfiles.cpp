@@ -324,11 +324,13 @@ void KeptSoundFiles::keepOnly(const QList<SoundKey> &keys, int rate) const
         wanted.insert(QDir(m_folder).relativeFilePath(restFileFor(key, rate)));
     }
     QDir folder(m_folder);
-    const QStringList files = folder.entryList(
-        {QLatin1String("*") + QLatin1String(suffix), QLatin1String("*") + QLatin1String(restSuffix)},
-        QDir::Files);
+    // Matched by hand: name filters are wildcards turned into regular
+    // expressions, and would bring in their engine for this alone.
+    const QStringList files = folder.entryList(QDir::Files);
     for (const QString &name : files) {
-        if (!wanted.contains(name))
+        const bool ours =
+            name.endsWith(QLatin1String(suffix)) || name.endsWith(QLatin1String(restSuffix));
+        if (ours && !wanted.contains(name))
             folder.remove(name);
     }
 }

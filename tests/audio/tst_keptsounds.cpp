@@ -304,8 +304,8 @@ private slots:
         QVERIFY(files.hasRest(key, 48000, headFrames));
     }
 
-    // The folder holds the sounds of the last list warmed, nothing else: a
-    // sound taken off the list, or changed since, leaves no file behind.
+    // The folder holds the sounds of the last list warmed: a sound taken off
+    // the list, or changed since, leaves no file behind.
     void theFolderKeepsOnlyTheListsSounds()
     {
         const QStringList wav{"-c:a", "pcm_f32le"};
@@ -322,10 +322,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
         QCOMPARE(keptFiles().size(), 2);
 
+        // What the folder holds besides kept sounds is not the list's to
+        // remove.
+        QFile other(kept.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
         source.warm({a});
         QTRY_VERIFY_WITH_TIMEOUT(source.isWarmIdle(), 60000);
-        QCOMPARE(keptFiles(),
-                 QStringList{QFileInfo(files.fileFor(*SoundKey::ofFile(a), 48000)).fileName()});
+        const QStringList expected{QFileInfo(files.fileFor(*SoundKey::ofFile(a), 48000)).fileName(),
+                                   QStringLiteral("notes.txt")};
+        const QStringList left = keptFiles();
+        QCOMPARE(QSet<QString>(left.begin(), left.end()),
+                 QSet<QString>(expected.begin(), expected.end()));
     }
 
     // With a folder to keep sounds in, the rest of a long sound is kept
