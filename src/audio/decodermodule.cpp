@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -58,21 +59,44 @@ public:
     {
         // A process that quits right after its first frame may still be
         // loading; the library must not go away under the loading thread.
+        // A loader still parked is let go.
+        {
+            std::lock_guard lock(m_startMutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
         if (m_loader.joinable())
             m_loader.join();
+    }
+
+    void startLoader()
+    {
+        std::lock_guard lock(m_startMutex);
+        if (!m_loader.joinable())
+            m_loader = std::thread([this] { runLoader(); });
     }
 
     void preload()
     {
         std::lock_guard lock(m_startMutex);
-        if (m_preloadStarted)
-            return;
-        m_preloadStarted = true;
-        m_loader = std::thread([this] { loadOnce(); });
+        m_wanted = true;
+        if (!m_loader.joinable())
+            m_loader = std::thread([this] { runLoader(); });
+        m_wake.notify_all();
     }
 
     const DecoderBackend *backend(QString *problem)
     {
+        {
+            // With a loader started, the load is its to do: this thread may
+            // be one of idle priority, which must not hold the loader's lock.
+            std::unique_lock lock(m_startMutex);
+            if (m_loader.joinable() && !m_loadedByLoader && !m_quit) {
+                m_wanted = true;
+                m_wake.notify_all();
+                m_wake.wait(lock, [this] { return m_loadedByLoader || m_quit; });
+            }
+        }
         loadOnce();
         if (!m_backend && problem)
             *problem = m_problem;
@@ -80,6 +104,24 @@ public:
     }
 
 private:
+    // The loader thread: waits until a load is wanted (at once after
+    // preload()), loads, and says so.
+    void runLoader()
+    {
+        {
+            std::unique_lock lock(m_startMutex);
+            m_wake.wait(lock, [this] { return m_wanted || m_quit; });
+            if (!m_wanted)
+                return;
+        }
+        loadOnce();
+        {
+            std::lock_guard lock(m_startMutex);
+            m_loadedByLoader = true;
+        }
+        m_wake.notify_all();
+    }
+
     void loadOnce()
     {
         std::call_once(m_loaded, [this] { load(); });
@@ -143,13 +185,21 @@ private:
     QString m_problem;
 
     std::mutex m_startMutex;
-    bool m_preloadStarted = false;
+    std::condition_variable m_wake;
+    bool m_wanted = false;         // a load was asked for
+    bool m_loadedByLoader = false; // the loader thread's load is done
+    bool m_quit = false;
     std::thread m_loader;
 };
 
 } // namespace
 
 namespace decodermodule {
+
+void startLoader()
+{
+    Module::instance().startLoader();
+}
 
 void preload()
 {

@@ -234,6 +234,9 @@ bool SoundSource::isWarmIdle() const
 void SoundSource::warmLoop()
 {
     // Warming must never take time from the window or from playing sounds.
+    // Whatever it decodes, the decoding module is loaded by a thread of
+    // ordinary priority (see decodermodule::startLoader).
+    decodermodule::startLoader();
     lowerToIdlePriority();
     while (true) {
         QString path;

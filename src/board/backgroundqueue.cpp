@@ -1,5 +1,7 @@
 #include "backgroundqueue.h"
 
+#include "audio/decodermodule.h"
+
 #include <pthread.h>
 #include <sched.h>
 
@@ -33,6 +35,9 @@ void BackgroundQueue::loop()
 {
 #ifdef SCHED_IDLE
     if (m_priority == Priority::Idle) {
+        // The jobs may decode: whoever loads the decoding module must not be
+        // of idle priority (see decodermodule::startLoader).
+        decodermodule::startLoader();
         sched_param param{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
     }

@@ -30,6 +30,19 @@ class E2EFailure(AssertionError):
     pass
 
 
+def wait_until(condition, timeout=10, interval=0.05):
+    """Polls condition() until it holds or timeout seconds pass; returns its last answer.
+
+    For what a loaded machine may take longer to show (a sound in the device's
+    output, a line on the console) than a fixed sleep allows."""
+    deadline = time.time() + timeout
+    while True:
+        answer = condition()
+        if answer or time.time() > deadline:
+            return answer
+        time.sleep(interval)
+
+
 def check(condition, message):
     if not condition:
         raise E2EFailure(message)

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-from harness import App, E2EFailure, check
+from harness import App, E2EFailure, check, wait_until
 
 # Set-1 scan codes of the letter keys (evdev = set-1; X keycode = evdev + 8).
 ROWS = {"QWERTYUIOP": 0x10, "ASDFGHJKL": 0x1E, "ZXCVBNM": 0x2C}
@@ -94,8 +94,7 @@ def run():
         app.x("xdotool", "key", "ctrl+alt+" + played.lower())
         i = app.wait_line("^音乐路径1: ", start=mark)
         check(app.output()[i] == "音乐路径1: " + src, app.output()[i])
-        time.sleep(0.5)
-        check(loud(app.audio_bytes()[before:]), "no sound reached the device")
+        check(wait_until(lambda: loud(app.audio_bytes()[before:])), "no sound reached the device")
 
         # Space with the modifiers stops.
         mark = len(app.output())

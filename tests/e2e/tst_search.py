@@ -5,7 +5,7 @@ button stops it, and Esc gives the keys back to the board."""
 import array
 import time
 
-from harness import check, main
+from harness import check, main, wait_until
 
 # Layout of a fresh window (1000 x 680, no window manager, so at 0,0): outside
 # edit mode the toolbar ends in the stop button, the settings button and the
@@ -49,19 +49,19 @@ def run(app):
 
     # Enter plays the first match. The titles' pinyin is read in the
     # background after start-up; until then Enter finds nothing, so press it
-    # again until the sound starts.
+    # again until the sound starts (given time to start after each press, or
+    # a slow start would be pressed twice).
     before = len(app.audio_bytes())
     deadline = time.time() + 30
     while not plays(app, mark):
         check(time.time() < deadline, "Enter did not play the first match")
         app.key("Return")
-        time.sleep(0.5)
+        wait_until(lambda: plays(app, mark), timeout=2)
     first = app.wait_line("^音乐路径1: ", start=mark)
     check(app.output()[first] == "音乐路径1: " + SRC, app.output()[first])
-    check(len(plays(app, mark)) == 1, "Enter played more than once")
+    check(len(plays(app, mark)) == 1, "Enter played more than once: " + repr(app.output()[mark:]))
     app.screenshot("search-playing")
-    time.sleep(0.5)
-    check(audible(app.audio_bytes()[before:]), "the device played nothing")
+    check(wait_until(lambda: audible(app.audio_bytes()[before:])), "the device played nothing")
 
     # The stop button stops it, with the same line as Space.
     app.click(wid, *STOP_BUTTON)
