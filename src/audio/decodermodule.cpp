@@ -89,7 +89,8 @@ public:
     {
         {
             // With a loader started, the load is its to do: this thread may
-            // be one of idle priority, which must not hold the loader's lock.
+            // be one of idle priority, which must not hold the dynamic
+            // loader's lock.
             std::unique_lock lock(m_startMutex);
             if (m_loader.joinable() && !m_loadedByLoader && !m_quit) {
                 m_wanted = true;
