@@ -73,8 +73,9 @@ inline constexpr int64_t noAudioByteBudget = int64_t(16) << 20;
 // file or directory".
 QString errorText(int errorCode);
 
-// FFmpeg logs warnings about damaged input to stderr by itself; the player
-// reports what matters in its own console lines, so keep only errors.
-void quietLogging();
+// FFmpeg logs about damaged input to stderr by itself, several lines a file;
+// the player reports what matters in its own console lines, so FFmpeg's go
+// to the debug level of the vornelle.ffmpeg logging category only.
+void routeLogging();
 
 } // namespace ffmpeg

@@ -8,7 +8,7 @@ namespace {
 class FfmpegBackend final : public DecoderBackend
 {
 public:
-    FfmpegBackend() { ffmpeg::quietLogging(); }
+    FfmpegBackend() { ffmpeg::routeLogging(); }
 
     std::unique_ptr<Decoder> open(const QString &path, int outputRate,
                                   QString *error) const override

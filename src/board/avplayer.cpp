@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "library/store.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -63,10 +64,14 @@ AVPlayer::~AVPlayer()
 QString AVPlayer::resolvedPath(const QString &src) const
 {
     // A user's sound is stored by its absolute path, a built-in one by its
-    // name in the Sound folder; a user file that has gone falls through to
-    // the Sound folder too, and fails to open there. Looking a name up reads
-    // the folder entry only; the file itself is opened off this thread.
-    return QFileInfo::exists(src) ? src : m_resourcesPath + QStringLiteral("/Sound/") + src;
+    // name in the Sound folder. An absolute path stays as it is, there or
+    // not: opening it then fails for the real reason (gone, a symlink loop),
+    // and the console shows the path the user chose, not one glued to the
+    // Sound folder. Looking a name up reads the folder entry only; the file
+    // itself is opened off this thread.
+    if (QFileInfo::exists(src) || QDir::isAbsolutePath(src))
+        return src;
+    return m_resourcesPath + QStringLiteral("/Sound/") + src;
 }
 
 void AVPlayer::play(const QString &src)

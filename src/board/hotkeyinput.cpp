@@ -15,11 +15,9 @@ const QSet<QString> &tableNames()
 {
     static const QSet<QString> names = [] {
         QSet<QString> found;
-        const QString unknown = keycodes::unknownKeyName();
         for (int code = 0; code < 128; ++code) {
-            const QString name = keycodes::nameOfCode(code);
-            if (name != unknown)
-                found.insert(name);
+            if (const std::optional<QString> name = keycodes::nameOfCode(code))
+                found.insert(*name);
         }
         return found;
     }();
@@ -69,11 +67,11 @@ KeyOutcome outcomeOf(const QKeyEvent &event)
         break;
     }
     // Shift does not change the key's position, so Shift+A is still "A".
-    const QString name = KeyMonitor::keyName(event);
+    const std::optional<QString> name = KeyMonitor::keyName(event);
     if (name == stopKeyName())
         return {KeyAction::RefuseStopKey, {}};
-    if (isPlayable(name))
-        return {KeyAction::Record, name};
+    if (name && isPlayable(*name))
+        return {KeyAction::Record, *name};
     return {KeyAction::Refuse, {}};
 }
 

@@ -84,20 +84,16 @@ constexpr quint32 evdevPadDivide = 98;
 
 } // namespace
 
-QString unknownKeyName()
+std::optional<QString> nameOfCode(int code)
 {
-    return QStringLiteral("没有匹配的, 需要增加了");
-}
-
-QString nameOfCode(int code)
-{
-    return names().value(code, unknownKeyName());
+    const auto found = names().constFind(code);
+    return found == names().cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
 bool isKeyName(const QString &name)
 {
-    // Linear, over 47 entries: called per command or per library change,
-    // never per key press.
+    // Linear, over 47 entries: once per key press at most, beside the pass
+    // over the library that the press makes anyway.
     for (auto it = names().cbegin(); it != names().cend(); ++it) {
         if (it.value() == name)
             return true;

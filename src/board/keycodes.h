@@ -12,12 +12,10 @@ class QKeyEvent;
 // these functions bring it to that code and from there to the key's name.
 namespace keycodes {
 
-// The name every key outside the table gets.
-QString unknownKeyName();
-
 // The hotkey name of a virtual key code: "A" to "Z", "0" to "9", "Space",
-// "Pad 0" to "Pad 9"; unknownKeyName() for any other code.
-QString nameOfCode(int code);
+// "Pad 0" to "Pad 9"; nullopt for any other code. A key outside the table has
+// no name at all, so no stored text can ever match it.
+std::optional<QString> nameOfCode(int code);
 
 // Whether a text is one of the table's key names ("A", "Pad 1", "Space"; exact case).
 bool isKeyName(const QString &name);

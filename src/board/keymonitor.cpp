@@ -20,10 +20,10 @@ void KeyMonitor::installKeyMonitor()
         app->installEventFilter(this);
 }
 
-QString KeyMonitor::keyName(const QKeyEvent &event)
+std::optional<QString> KeyMonitor::keyName(const QKeyEvent &event)
 {
     const std::optional<int> code = keycodes::codeOfEvent(event, QGuiApplication::platformName());
-    return code ? keycodes::nameOfCode(*code) : keycodes::unknownKeyName();
+    return code ? keycodes::nameOfCode(*code) : std::nullopt;
 }
 
 bool KeyMonitor::takesTyping(QObject *focusObject)
@@ -38,21 +38,27 @@ bool KeyMonitor::takesTyping(QObject *focusObject)
 
 bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)
 {
-    const QString name = keyName(event);
     if (m_store.isEditMode() || takesTyping(focusObject))
         return false;
-    if (name == QLatin1String("Space"))
-        m_player.stop();
-    else if (event.modifiers() & Qt::ShiftModifier)
-        playHotkey(name, AudioOutput::Start::OnTop);
-    else
-        playHotkey(name);
+    // A key without a name plays nothing, whatever the library holds.
+    if (const std::optional<QString> name = keyName(event)) {
+        if (*name == QLatin1String("Space"))
+            m_player.stop();
+        else if (event.modifiers() & Qt::ShiftModifier)
+            playHotkey(*name, AudioOutput::Start::OnTop);
+        else
+            playHotkey(*name);
+    }
     // Outside edit mode every key-down belongs to the board, matched or not.
     return true;
 }
 
 void KeyMonitor::playHotkey(const QString &name, AudioOutput::Start how)
 {
+    // Only the table's names are keys: a stored hotkey holding any other text
+    // (an old version's placeholder, a hand-edited library) is never pressed.
+    if (!keycodes::isKeyName(name))
+        return;
     const Music *bound = m_store.firstWithHotkey(name);
     if (!bound)
         return;

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class AVPlayer;
 class QKeyEvent;
 class Store;
@@ -24,8 +26,9 @@ public:
     // Watches every key-down of the application from now on.
     void installKeyMonitor();
 
-    // The hotkey name of the key an event came from.
-    static QString keyName(const QKeyEvent &event);
+    // The hotkey name of the key an event came from; nullopt for a key
+    // outside the table, which never plays anything.
+    static std::optional<QString> keyName(const QKeyEvent &event);
     // Whether the object with the keyboard focus takes typed text: an
     // editable text field or editor. Null takes nothing.
     [[nodiscard]] static bool takesTyping(QObject *focusObject);

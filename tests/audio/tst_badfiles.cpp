@@ -7,13 +7,66 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <cstdio>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Whatever the process writes to its stderr while it lives, kept in a file.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_file.open())
+            ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray take()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// Messages of one logging category, from any thread.
+QMutex s_loggedMutex;
+QStringList s_logged;
+QtMessageHandler s_previousHandler = nullptr;
+void collectFfmpegMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (context.category && QByteArray(context.category) == "vornelle.ffmpeg") {
+        const QMutexLocker lock(&s_loggedMutex);
+        s_logged.append(text);
+        return;
+    }
+    s_previousHandler(type, context, text);
+}
 
 // The process's peak resident memory so far, in MB.
 double peakRssMb()
@@ -130,6 +183,37 @@ private slots:
             QCOMPARE(ready.count(), 0);
             QVERIFY(!player.play());
         }
+    }
+
+    // FFmpeg's own lines about a damaged file ("[wav @ 0x…] …") never reach
+    // stderr; they go to the vornelle.ffmpeg category at debug level, for
+    // whoever turns it on.
+    void ffmpegSpeaksOnlyWhenAsked()
+    {
+        const QString bad = m_files.write("negative.wav", sounds::forgedWav(quint32(-16), 1, 64));
+        const auto refuse = [&bad] {
+            SoundSource source(48000);
+            QString error;
+            return !source.prepare(bad, &error) && !error.isEmpty();
+        };
+        {
+            StderrCapture stderrText;
+            QVERIFY(refuse());
+            QCOMPARE(stderrText.take(), QByteArray());
+        }
+
+        QLoggingCategory::setFilterRules(QStringLiteral("vornelle.ffmpeg.debug=true"));
+        s_previousHandler = qInstallMessageHandler(collectFfmpegMessages);
+        StderrCapture stderrText;
+        const bool refused = refuse();
+        qInstallMessageHandler(s_previousHandler);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(refused);
+        QCOMPARE(stderrText.take(), QByteArray());
+        const QMutexLocker lock(&s_loggedMutex);
+        QVERIFY2(!s_logged.isEmpty(), "FFmpeg said nothing about a negative sample rate");
+        QVERIFY2(s_logged.join(u'\n').contains(QLatin1String("sample rate")),
+                 qPrintable(s_logged.join(u'\n')));
     }
 
     // The smallest sounds still play every sample they have.

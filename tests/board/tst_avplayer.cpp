@@ -88,8 +88,11 @@ private slots:
                                             << "No such file or directory";
         QTest::newRow("empty src") << "" << sound << "Is a directory";
         const QString deleted = m_files.path(QStringLiteral("deleted.wav"));
-        QTest::newRow("deleted user file")
-            << deleted << sound + deleted << "No such file or directory";
+        // An absolute path is shown and opened as it is, and fails for its own reason.
+        QTest::newRow("deleted user file") << deleted << deleted << "No such file or directory";
+        const QString loop = m_files.path(QStringLiteral("loop.wav"));
+        QFile::link(loop, loop);
+        QTest::newRow("symlink loop") << loop << loop << "Too many levels of symbolic links";
         const QString empty = m_files.write("empty.mp3", {});
         QTest::newRow("zero bytes") << empty << empty << "Invalid data found when processing input";
         const QString text = m_files.write("words.mp3", "not a sound at all\n");

@@ -34,7 +34,8 @@ private slots:
 
     void cleanupTestCase() { m_output.reset(); }
 
-    // The whole key table, and a sample of the codes outside it.
+    // The whole key table, and a sample of the codes outside it, which have
+    // no name (an empty text here).
     void namesEveryKeyCode_data()
     {
         QTest::addColumn<int>("code");
@@ -55,13 +56,15 @@ private slots:
             QTest::addRow("%d", code) << code << QString::fromLatin1(name);
         for (int code :
              {10, 24, 27, 30, 33, 36, 39, 41, 44, 47, 48, 50, 65, 81, 90, 93, 127, 65535})
-            QTest::addRow("%d", code) << code << QStringLiteral("没有匹配的, 需要增加了");
+            QTest::addRow("%d", code) << code << QString();
     }
     void namesEveryKeyCode()
     {
         QFETCH(int, code);
         QFETCH(QString, name);
-        QCOMPARE(keycodes::nameOfCode(code), name);
+        const std::optional<QString> found = keycodes::nameOfCode(code);
+        QCOMPARE(found.has_value(), !name.isEmpty());
+        QCOMPARE(found.value_or(QString()), name);
     }
 
     // Each platform's report of the key position leads to the same name; an
@@ -73,7 +76,7 @@ private slots:
         QTest::addColumn<bool>("keypad");
         QTest::addColumn<quint32>("nativeCode");
         QTest::addColumn<QString>("name");
-        const QString none = QStringLiteral("没有匹配的, 需要增加了");
+        const QString none; // no name
 
         // X11 and Wayland: evdev + 8, whatever letter the layout puts there.
         QTest::newRow("xcb A") << "xcb" << int(Qt::Key_Q) << false << 38u << "A";
@@ -117,7 +120,9 @@ private slots:
         const QKeyEvent event(QEvent::KeyPress, key, keypad ? Qt::KeypadModifier : Qt::NoModifier,
                               nativeCode, 0, 0);
         const std::optional<int> code = keycodes::codeOfEvent(event, platform);
-        QCOMPARE(code ? keycodes::nameOfCode(*code) : keycodes::unknownKeyName(), name);
+        const std::optional<QString> found = code ? keycodes::nameOfCode(*code) : std::nullopt;
+        QCOMPARE(found.has_value(), !name.isEmpty());
+        QCOMPARE(found.value_or(QString()), name);
     }
 
     // Outside edit mode a key plays the first sound bound to it, once per
@@ -133,7 +138,14 @@ private slots:
         QTest::newRow("keypad 2") << int(Qt::Key_2) << true << QStringList{"小键盘二"};
         QTest::newRow("lower-case hotkey never matches")
             << int(Qt::Key_B) << false << QStringList();
-        QTest::newRow("key outside the table") << int(Qt::Key_Return) << false << QStringList();
+        // Keys without a name never play, not even the record whose hotkey
+        // holds the text older versions gave every such key.
+        for (const auto &[key, label] : std::initializer_list<std::pair<int, const char *>>{
+                 {Qt::Key_Return, "Return"}, {Qt::Key_F1, "F1"}, {Qt::Key_Left, "Left"},
+                 {Qt::Key_Escape, "Escape"}, {Qt::Key_Tab, "Tab"}, {Qt::Key_Minus, "minus"}})
+            QTest::addRow("key outside the table: %s", label) << key << false << QStringList();
+        QTest::newRow("keypad Enter outside the table")
+            << int(Qt::Key_Enter) << true << QStringList();
     }
     void keyPlaysTheFirstBoundSound()
     {
@@ -158,6 +170,18 @@ private slots:
             QTRY_VERIFY(board.player.player() != first);
             QCOMPARE(console.lines.size(), 4);
         }
+    }
+
+    // Global shortcuts hand a key name over as text: a text outside the table
+    // names no key and plays nothing, even when a record holds it.
+    void onlyTableNamesPlay()
+    {
+        Board board(m_sound, *m_output);
+        fixture::ConsoleCapture console;
+        board.monitor.playHotkey(QStringLiteral("没有匹配的, 需要增加了"));
+        board.monitor.playHotkey(QString());
+        QCOMPARE(board.library.playing(), QStringList());
+        QCOMPARE(console.lines, QStringList());
     }
 
     void spaceStops()
@@ -271,7 +295,8 @@ private:
                        {"3", "二", "2", sound},
                        {"4", "小键盘二", "Pad 2", sound},
                        {"5", "小写", "b", sound},
-                       {"6", "空格", "Space", sound}}),
+                       {"6", "空格", "Space", sound},
+                       {"7", "占位", "没有匹配的, 需要增加了", sound}}),
               player(library.store(), QString(), output), monitor(library.store(), player)
         {
             monitor.installKeyMonitor();
