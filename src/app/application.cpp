@@ -95,6 +95,17 @@ int runVornelle(int argc, char *argv[])
 
     // Before Qt starts any thread: the probe forks.
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Without a display Qt aborts with a message about its plugins; say what
+    // is missing and leave.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (!commandline::hasGraphicalSession(arguments, environment)) {
+        std::fputs(qPrintable(QStringLiteral("vornelle: ") + commandline::noGraphicalSessionText()
+                              + QLatin1Char('\n')),
+                   stderr);
+        return 1;
+    }
     scenegraph::RendererProbe rendererProbe;
     rendererProbe.start(environment);
 

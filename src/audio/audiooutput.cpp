@@ -1,6 +1,7 @@
 #include "audiooutput.h"
 
 #include "calltap.h"
+#include "pulseprobe.h"
 #include "sdlfunctions.h"
 #include "soundsource.h"
 
@@ -127,7 +128,13 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
         device->initialized = false;
         return false;
     };
-    if (!tryOpen()) {
+    // SDL's PulseAudio driver crashes on a server without a default device:
+    // such a server is never handed to it.
+    const QString noDevice =
+        pulseprobe::sdlMayUsePulse() ? pulseprobe::missingPlaybackDevice() : QString();
+    if (!noDevice.isEmpty())
+        *problem = noDevice;
+    if (!noDevice.isEmpty() || !tryOpen()) {
         // A machine without sound still runs the board: the dummy driver
         // keeps time like a device, so sounds start, end and clear their
         // marks as usual, only silently.

@@ -4,7 +4,7 @@
 
 #include <pulse/pulseaudio.h>
 
-// The libpulse functions the server control uses, from the library opened
+// The libpulse functions the server control and the output's probe use, from the library opened
 // when the control starts (after the window's first frame) instead of at
 // start.
 #define VORNELLE_PULSE_FUNCTIONS(X)                                                                \
@@ -26,6 +26,13 @@
     X(pa_context_unload_module)                                                                    \
     X(pa_context_unref)                                                                            \
     X(pa_frame_size)                                                                               \
+    X(pa_mainloop_dispatch)                                                                        \
+    X(pa_mainloop_free)                                                                            \
+    X(pa_mainloop_get_api)                                                                         \
+    X(pa_mainloop_new)                                                                             \
+    X(pa_mainloop_poll)                                                                            \
+    X(pa_mainloop_prepare)                                                                         \
+    X(pa_operation_cancel)                                                                         \
     X(pa_operation_unref)                                                                          \
     X(pa_proplist_free)                                                                            \
     X(pa_proplist_gets)                                                                            \

@@ -156,6 +156,24 @@ bool isCommand(int argc, char *argv[])
     return false;
 }
 
+bool hasGraphicalSession(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!environment.value(QLatin1String(name)).isEmpty())
+            return true;
+    }
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("-platform") && !arguments.at(i + 1).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString noGraphicalSessionText()
+{
+    return QStringLiteral("找不到图形会话（DISPLAY 和 WAYLAND_DISPLAY 都没有设置），无法打开音效板窗口");
+}
+
 QString helpText()
 {
     QCommandLineParser parser;
@@ -196,9 +214,17 @@ int runCommand(int argc, char *argv[])
         return Failure;
     }
     boardbus::registerSoundListingType();
-    if (!bus.interface()->isServiceRegistered(boardbus::serviceName()) && !startBoard(bus)) {
-        printErr(QStringLiteral("无法启动音效板"));
-        return Failure;
+    if (!bus.interface()->isServiceRegistered(boardbus::serviceName())) {
+        // The board would only fail to open its window: say why now rather
+        // than wait for a name it will never take.
+        if (!hasGraphicalSession(app.arguments(), QProcessEnvironment::systemEnvironment())) {
+            printErr(QStringLiteral("没有运行中的音效板，") + noGraphicalSessionText());
+            return Failure;
+        }
+        if (!startBoard(bus)) {
+            printErr(QStringLiteral("无法启动音效板"));
+            return Failure;
+        }
     }
 
     QDBusMessage reply;

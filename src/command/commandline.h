@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,15 @@ enum ExitCode : int { Success = 0, Failure = 1, Usage = 2 };
 // Whether the arguments ask for a command rather than the board's window,
 // decided before any application object exists (a command needs no display).
 [[nodiscard]] bool isCommand(int argc, char *argv[]);
+
+// Whether a window has somewhere to appear: an X display or a Wayland one in
+// the environment, or a Qt platform named outright (QT_QPA_PLATFORM or
+// -platform, as headless runs and tests do), which is taken at its word.
+// Without one Qt would abort deep in its start-up; the board says so first.
+[[nodiscard]] bool hasGraphicalSession(const QStringList &arguments,
+                                       const QProcessEnvironment &environment);
+// What the board and the commands say on stderr when there is none.
+QString noGraphicalSessionText();
 
 // Runs a command as a client of the running board; returns the exit code.
 int runCommand(int argc, char *argv[]);

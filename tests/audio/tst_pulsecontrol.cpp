@@ -369,6 +369,30 @@ private slots:
         QVERIFY(control.sinks().isEmpty());
     }
 
+    // A server that holds no device at all (the only output unplugged, a
+    // fresh virtual machine): the output starts silent and says why, instead
+    // of handing SDL a server it would crash on; sounds still run their course.
+    void aServerWithoutDevicesGetsASilentOutput()
+    {
+        const QByteArray real = qgetenv("PULSE_SERVER");
+        PulseServer bare{QStringList{}};
+        QVERIFY2(bare.isRunning(), "pulseaudio did not start");
+        QVERIFY(bare.pactl({"list", "short", "sinks"}).trimmed().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("has no playback device"));
+        {
+            AudioOutput output;
+            qputenv("PULSE_SERVER", real);
+            QVERIFY(output.isOpen());
+            QCOMPARE(output.driverName(), QStringLiteral("dummy"));
+            QVERIFY2(output.fallbackReason().contains(QLatin1String("no playback device")),
+                     qPrintable(output.fallbackReason()));
+            QSignalSpy ended(&output, &AudioOutput::voiceFinished);
+            output.start(tone(0.1, output.rate()));
+            QVERIFY(ended.wait(5000));
+        }
+        qputenv("PULSE_SERVER", real);
+    }
+
     // Last: the server it restarts loses what the tests loaded by hand.
     void aRestartedServerIsFoundAgain()
     {

@@ -83,6 +83,41 @@ private slots:
             argv.push_back(word.data());
         QCOMPARE(commandline::isCommand(int(argv.size()), argv.data()), command);
     }
+
+    // A window needs an X or Wayland display, or a platform named outright
+    // (offscreen in tests); empty variables count as unset.
+    void findsAGraphicalSession_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("nothing") << QStringList{} << QStringList{} << false;
+        QTest::newRow("empty variables")
+            << QStringList{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="} << QStringList{}
+            << false;
+        QTest::newRow("only other variables")
+            << QStringList{"HOME=/root", "XDG_SESSION_TYPE=tty"} << QStringList{} << false;
+        QTest::newRow("X") << QStringList{"DISPLAY=:0"} << QStringList{} << true;
+        QTest::newRow("Wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QStringList{}
+                                 << true;
+        QTest::newRow("offscreen") << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{}
+                                   << true;
+        QTest::newRow("-platform offscreen")
+            << QStringList{} << QStringList{"-platform", "offscreen"} << true;
+        QTest::newRow("-platform without a value")
+            << QStringList{} << QStringList{"-platform"} << false;
+    }
+    void findsAGraphicalSession()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, found);
+        QProcessEnvironment variables;
+        for (const QString &entry : environment)
+            variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        QCOMPARE(commandline::hasGraphicalSession(QStringList{"vornelle"} + arguments, variables),
+                 found);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

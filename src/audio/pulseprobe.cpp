@@ -1,0 +1,97 @@
+#include "pulseprobe.h"
+
+#include "pulsefunctions.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcOutputProbe, "vornelle.audiooutput")
+
+namespace pulseprobe {
+namespace {
+
+struct Answer
+{
+    bool received = false;
+    bool hasSink = false;
+    bool hasSource = false;
+    QString serverName;
+};
+
+void onServerInfo(pa_context *, const pa_server_info *info, void *userdata)
+{
+    auto *answer = static_cast<Answer *>(userdata);
+    answer->received = true;
+    if (!info)
+        return;
+    answer->hasSink = info->default_sink_name && *info->default_sink_name;
+    answer->hasSource = info->default_source_name && *info->default_source_name;
+    answer->serverName = QString::fromUtf8(info->server_name ? info->server_name : "");
+}
+
+} // namespace
+
+bool sdlMayUsePulse()
+{
+    const QByteArray chosen = qgetenv("SDL_AUDIODRIVER").trimmed().toLower();
+    return chosen.isEmpty() || chosen.contains("pulse");
+}
+
+QString missingPlaybackDevice(int timeoutMs)
+{
+    const PulseFunctions *pa = pulseFunctions();
+    if (!pa)
+        return {};
+    const auto freeLoop = [pa](pa_mainloop *loop) { pa->pa_mainloop_free(loop); };
+    const std::unique_ptr<pa_mainloop, decltype(freeLoop)> loop(pa->pa_mainloop_new(), freeLoop);
+    if (!loop)
+        return {};
+    const auto dropContext = [pa](pa_context *context) {
+        pa->pa_context_disconnect(context);
+        pa->pa_context_unref(context);
+    };
+    const std::unique_ptr<pa_context, decltype(dropContext)> context(
+        pa->pa_context_new_with_proplist(pa->pa_mainloop_get_api(loop.get()), "Vornelle", nullptr),
+        dropContext);
+    if (!context
+        || pa->pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return {};
+
+    Answer answer;
+    pa_operation *asked = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answer.received && waited.elapsed() < timeoutMs) {
+        const pa_context_state_t state = pa->pa_context_get_state(context.get());
+        if (!PA_CONTEXT_IS_GOOD(state))
+            break;
+        if (state == PA_CONTEXT_READY && !asked) {
+            asked = pa->pa_context_get_server_info(context.get(), &onServerInfo, &answer);
+            if (!asked)
+                break;
+        }
+        // In slices, so that a server that accepts and then says nothing
+        // costs at most the timeout.
+        constexpr int sliceUs = 50'000;
+        if (pa->pa_mainloop_prepare(loop.get(), sliceUs) < 0 || pa->pa_mainloop_poll(loop.get()) < 0
+            || pa->pa_mainloop_dispatch(loop.get()) < 0)
+            break;
+    }
+    if (asked) {
+        pa->pa_operation_cancel(asked);
+        pa->pa_operation_unref(asked);
+    }
+    if (!answer.received || (answer.hasSink && answer.hasSource))
+        return {};
+    // A server without a sink usually has no source either (each sink
+    // brings its monitor); either name missing would crash SDL's driver.
+    const QString why = answer.hasSink
+                            ? QStringLiteral("the audio server %1 has no default recording device")
+                            : QStringLiteral("the audio server %1 has no playback device");
+    qCWarning(lcOutputProbe, "%s: playing silently", qUtf8Printable(why.arg(answer.serverName)));
+    return why.arg(answer.serverName);
+}
+
+} // namespace pulseprobe
