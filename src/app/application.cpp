@@ -130,9 +130,14 @@ int runVornelle(int argc, char *argv[])
     QDBusConnection bus = QDBusConnection::sessionBus();
     const boardbus::Claim claim = boardbus::claimName(bus);
     if (claim == boardbus::Claim::TakenByAnother) {
-        if (boardbus::askForNewWindow(bus))
+        const QDBusMessage reply = boardbus::askForNewWindow(bus);
+        if (reply.type() == QDBusMessage::ReplyMessage)
             return 0;
-        std::fputs("vornelle: 已有音效板在运行，但它没有应答\n", stderr);
+        if (reply.errorName() == boardbus::tooManyWindowsError())
+            std::fputs(qPrintable(QStringLiteral("vornelle: ") + reply.errorMessage() + u'\n'),
+                       stderr);
+        else
+            std::fputs("vornelle: 已有音效板在运行，但它没有应答\n", stderr);
         return 1;
     }
 

@@ -24,6 +24,11 @@ bool BoardControl::play(const QString &what)
     return true;
 }
 
+bool BoardControl::matches(const QString &what) const
+{
+    return soundlookup::find(m_store.musics(), what).has_value();
+}
+
 void BoardControl::stop()
 {
     m_player.stop();

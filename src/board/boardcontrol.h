@@ -24,6 +24,8 @@ public:
 
     // False when nothing in the library matches; nothing changes then.
     [[nodiscard]] bool play(const QString &what);
+    // Whether play(what) would find a sound, without playing it.
+    [[nodiscard]] bool matches(const QString &what) const;
     void stop();
     // Every sound in library order.
     [[nodiscard]] QList<SoundListing> list() const;

@@ -44,6 +44,11 @@ QString noMatchError()
     return QStringLiteral("org.vornelle.Vornelle.Error.NoMatch");
 }
 
+QString tooManyWindowsError()
+{
+    return QStringLiteral("org.vornelle.Vornelle.Error.TooManyWindows");
+}
+
 Claim claimName(QDBusConnection bus)
 {
     if (!bus.isConnected() || !bus.interface())
@@ -76,9 +81,9 @@ QDBusMessage callBoard(QDBusConnection bus, const QString &method, const QList<Q
     return reply;
 }
 
-bool askForNewWindow(QDBusConnection bus)
+QDBusMessage askForNewWindow(QDBusConnection bus)
 {
-    return callBoard(bus, QStringLiteral("NewWindow")).type() == QDBusMessage::ReplyMessage;
+    return callBoard(bus, QStringLiteral("NewWindow"));
 }
 
 } // namespace boardbus

@@ -31,8 +31,12 @@ enum class Claim { Owner, TakenByAnother, NoBus };
 // seconds.
 [[nodiscard]] QDBusMessage callBoard(QDBusConnection bus, const QString &method,
                                      const QList<QVariant> &arguments = {});
-// Asks the board that owns the name to open a window; false if it did not answer.
-[[nodiscard]] bool askForNewWindow(QDBusConnection bus);
+// The error a NewWindow answers with when the board has as many windows as
+// it opens.
+QString tooManyWindowsError();
+// Asks the board that owns the name to open a window; its answer (an error
+// message when it did not answer or refused).
+[[nodiscard]] QDBusMessage askForNewWindow(QDBusConnection bus);
 
 // (ssss) on the bus.
 void registerSoundListingType();

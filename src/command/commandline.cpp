@@ -236,8 +236,9 @@ int runCommand(int argc, char *argv[])
         reply = boardbus::callBoard(bus, QStringLiteral("List"));
 
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        // No match is the board's answer; anything else means it did not answer.
-        printErr(reply.errorName() == boardbus::noMatchError()
+        // The board's own errors (no match, busy) are its answer; anything
+        // else means it did not answer.
+        printErr(reply.errorName().startsWith(boardbus::serviceName() + QLatin1String(".Error."))
                      ? reply.errorMessage()
                      : QStringLiteral("音效板没有应答（%1）").arg(reply.errorMessage()));
         return Failure;

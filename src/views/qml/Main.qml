@@ -6,6 +6,8 @@ import Vornelle
 // edit mode and playback are shared; Ctrl+N opens another.
 Window {
     id: window
+    // How the session bus's NewWindow counts the board's windows.
+    objectName: "boardWindow"
 
     readonly property alias noticeOverlay: noticeOverlay
     readonly property alias page: page
