@@ -6,6 +6,12 @@
 //  - command_line: `vornelle play A` started as a process, talking over a
 //    private session bus to the board in this process, to the first sample.
 // All play the same kept (cached) short clip.
+//  - flood/key_during_5000_plays: 5,000 Play calls sent at once over the bus
+//    by another connection, without waiting for answers, while a key press is
+//    queued to the window every 5 ms; each press is timed from its queueing
+//    to the moment the application's event filters see it (the key
+//    monitor's turn), until every call is answered. Reported: the presses'
+//    median and worst wait, and how long the flood took to be answered.
 //
 // Run by hand: build/bench/board/bench_control.
 #include "benchlibrary.h"
@@ -24,6 +30,8 @@
 #include "library/store.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -34,7 +42,10 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -146,6 +157,22 @@ void measure(benchmark::State &state, AVPlayer &player, const std::function<void
     state.counters["p99_ms"] = quantile(ms, 0.99);
     state.counters["max_ms"] = quantile(ms, 1.0);
 }
+
+// When the application's event filters last saw a key press reach a window
+// (installed after the key monitor, it sees each press just before it).
+class KeySeen : public QObject
+{
+public:
+    std::optional<Clock::time_point> at;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            at = Clock::now();
+        return false;
+    }
+};
 
 QString freeDisplay()
 {
@@ -274,6 +301,63 @@ int main(int argc, char **argv)
         for (const auto &command : commands)
             command->waitForFinished();
     })->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("flood/key_during_5000_plays", [&](benchmark::State &state) {
+        if (!published) {
+            state.SkipWithError("could not own the name on the private bus");
+            return;
+        }
+        KeySeen seen;
+        app.installEventFilter(&seen);
+        constexpr int flood = 5000;
+        std::vector<double> waits;
+        std::vector<double> floods;
+        for (auto _ : state) {
+            std::atomic<bool> answered = false;
+            const Clock::time_point started = Clock::now();
+            std::thread sender([&answered] {
+                const QString name = QStringLiteral("flood");
+                QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+                QDBusMessage play = QDBusMessage::createMethodCall(
+                    boardbus::serviceName(), boardbus::objectPath(), boardbus::serviceName(),
+                    QStringLiteral("Play"));
+                play.setArguments({QStringLiteral("HOT")});
+                std::vector<QDBusPendingCall> calls;
+                calls.reserve(flood);
+                for (int i = 0; i < flood; ++i)
+                    calls.push_back(bus.asyncCall(play, 120000));
+                for (QDBusPendingCall &call : calls)
+                    call.waitForFinished();
+                QDBusConnection::disconnectFromBus(name);
+                answered = true;
+            });
+            double worst = 0;
+            while (!answered) {
+                seen.at.reset();
+                const Clock::time_point queued = Clock::now();
+                QCoreApplication::postEvent(&board.window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
+                                                                         Qt::NoModifier));
+                while (!seen.at)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                const double waited = std::chrono::duration<double, std::milli>(*seen.at - queued).count();
+                waits.push_back(waited);
+                worst = std::max(worst, waited);
+                const Clock::time_point next = Clock::now() + std::chrono::milliseconds(5);
+                while (Clock::now() < next && !answered)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            sender.join();
+            floods.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+            state.SetIterationTime(worst / 1000.0);
+            settle(300);
+        }
+        app.removeEventFilter(&seen);
+        state.counters["key_median_ms"] = quantile(waits, 0.5);
+        state.counters["key_p99_ms"] = quantile(waits, 0.99);
+        state.counters["key_max_ms"] = quantile(waits, 1.0);
+        state.counters["presses"] = double(waits.size());
+        state.counters["flood_answered_ms"] = quantile(floods, 0.5);
+    })->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
