@@ -168,9 +168,17 @@ BoardService::~BoardService()
 
 bool BoardService::publish(QDBusConnection bus)
 {
-    return bus.registerObject(boardbus::objectPath(), m_front,
-                              QDBusConnection::ExportScriptableSlots
-                                  | QDBusConnection::ExportScriptableSignals);
+    // Registered from the thread the object lives on: the bus ties helpers
+    // of its own to it there.
+    bool published = false;
+    QMetaObject::invokeMethod(
+        m_front,
+        [&] {
+            published = bus.registerObject(boardbus::objectPath(), m_front,
+                                           QDBusConnection::ExportScriptableSlots);
+        },
+        Qt::BlockingQueuedConnection);
+    return published;
 }
 
 void BoardService::setWindowCounter(std::function<int()> count)

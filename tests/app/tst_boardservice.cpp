@@ -42,8 +42,7 @@ public:
     ~Caller() { m_thread.join(); }
     bool done() const { return m_done; }
 
-    static QDBusMessage call(QDBusConnection &bus, const QString &method,
-                             const QList<QVariant> &arguments = {})
+    static QDBusMessage call(const QString &method, const QList<QVariant> &arguments = {})
     {
         QDBusMessage message = QDBusMessage::createMethodCall(
             boardbus::serviceName(), boardbus::objectPath(), boardbus::serviceName(), method);
@@ -93,7 +92,7 @@ private slots:
         {
             Caller caller([&answers](QDBusConnection &bus) {
                 for (int i = 0; i < BoardService::maxWindows + 2; ++i) {
-                    const QDBusMessage reply = bus.call(Caller::call(bus, "NewWindow"));
+                    const QDBusMessage reply = bus.call(Caller::call("NewWindow"));
                     answers.append(reply.type() == QDBusMessage::ReplyMessage ? "opened"
                                                                               : reply.errorName());
                 }
@@ -109,7 +108,7 @@ private slots:
         QDBusMessage again;
         {
             Caller caller([&again](QDBusConnection &bus) {
-                again = bus.call(Caller::call(bus, "NewWindow"));
+                again = bus.call(Caller::call("NewWindow"));
             });
             QTRY_VERIFY_WITH_TIMEOUT(caller.done(), 20000);
         }
@@ -142,7 +141,7 @@ private slots:
                 calls.reserve(flood);
                 for (int i = 0; i < flood; ++i) {
                     const QString what = i + 1 < flood ? QStringLiteral("乙") : QStringLiteral("丙");
-                    calls.push_back(bus.asyncCall(Caller::call(bus, "Play", {what}), 60000));
+                    calls.push_back(bus.asyncCall(Caller::call("Play", {what}), 60000));
                 }
                 for (QDBusPendingCall &call : calls) {
                     call.waitForFinished();
@@ -173,7 +172,7 @@ private slots:
         QDBusMessage reply;
         {
             Caller caller([&](QDBusConnection &bus) {
-                reply = bus.call(Caller::call(bus, "Play", {huge}));
+                reply = bus.call(Caller::call("Play", {huge}));
             });
             QTRY_VERIFY_WITH_TIMEOUT(caller.done(), 20000);
         }
