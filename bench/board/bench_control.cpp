@@ -317,7 +317,8 @@ int main(int argc, char **argv)
             const Clock::time_point started = Clock::now();
             std::thread sender([&answered] {
                 const QString name = QStringLiteral("flood");
-                QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+                QDBusConnection bus =
+                    QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
                 QDBusMessage play = QDBusMessage::createMethodCall(
                     boardbus::serviceName(), boardbus::objectPath(), boardbus::serviceName(),
                     QStringLiteral("Play"));
@@ -335,11 +336,12 @@ int main(int argc, char **argv)
             while (!answered) {
                 seen.at.reset();
                 const Clock::time_point queued = Clock::now();
-                QCoreApplication::postEvent(&board.window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
-                                                                         Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    &board.window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
                 while (!seen.at)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-                const double waited = std::chrono::duration<double, std::milli>(*seen.at - queued).count();
+                const double waited =
+                    std::chrono::duration<double, std::milli>(*seen.at - queued).count();
                 waits.push_back(waited);
                 worst = std::max(worst, waited);
                 const Clock::time_point next = Clock::now() + std::chrono::milliseconds(5);
@@ -347,7 +349,8 @@ int main(int argc, char **argv)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             }
             sender.join();
-            floods.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+            floods.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - started).count());
             state.SetIterationTime(worst / 1000.0);
             settle(300);
         }

@@ -101,8 +101,8 @@ int runVornelle(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (!commandline::hasGraphicalSession(arguments, environment)) {
-        std::fputs(qPrintable(QStringLiteral("vornelle: ") + commandline::noGraphicalSessionText()
-                              + QLatin1Char('\n')),
+        std::fputs(qPrintable(QStringLiteral("vornelle: ") + commandline::noGraphicalSessionText() +
+                              QLatin1Char('\n')),
                    stderr);
         return 1;
     }

@@ -31,7 +31,8 @@ public:
     Added add(Request request)
     {
         const QMutexLocker lock(&m_mutex);
-        if (m_requests.size() >= size_t(maxQueued) || m_chars + request.what.size() > maxQueuedChars)
+        if (m_requests.size() >= size_t(maxQueued) ||
+            m_chars + request.what.size() > maxQueuedChars)
             return Added::Full;
         m_chars += request.what.size();
         m_requests.push_back(std::move(request));
@@ -128,8 +129,8 @@ private:
             m_wake();
             break;
         case BoardService::Queue::Added::Full:
-            connection().send(message().createErrorReply(
-                busyError(), QStringLiteral("音效板正忙，请稍后再试")));
+            connection().send(
+                message().createErrorReply(busyError(), QStringLiteral("音效板正忙，请稍后再试")));
             break;
         }
     }

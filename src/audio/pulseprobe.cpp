@@ -55,8 +55,8 @@ QString missingPlaybackDevice(int timeoutMs)
     const std::unique_ptr<pa_context, decltype(dropContext)> context(
         pa->pa_context_new_with_proplist(pa->pa_mainloop_get_api(loop.get()), "Vornelle", nullptr),
         dropContext);
-    if (!context
-        || pa->pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (!context ||
+        pa->pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return {};
 
     Answer answer;
@@ -75,8 +75,8 @@ QString missingPlaybackDevice(int timeoutMs)
         // In slices, so that a server that accepts and then says nothing
         // costs at most the timeout.
         constexpr int sliceUs = 50'000;
-        if (pa->pa_mainloop_prepare(loop.get(), sliceUs) < 0 || pa->pa_mainloop_poll(loop.get()) < 0
-            || pa->pa_mainloop_dispatch(loop.get()) < 0)
+        if (pa->pa_mainloop_prepare(loop.get(), sliceUs) < 0 ||
+            pa->pa_mainloop_poll(loop.get()) < 0 || pa->pa_mainloop_dispatch(loop.get()) < 0)
             break;
     }
     if (asked) {

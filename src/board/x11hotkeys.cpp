@@ -173,7 +173,8 @@ void X11HotkeyGrabber::readEvents()
         if (type == XCB_KEY_PRESS) {
             const auto *press = reinterpret_cast<xcb_key_press_event_t *>(event.get());
             const std::optional<int> code = keycodes::codeOfXkbKeycode(press->detail);
-            if (const std::optional<QString> name = code ? keycodes::nameOfCode(*code) : std::nullopt)
+            if (const std::optional<QString> name =
+                    code ? keycodes::nameOfCode(*code) : std::nullopt)
                 emit activated(*name);
         }
         event = std::move(next);

@@ -171,7 +171,8 @@ bool hasGraphicalSession(const QStringList &arguments, const QProcessEnvironment
 
 QString noGraphicalSessionText()
 {
-    return QStringLiteral("找不到图形会话（DISPLAY 和 WAYLAND_DISPLAY 都没有设置），无法打开音效板窗口");
+    return QStringLiteral(
+        "找不到图形会话（DISPLAY 和 WAYLAND_DISPLAY 都没有设置），无法打开音效板窗口");
 }
 
 QString helpText()

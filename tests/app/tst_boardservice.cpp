@@ -31,8 +31,8 @@ class Caller
 public:
     explicit Caller(std::function<void(QDBusConnection &)> work)
         : m_thread([this, work = std::move(work)] {
-              QDBusConnection bus =
-                  QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+              QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                                  QStringLiteral("caller"));
               work(bus);
               QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
               m_done = true;
@@ -68,7 +68,8 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "dummy");
         QVERIFY(m_files.isValid());
         for (const char *name : {"a.wav", "b.wav", "c.wav"})
-            m_sounds.append(m_files.write(QString::fromLatin1(name), sounds::forgedWav(48000, 1, 96000)));
+            m_sounds.append(
+                m_files.write(QString::fromLatin1(name), sounds::forgedWav(48000, 1, 96000)));
         m_output = std::make_unique<AudioOutput>();
     }
 
@@ -107,9 +108,8 @@ private slots:
         windows.front()->close();
         QDBusMessage again;
         {
-            Caller caller([&again](QDBusConnection &bus) {
-                again = bus.call(Caller::call("NewWindow"));
-            });
+            Caller caller(
+                [&again](QDBusConnection &bus) { again = bus.call(Caller::call("NewWindow")); });
             QTRY_VERIFY_WITH_TIMEOUT(caller.done(), 20000);
         }
         QCOMPARE(again.type(), QDBusMessage::ReplyMessage);
@@ -129,8 +129,8 @@ private slots:
             lines.append(line);
             if (!keyPosted && line == "音乐路径1: " + m_sounds[1]) {
                 keyPosted = true;
-                QCoreApplication::postEvent(&rig.window,
-                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    &rig.window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
             }
         });
         std::atomic<int> answered = 0;
@@ -140,7 +140,8 @@ private slots:
                 std::vector<QDBusPendingCall> calls;
                 calls.reserve(flood);
                 for (int i = 0; i < flood; ++i) {
-                    const QString what = i + 1 < flood ? QStringLiteral("乙") : QStringLiteral("丙");
+                    const QString what =
+                        i + 1 < flood ? QStringLiteral("乙") : QStringLiteral("丙");
                     calls.push_back(bus.asyncCall(Caller::call("Play", {what}), 60000));
                 }
                 for (QDBusPendingCall &call : calls) {
@@ -171,14 +172,15 @@ private slots:
         const QString huge = QStringLiteral("不存在") + QString(1 << 20, u'x');
         QDBusMessage reply;
         {
-            Caller caller([&](QDBusConnection &bus) {
-                reply = bus.call(Caller::call("Play", {huge}));
-            });
+            Caller caller(
+                [&](QDBusConnection &bus) { reply = bus.call(Caller::call("Play", {huge})); });
             QTRY_VERIFY_WITH_TIMEOUT(caller.done(), 20000);
         }
         QCOMPARE(reply.errorName(), boardbus::noMatchError());
-        QVERIFY2(reply.errorMessage().size() < 100, qPrintable(QString::number(reply.errorMessage().size())));
-        QVERIFY2(reply.errorMessage().contains(QStringLiteral("不存在xxxx")), qPrintable(reply.errorMessage()));
+        QVERIFY2(reply.errorMessage().size() < 100,
+                 qPrintable(QString::number(reply.errorMessage().size())));
+        QVERIFY2(reply.errorMessage().contains(QStringLiteral("不存在xxxx")),
+                 qPrintable(reply.errorMessage()));
     }
 
 private:
@@ -187,7 +189,9 @@ private:
     struct Rig
     {
         Rig(const QStringList &sounds, AudioOutput &output)
-            : library({{"1", "甲", "A", sounds[0]}, {"2", "乙", "B", sounds[1]}, {"3", "丙", "C", sounds[2]}}),
+            : library({{"1", "甲", "A", sounds[0]},
+                       {"2", "乙", "B", sounds[1]},
+                       {"3", "丙", "C", sounds[2]}}),
               player(library.store(), QString(), output), monitor(library.store(), player),
               control(library.store(), player, monitor), service(control)
         {

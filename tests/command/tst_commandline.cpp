@@ -100,8 +100,8 @@ private slots:
         QTest::newRow("X") << QStringList{"DISPLAY=:0"} << QStringList{} << true;
         QTest::newRow("Wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QStringList{}
                                  << true;
-        QTest::newRow("offscreen") << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{}
-                                   << true;
+        QTest::newRow("offscreen")
+            << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{} << true;
         QTest::newRow("-platform offscreen")
             << QStringList{} << QStringList{"-platform", "offscreen"} << true;
         QTest::newRow("-platform without a value")
