@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AutostartEntry</name>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundMode</name>
+    <message>
+        <source>音效板仍在运行</source>
+        <translation>The sound board is still running</translation>
+    </message>
+    <message>
+        <source>窗口已关闭，音效板在系统托盘中继续运行，全局快捷键和虚拟麦克风仍然有效。点击托盘图标打开窗口，在它的菜单中选“退出”结束。</source>
+        <translation>The window is closed; the board keeps running in the system tray, and its global hotkeys and virtual microphone still work. Click the tray icon to open the window, or choose “Quit” in its menu to end it.</translation>
+    </message>
+</context>
+<context>
     <name>Board</name>
     <message>
         <source>输出设备已断开，改用系统默认</source>
@@ -387,6 +405,10 @@
         <translation>Each sound&apos;s loudness is measured once; every sound then plays equally loud, without clipping.</translation>
     </message>
     <message>
+        <source>登录时启动</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
         <source>输出设备</source>
         <translation>Output device</translation>
     </message>
@@ -527,6 +549,25 @@
     <message>
         <source>取消收藏</source>
         <translation>Remove from favourites</translation>
+    </message>
+</context>
+<context>
+    <name>TrayItem</name>
+    <message>
+        <source>音效板在后台运行，全局快捷键仍然有效</source>
+        <translation>The sound board runs in the background; global hotkeys still work</translation>
+    </message>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>停止所有音效</source>
+        <translation>Stop all sounds</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>

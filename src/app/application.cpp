@@ -1,10 +1,12 @@
 #include "application.h"
 
 #include "app/board.h"
+#include "board/boardcontrol.h"
 #include "app/translation.h"
 #include "app/boardservice.h"
 #include "app/scenegraph.h"
 #include "app/quitonsignals.h"
+#include "app/background.h"
 #include "views/icons.h"
 #include "command/commandline.h"
 #include "common/console.h"
@@ -100,6 +102,8 @@ int runVornelle(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Started at login: no window, only the tray icon.
+    const bool startHidden = arguments.contains(QLatin1String("--background"));
     if (!commandline::hasGraphicalSession(arguments, environment)) {
         std::fputs(qPrintable(QStringLiteral("vornelle: ") + commandline::noGraphicalSessionText() +
                               QLatin1Char('\n')),
@@ -130,6 +134,8 @@ int runVornelle(int argc, char *argv[])
     QDBusConnection bus = QDBusConnection::sessionBus();
     const boardbus::Claim claim = boardbus::claimName(bus);
     if (claim == boardbus::Claim::TakenByAnother) {
+        if (startHidden)
+            return 0; // the running board is all a background start asks for
         const QDBusMessage reply = boardbus::askForNewWindow(bus);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return 0;
@@ -184,12 +190,38 @@ int runVornelle(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     const QUrl mainWindow(QStringLiteral("qrc:/Vornelle/views/qml/Main.qml"));
+    if (startHidden)
+        engine.setInitialProperties({{QStringLiteral("visible"), false}});
     engine.load(mainWindow);
+    engine.setInitialProperties({});
+    BackgroundMode background(
+        *board.settings(), bus,
+        {[&engine, mainWindow] {
+             for (QObject *root : engine.rootObjects()) {
+                 if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+                     window->show();
+                     window->raise();
+                     window->requestActivate();
+                     return;
+                 }
+             }
+             engine.load(mainWindow);
+         },
+         [&board] { board.control()->stop(); }});
+    background.install(app);
+    QObject::connect(&service, &BoardService::quitRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     QObject::connect(&service, &BoardService::newWindowRequested, &engine,
                      [&engine, mainWindow] { engine.load(mainWindow); });
     if (qEnvironmentVariableIsSet("VORNELLE_EXIT_AFTER_FIRST_FRAME"))
         exitAfterFirstFrameWithTiles(engine);
-    preparePlaybackAfterFirstFrame(engine, board);
+    if (startHidden) {
+        // No frame is coming: the output is opened now, for the hotkeys.
+        QTimer::singleShot(0, &board, &Board::preparePlayback);
+        background.startHidden();
+    } else {
+        preparePlaybackAfterFirstFrame(engine, board);
+    }
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &app,

@@ -13,7 +13,7 @@
 
 struct BoardService::Request
 {
-    enum class Kind { Play, Stop, List, NewWindow };
+    enum class Kind { Play, Stop, List, NewWindow, Quit };
     Kind kind = Kind::Play;
     QString what;
     QDBusMessage call;
@@ -117,6 +117,8 @@ public slots:
     }
     // Opens another board window, as Ctrl+N does, up to the limit.
     Q_SCRIPTABLE void NewWindow() { queue(BoardService::Request::Kind::NewWindow); }
+    // Ends the board, as its Quit menu entry does; answered first.
+    Q_SCRIPTABLE void Quit() { queue(BoardService::Request::Kind::Quit); }
 
 private:
     void queue(BoardService::Request::Kind kind, const QString &what = QString())
@@ -224,6 +226,10 @@ void BoardService::drain()
         case Request::Kind::List:
         case Request::Kind::NewWindow:
             answer(request);
+            break;
+        case Request::Kind::Quit:
+            request.bus.send(request.call.createReply());
+            emit quitRequested();
             break;
         }
     }

@@ -57,6 +57,8 @@ public:
 signals:
     // Opens another board window, as Ctrl+N does.
     void newWindowRequested();
+    // Ends the board (the caller has had its answer).
+    void quitRequested();
 
 private:
     void drain();

@@ -41,6 +41,7 @@ std::optional<int> readInt(const QVariant &value, int first, int last)
     return number;
 }
 const QString levelingKey = QStringLiteral("audio/leveling");
+const QString backgroundNoticeKey = QStringLiteral("background/noticeShown");
 
 // "true" or "false" exactly as written by us; anything else is no answer.
 std::optional<bool> readBool(const QVariant &value)
@@ -113,6 +114,8 @@ void Settings::load()
         m_callVolume = *percent;
     if (const auto on = readBool(m_file->value(levelingKey)))
         m_leveling = *on;
+    if (const auto shown = readBool(m_file->value(backgroundNoticeKey)))
+        m_backgroundNoticeShown = *shown;
 }
 
 bool Settings::isDeviceName(const QString &name)
@@ -200,6 +203,14 @@ void Settings::setLeveling(bool on)
     m_leveling = on;
     write(levelingKey, on);
     emit levelingChanged();
+}
+
+void Settings::setBackgroundNoticeShown(bool shown)
+{
+    if (shown == m_backgroundNoticeShown)
+        return;
+    m_backgroundNoticeShown = shown;
+    write(backgroundNoticeKey, shown);
 }
 
 QStringList Settings::hotkeyModifierLabels() const

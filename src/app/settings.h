@@ -71,6 +71,11 @@ public:
     int callVolume() const { return m_callVolume; }
     void setCallVolume(int percent);
 
+    // Whether the board has once said where it went on closing its window
+    // (it says so only the first time).
+    bool backgroundNoticeShown() const { return m_backgroundNoticeShown; }
+    void setBackgroundNoticeShown(bool shown);
+
     // Whether a text can be a device's stable name (what a server gives:
     // letters, digits and ._:- only); anything else is no device.
     static bool isDeviceName(const QString &name);
@@ -98,4 +103,5 @@ private:
     QString m_microphone;
     int m_callVolume = 100;
     bool m_leveling = true;
+    bool m_backgroundNoticeShown = false;
 };

@@ -6,4 +6,7 @@ list(APPEND VORNELLE_SOURCES
   app/boardservice.cpp app/boardservice.h
   app/scenegraph.cpp app/scenegraph.h
   app/quitonsignals.cpp app/quitonsignals.h
+  app/trayitem.cpp app/trayitem.h
+  app/background.cpp app/background.h
+  app/autostart.cpp app/autostart.h
 )

@@ -27,11 +27,14 @@ void configure(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("json"), QStringLiteral("list: 以 JSON 输出")});
+    parser.addOption({QStringLiteral("background"),
+                      QStringLiteral("启动音效板时不显示窗口，只在托盘中运行（没有托盘时仍显示窗口）")});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("play <音效>：按编号、按键名（如 A、Pad 1）或完整标题播放\n"
                                                 "stop：停止播放\n"
-                                                "list [--json]：列出全部音效（分类、标题、快捷键、编号）"),
-                                 QStringLiteral("[play <音效> | stop | list]"));
+                                                "list [--json]：列出全部音效（分类、标题、快捷键、编号）\n"
+                                                "quit：结束正在运行的音效板（包括托盘中的）"),
+                                 QStringLiteral("[play <音效> | stop | list | quit]"));
 }
 
 void printErr(const QString &text)
@@ -95,6 +98,38 @@ int printList(const QDBusMessage &reply, bool json)
     return Success;
 }
 
+// Asks the running board to end and waits until it has let go of its name,
+// so that whatever comes next finds no board. None running is a failure,
+// as for a stop that reaches no board; nothing is started to be ended.
+int quitBoard(QDBusConnection bus)
+{
+    if (!bus.interface()->isServiceRegistered(boardbus::serviceName())) {
+        printErr(QStringLiteral("没有运行中的音效板"));
+        return Failure;
+    }
+    QDBusServiceWatcher watcher(boardbus::serviceName(), bus,
+                                QDBusServiceWatcher::WatchForUnregistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
+    const QDBusMessage reply = boardbus::callBoard(bus, QStringLiteral("Quit"));
+    // A board that left before its answer went out has still done as asked.
+    if (reply.type() == QDBusMessage::ErrorMessage
+        && bus.interface()->isServiceRegistered(boardbus::serviceName())) {
+        printErr(QStringLiteral("音效板没有应答（%1）").arg(reply.errorMessage()));
+        return Failure;
+    }
+    // Taking its devices away from the audio server takes a moment.
+    constexpr int leaveTimeoutMs = 20000;
+    QTimer::singleShot(leaveTimeoutMs, &loop, &QEventLoop::quit);
+    if (bus.interface()->isServiceRegistered(boardbus::serviceName()))
+        loop.exec();
+    if (bus.interface()->isServiceRegistered(boardbus::serviceName())) {
+        printErr(QStringLiteral("音效板已收到退出请求，但仍在运行"));
+        return Failure;
+    }
+    return Success;
+}
+
 } // namespace
 
 Command parse(const QStringList &arguments)
@@ -126,7 +161,10 @@ Command parse(const QStringList &arguments)
         command.action = Action::Stop;
     else if (verb == QLatin1String("list") && words.size() == 1)
         command.action = Action::List;
-    else if (verb == QLatin1String("stop") || verb == QLatin1String("list"))
+    else if (verb == QLatin1String("quit") && words.size() == 1)
+        command.action = Action::Quit;
+    else if (verb == QLatin1String("stop") || verb == QLatin1String("list")
+             || verb == QLatin1String("quit"))
         return bad(QStringLiteral("%1 不需要参数").arg(verb));
     else
         return bad(QStringLiteral("未知的命令：%1").arg(verb));
@@ -206,6 +244,7 @@ int runCommand(int argc, char *argv[])
     case Action::Play:
     case Action::Stop:
     case Action::List:
+    case Action::Quit:
         break;
     }
 
@@ -215,6 +254,8 @@ int runCommand(int argc, char *argv[])
         return Failure;
     }
     boardbus::registerSoundListingType();
+    if (command.action == Action::Quit)
+        return quitBoard(bus);
     if (!bus.interface()->isServiceRegistered(boardbus::serviceName())) {
         // The board would only fail to open its window: say why now rather
         // than wait for a name it will never take.

@@ -6,10 +6,10 @@
 
 // `vornelle` starts (or raises a new window of) the board; `vornelle play
 // <what>`, `stop` and `list [--json]` ask the running board over D-Bus and
-// start it first when none runs.
+// start it first when none runs; `quit` ends the running board.
 namespace commandline {
 
-enum class Action { RunBoard, Play, Stop, List, Help, Version, BadUsage };
+enum class Action { RunBoard, Play, Stop, List, Quit, Help, Version, BadUsage };
 
 struct Command
 {

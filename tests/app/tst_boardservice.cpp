@@ -116,6 +116,30 @@ private slots:
         QCOMPARE(rig.service.openWindows(), BoardService::maxWindows);
     }
 
+    // Quit is answered before the board is asked to end, so the caller
+    // learns it was heard; what comes after it in the same batch is answered
+    // too.
+    void quitIsAnsweredThenEnds()
+    {
+        Rig rig(m_sounds, *m_output);
+        int quits = 0;
+        connect(&rig.service, &BoardService::quitRequested, this, [&quits] { ++quits; });
+        QDBusMessage quit;
+        QDBusMessage after;
+        {
+            Caller caller([&](QDBusConnection &bus) {
+                const QDBusPendingCall pending = bus.asyncCall(Caller::call("Quit"));
+                after = bus.call(Caller::call("Stop"));
+                QDBusPendingCall(pending).waitForFinished();
+                quit = pending.reply();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(caller.done(), 20000);
+        }
+        QCOMPARE(quit.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(after.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(quits, 1);
+    }
+
     // 5,000 plays sent without waiting: a key pressed once the first of them
     // is carried out is acted on before the last of them; every call is
     // answered, and what plays in the end is the last call's sound.

@@ -27,6 +27,7 @@ private slots:
         QTest::newRow("list") << QStringList{"list"} << Action::List << "" << false;
         QTest::newRow("list --json") << QStringList{"list", "--json"} << Action::List << "" << true;
         QTest::newRow("--json first") << QStringList{"--json", "list"} << Action::List << "" << true;
+        QTest::newRow("quit") << QStringList{"quit"} << Action::Quit << "" << false;
         QTest::newRow("--help") << QStringList{"--help"} << Action::Help << "" << false;
         QTest::newRow("--version") << QStringList{"--version"} << Action::Version << "" << false;
         QTest::newRow("play without a sound")
@@ -37,6 +38,8 @@ private slots:
             << QStringList{"play", "a", "b"} << Action::BadUsage << "" << false;
         QTest::newRow("stop with an argument")
             << QStringList{"stop", "now"} << Action::BadUsage << "" << false;
+        QTest::newRow("quit with an argument")
+            << QStringList{"quit", "now"} << Action::BadUsage << "" << false;
         QTest::newRow("--json with play")
             << QStringList{"play", "A", "--json"} << Action::BadUsage << "" << false;
         QTest::newRow("unknown command") << QStringList{"jump"} << Action::BadUsage << "" << false;
@@ -65,6 +68,9 @@ private slots:
         QTest::newRow("bare") << QStringList{} << false;
         QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"} << false;
         QTest::newRow("-style Fusion") << QStringList{"-style", "Fusion"} << false;
+        // Started at login: the board itself, hidden.
+        QTest::newRow("--background") << QStringList{"--background"} << false;
+        QTest::newRow("quit") << QStringList{"quit"} << true;
         QTest::newRow("play") << QStringList{"play", "A"} << true;
         QTest::newRow("-platform then list") << QStringList{"-platform", "xcb", "list"} << true;
         QTest::newRow("--help") << QStringList{"--help"} << true;

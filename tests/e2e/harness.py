@@ -135,10 +135,10 @@ class App:
         env.update(self.extra_env)
         return env
 
-    def start_app(self):
+    def start_app(self, args=()):
         self.lines = []
         self.proc = subprocess.Popen(
-            [self.binary], env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            [self.binary, *args], env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         threading.Thread(target=self._read_stdout, daemon=True).start()
 
     def _read_stdout(self):

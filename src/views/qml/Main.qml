@@ -144,6 +144,13 @@ Window {
         onActivated: window.openNewWindow()
     }
 
+    // Ends the board, also when it would stay in the tray on closing.
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        context: Qt.WindowShortcut
+        onActivated: Qt.quit()
+    }
+
     Shortcut {
         sequences: [StandardKey.Find]
         context: Qt.WindowShortcut

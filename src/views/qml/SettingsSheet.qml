@@ -214,6 +214,29 @@ Dialog {
             opacity: 0.7
             Layout.preferredWidth: 420
         }
+
+        RowLayout {
+            spacing: 12
+            Label {
+                text: qsTr("登录时启动")
+            }
+            Switch {
+                objectName: "loginStartSwitch"
+                checked: LoginStart.enabled
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: qsTr("登录时启动")
+                onToggled: LoginStart.enabled = checked
+            }
+        }
+
+        Label {
+            objectName: "loginStartProblem"
+            visible: text !== ""
+            text: LoginStart.problem
+            wrapMode: Text.WordWrap
+            Layout.preferredWidth: 420
+        }
     }
 
     footer: DialogButtonBox {
