@@ -7,6 +7,7 @@
 #include "common/console.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -64,7 +65,9 @@ public slots:
             || !fixture::createLibrary(m_documents->filePath(QStringLiteral("Vornelle.db")),
                                        testLibrary(sound)))
             qFatal("could not create the test library");
-        // Settings of its own, never the user's.
+        // Settings of its own, never the user's; the login switch writes
+        // into an autostart folder of its own too.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_documents->filePath(QStringLiteral("config"))));
         m_board = std::make_unique<Board>(m_documents->path(),
                                           qEnvironmentVariable("VORNELLE_DATA_DIR"),
                                           m_documents->filePath(QStringLiteral("Vornelle.conf")));

@@ -14,6 +14,12 @@ Item {
         name: "SettingsSheet"
         when: windowShown
 
+        SignalSpy {
+            id: loginSettled
+            target: LoginStart
+            signalName: "settled"
+        }
+
         Component {
             id: sheetComponent
             SettingsSheet {}
@@ -38,7 +44,7 @@ Item {
             compare(sheet.title, "设置")
             for (const name of ["globalHotkeysSwitch", "hotkeyModifiersBox", "settingsDone",
                                 "outputDeviceBox", "virtualMicSwitch", "microphoneBox",
-                                "callVolumeSlider", "levelingSwitch"]) {
+                                "callVolumeSlider", "levelingSwitch", "loginStartSwitch"]) {
                 const control = findChild(sheet, name)
                 verify(control, name)
                 verify(control.Accessible.name.length > 0, name)
@@ -85,6 +91,25 @@ Item {
             compare(Board.settings.leveling, false)
             Board.settings.leveling = true
             verify(toggle.checked)
+        }
+
+        // The switch shows whether the login entry is there and asks for it
+        // to be written or removed; the folder's answer comes back to it.
+        function test_loginStartSwitch() {
+            const sheet = makeSheet()
+            const toggle = findChild(sheet, "loginStartSwitch")
+            compare(toggle.Accessible.name, "登录时启动")
+            tryCompare(LoginStart, "enabled", false)
+            mouseClick(toggle)
+            verify(LoginStart.enabled)
+            loginSettled.wait()
+            verify(LoginStart.enabled)
+            compare(LoginStart.problem, "")
+            verify(toggle.checked)
+            mouseClick(toggle)
+            loginSettled.wait()
+            verify(!LoginStart.enabled)
+            verify(!toggle.checked)
         }
 
         function test_noGlobalHotkeysHere() {
