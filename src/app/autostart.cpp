@@ -42,8 +42,7 @@ QString errnoText()
 
 Fd openFolder(const QString &folder)
 {
-    return Fd(::open(QFile::encodeName(folder).constData(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return Fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -69,8 +68,8 @@ AutostartEntry::AutostartEntry(QString folder, QString fileName)
 
 QString AutostartEntry::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
 }
 
 QString AutostartEntry::defaultFileName()
@@ -86,14 +85,14 @@ QByteArray AutostartEntry::contents(const QString &command)
                              "Name=Vornelle\n"
                              "Name[zh_CN]=Quedra音效大全\n"
                              "Comment=Sound effect board, started in the background at login\n"
-                             "Exec=")
-           + command.toUtf8()
-           + QByteArrayLiteral(" --background\n"
-                               "Icon=")
-           + QGuiApplication::desktopFileName().toUtf8()
-           + QByteArrayLiteral("\n"
-                               "Terminal=false\n"
-                               "X-GNOME-Autostart-enabled=true\n");
+                             "Exec=") +
+           command.toUtf8() +
+           QByteArrayLiteral(" --background\n"
+                             "Icon=") +
+           QGuiApplication::desktopFileName().toUtf8() +
+           QByteArrayLiteral("\n"
+                             "Terminal=false\n"
+                             "X-GNOME-Autostart-enabled=true\n");
 }
 
 QString AutostartEntry::path() const
@@ -106,7 +105,7 @@ bool AutostartEntry::exists() const
     const Fd folder = openFolder(m_folder);
     if (!folder.valid())
         return false;
-    struct stat status {};
+    struct stat status = {};
     if (::fstatat(folder.get(), QFile::encodeName(m_fileName).constData(), &status,
                   AT_SYMLINK_NOFOLLOW) != 0)
         return false;
@@ -135,16 +134,14 @@ QString AutostartEntry::write(const QByteArray &contents) const
     if (fd < 0)
         return QStringLiteral("%1: %2").arg(path(), errnoText());
     const Fd file(fd);
-    struct stat status {};
-    bool written = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)
-                   && writeAll(file.get(), contents) && ::fsync(file.get()) == 0;
+    struct stat status = {};
+    bool written = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+                   writeAll(file.get(), contents) && ::fsync(file.get()) == 0;
     QString why = written ? QString() : errnoText();
     // rename() replaces whatever is at the name, a link too, without
     // following it.
-    if (written
-        && ::renameat(folder.get(), temporary.constData(), folder.get(),
-                      QFile::encodeName(m_fileName).constData())
-               != 0) {
+    if (written && ::renameat(folder.get(), temporary.constData(), folder.get(),
+                              QFile::encodeName(m_fileName).constData()) != 0) {
         written = false;
         why = errnoText();
     }
@@ -161,8 +158,8 @@ QString AutostartEntry::remove() const
     if (!folder.valid())
         return errno == ENOENT ? QString() : QStringLiteral("%1: %2").arg(m_folder, errnoText());
     // unlink takes the name away; a link's target is left as it is.
-    if (::unlinkat(folder.get(), QFile::encodeName(m_fileName).constData(), 0) != 0
-        && errno != ENOENT)
+    if (::unlinkat(folder.get(), QFile::encodeName(m_fileName).constData(), 0) != 0 &&
+        errno != ENOENT)
         return QStringLiteral("%1: %2").arg(path(), errnoText());
     return {};
 }

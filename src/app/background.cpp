@@ -56,19 +56,20 @@ void BackgroundMode::goToTray(std::function<void()> orElse)
         }
         if (!m_tray) {
             m_tray = std::make_unique<TrayItem>(m_bus);
-            connect(m_tray.get(), &TrayItem::actionTriggered, this, [this](TrayItem::Action action) {
-                switch (action) {
-                case TrayItem::Action::ShowWindow:
-                    m_hooks.showWindow();
-                    break;
-                case TrayItem::Action::StopAll:
-                    m_hooks.stopAll();
-                    break;
-                case TrayItem::Action::Quit:
-                    QCoreApplication::quit();
-                    break;
-                }
-            });
+            connect(m_tray.get(), &TrayItem::actionTriggered, this,
+                    [this](TrayItem::Action action) {
+                        switch (action) {
+                        case TrayItem::Action::ShowWindow:
+                            m_hooks.showWindow();
+                            break;
+                        case TrayItem::Action::StopAll:
+                            m_hooks.stopAll();
+                            break;
+                        case TrayItem::Action::Quit:
+                            QCoreApplication::quit();
+                            break;
+                        }
+                    });
             // With the tray gone, a board with no window could only be
             // reached from the command line: the window comes back.
             connect(m_tray.get(), &TrayItem::watcherLost, this, [this] {
@@ -102,16 +103,17 @@ void BackgroundMode::tellWhereItWent()
         return;
     m_settings.setBackgroundNoticeShown(true);
     const QString summary = tr("音效板仍在运行");
-    const QString body = tr("窗口已关闭，音效板在系统托盘中继续运行，全局快捷键和虚拟麦克风仍然有效。"
-                            "点击托盘图标打开窗口，在它的菜单中选“退出”结束。");
+    const QString body =
+        tr("窗口已关闭，音效板在系统托盘中继续运行，全局快捷键和虚拟麦克风仍然有效。"
+           "点击托盘图标打开窗口，在它的菜单中选“退出”结束。");
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call.setArguments({QGuiApplication::applicationDisplayName(), uint(0),
-                       QGuiApplication::desktopFileName(), summary, body, QStringList(),
-                       QVariantMap{{QStringLiteral("desktop-entry"),
-                                    QGuiApplication::desktopFileName()}},
-                       -1});
+    call.setArguments(
+        {QGuiApplication::applicationDisplayName(), uint(0), QGuiApplication::desktopFileName(),
+         summary, body, QStringList(),
+         QVariantMap{{QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()}}, -1});
     auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher *done) {
         done->deleteLater();

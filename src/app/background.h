@@ -27,8 +27,7 @@ public:
         std::function<void()> stopAll;
     };
 
-    BackgroundMode(Settings &settings, QDBusConnection bus, Hooks hooks,
-                   QObject *parent = nullptr);
+    BackgroundMode(Settings &settings, QDBusConnection bus, Hooks hooks, QObject *parent = nullptr);
     ~BackgroundMode() override;
 
     // Takes over from Qt what closing the last window does.

@@ -417,7 +417,8 @@ QString TrayItem::watcherService()
 void TrayItem::askForHost(QDBusConnection bus, QObject *context, std::function<void(bool)> answer)
 {
     if (!bus.isConnected()) {
-        QMetaObject::invokeMethod(context, [answer] { answer(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [answer] { answer(false); }, Qt::QueuedConnection);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -439,19 +440,20 @@ void TrayItem::askForHost(QDBusConnection bus, QObject *context, std::function<v
 void TrayItem::show()
 {
     if (!m_published) {
-        m_published =
-            m_bus.registerObject(itemPath, m_item, QDBusConnection::ExportScriptableContents
-                                                       | QDBusConnection::ExportAllProperties)
-            && m_bus.registerObject(menuPath, m_menu,
-                                    QDBusConnection::ExportScriptableContents
-                                        | QDBusConnection::ExportAllProperties);
+        m_published = m_bus.registerObject(itemPath, m_item,
+                                           QDBusConnection::ExportScriptableContents |
+                                               QDBusConnection::ExportAllProperties) &&
+                      m_bus.registerObject(menuPath, m_menu,
+                                           QDBusConnection::ExportScriptableContents |
+                                               QDBusConnection::ExportAllProperties);
         // The name is what the watcher keeps; without it the unique name
         // serves as well.
         if (m_published && !m_bus.registerService(m_serviceName))
             m_serviceName = m_bus.baseService();
         if (!m_published) {
             m_bus.unregisterObject(itemPath);
-            QMetaObject::invokeMethod(this, [this] { emit registered(false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { emit registered(false); }, Qt::QueuedConnection);
             return;
         }
     }

@@ -30,8 +30,7 @@ public:
     // Asks the bus, without waiting, whether something shows tray items:
     // a StatusNotifierWatcher that has a host. The answer comes to `answer`
     // on context's thread.
-    static void askForHost(QDBusConnection bus, QObject *context,
-                           std::function<void(bool)> answer);
+    static void askForHost(QDBusConnection bus, QObject *context, std::function<void(bool)> answer);
 
     // Puts the item and its menu on the bus and has the watcher show it;
     // registered() says how that went. Again after the watcher comes back.

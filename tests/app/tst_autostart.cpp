@@ -24,7 +24,8 @@ QByteArray readAll(const QString &path)
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -113,8 +114,8 @@ private slots:
         }
         // The linked file is as it was, and no temporary file is left behind.
         QCOMPARE(readAll(m_target), bystander);
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                        | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                        QDir::NoDotAndDotDot),
                  QStringList{entryName});
 
         if (!writes && before == Before::Folder) {
@@ -162,8 +163,7 @@ private slots:
         QTRY_COMPARE(settled.count(), 2);
         QVERIFY(login.enabled());
         QVERIFY(login.problem().isEmpty());
-        QCOMPARE(readAll(entry.path()),
-                 AutostartEntry::contents(QStringLiteral("vornelle")));
+        QCOMPARE(readAll(entry.path()), AutostartEntry::contents(QStringLiteral("vornelle")));
     }
 
     void aFailedWriteSaysWhyAndShowsOff()
