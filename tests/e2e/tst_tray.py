@@ -9,9 +9,11 @@ there is no tray) work as their names say."""
 import ctypes
 import json
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
+import tempfile
 import time
 
 import dbus
@@ -59,7 +61,58 @@ def close_window(app, wid):
     x.XCloseDisplay(d)
 
 
-def write_settings(app, hotkeys):
+def start_pulseaudio():
+    """A PulseAudio server of the test's own; returns (process, server, folder)."""
+    runtime = tempfile.mkdtemp(prefix="vornelle-pulse-")
+    socket = os.path.join(runtime, "native")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime, HOME=runtime)
+    daemon = subprocess.Popen(
+        ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
+         "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1",
+         "-L", "module-null-sink sink_name=speakers rate=48000"],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(wait_until(lambda: os.path.exists(socket), timeout=10), "pulseaudio did not start")
+    return daemon, "unix:" + socket, runtime
+
+
+def modules_of_ours(server):
+    listed = subprocess.run(["pactl", "--server", server, "list", "short", "modules"],
+                            capture_output=True, text=True, timeout=10).stdout
+    return [line for line in listed.splitlines() if "vornelle_call_" in line]
+
+
+def virtual_mic_in_the_tray(app, bus):
+    """The virtual microphone alone keeps the board in the tray, devices and
+    all; the tray's Quit takes them away."""
+    daemon, server, runtime = start_pulseaudio()
+    try:
+        app.extra_env["PULSE_SERVER"] = server
+        write_settings(app, hotkeys=False, virtual_mic=True)
+        seen = len(items(bus))
+        app.start_app()
+        app.wait_line("^数据库路径: ")
+        wid = app.window()
+        check(wait_until(lambda: len(modules_of_ours(server)) == 2, timeout=15),
+              "the virtual microphone was not made")
+        close_window(app, wid)
+        check(wait_until(lambda: len(items(bus)) > seen, timeout=15), "no item registered")
+        time.sleep(0.5)
+        check(app.proc.poll() is None, "the board quit with the virtual microphone on")
+        check(len(modules_of_ours(server)) == 2, "the virtual microphone went with the window")
+        service = items(bus)[-1]["service"]
+        menu = bus.get_object(service, "/MenuBar")
+        menu.Event(4, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0),
+                   dbus_interface=MENU)
+        check(exits(app) == 0, "Quit in the tray menu did not end the board")
+        check(modules_of_ours(server) == [], f"left behind: {modules_of_ours(server)}")
+    finally:
+        app.extra_env.pop("PULSE_SERVER", None)
+        daemon.terminate()
+        daemon.wait(10)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+def write_settings(app, hotkeys, virtual_mic=False):
     config = os.path.join(app.env()["XDG_CONFIG_HOME"], "Vornelle")
     os.makedirs(config, exist_ok=True)
     path = os.path.join(config, "Vornelle.conf")
@@ -67,10 +120,12 @@ def write_settings(app, hotkeys):
     lines = []
     if os.path.exists(path):
         with open(path) as f:
-            lines = [l for l in f.read().splitlines() if not l.startswith("global=")
-                     and l != "[hotkeys]"]
+            lines = [l for l in f.read().splitlines()
+                     if not l.startswith(("global=", "virtualMic=")) and l not in ("[hotkeys]", "[call]")]
     with open(path, "w") as f:
-        f.write("\n".join(lines + ["[hotkeys]", f"global={'true' if hotkeys else 'false'}", ""]))
+        f.write("\n".join(lines + ["[hotkeys]", f"global={'true' if hotkeys else 'false'}",
+                                   "[call]", f"virtualMic={'true' if virtual_mic else 'false'}",
+                                   ""]))
 
 
 def start_watcher(app, *args):
@@ -221,6 +276,8 @@ def run():
         app.wait_line("^数据库路径: ")
         app.key("ctrl+q", app.window())
         check(exits(app) == 0, "Ctrl+Q did not end the board")
+
+        virtual_mic_in_the_tray(app, bus)
 
         # Started at login: no window, an icon; `vornelle quit` ends it.
         seen = len(items(bus))
