@@ -3,6 +3,9 @@
 It records every item that registers and answers IsStatusNotifierHostRegistered
 (true unless started with --no-host). The test reads the items through
 org.vornelle.test.FakeWatcher.Items() on the same object, as JSON.
+
+With --notifications it is a notification server instead, recording each
+Notify call (read through org.vornelle.test.FakeWatcher.Items() too).
 """
 import json
 import sys
@@ -53,12 +56,33 @@ class Watcher(dbus.service.Object):
         return json.dumps(self.items)
 
 
+class Notifications(dbus.service.Object):
+    def __init__(self, bus):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self.calls = []
+
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i",
+                         out_signature="u")
+    def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, timeout):
+        self.calls.append({"app": str(app_name), "summary": str(summary), "body": str(body)})
+        return dbus.UInt32(len(self.calls))
+
+    @dbus.service.method("org.vornelle.test.FakeWatcher", in_signature="", out_signature="s")
+    def Items(self):
+        return json.dumps(self.calls)
+
+
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    Watcher(bus, "--no-host" not in sys.argv)
+    if "--notifications" in sys.argv:
+        Notifications(bus)
+        service = "org.freedesktop.Notifications"
+    else:
+        Watcher(bus, "--no-host" not in sys.argv)
+        service = WATCHER
     # The name last, so that whoever sees it finds the object there.
-    name = dbus.service.BusName(WATCHER, bus)
+    name = dbus.service.BusName(service, bus)
     print("watching", flush=True)
     GLib.MainLoop().run()
     del name

@@ -85,9 +85,10 @@ def virtual_mic_in_the_tray(app, bus):
     """The virtual microphone alone keeps the board in the tray, devices and
     all; the tray's Quit takes them away."""
     daemon, server, runtime = start_pulseaudio()
+    notifier = start_watcher(app, "--notifications")
     try:
         app.extra_env["PULSE_SERVER"] = server
-        write_settings(app, hotkeys=False, virtual_mic=True)
+        write_settings(app, hotkeys=False, virtual_mic=True, told=False)
         seen = len(items(bus))
         app.start_app()
         app.wait_line("^数据库路径: ")
@@ -99,6 +100,14 @@ def virtual_mic_in_the_tray(app, bus):
         time.sleep(0.5)
         check(app.proc.poll() is None, "the board quit with the virtual microphone on")
         check(len(modules_of_ours(server)) == 2, "the virtual microphone went with the window")
+        # Where notifications are shown, that is where it says where it went.
+        notices = bus.get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
+        def notified():
+            return json.loads(notices.Items(dbus_interface="org.vornelle.test.FakeWatcher"))
+        check(wait_until(notified), "no notification")
+        told = notified()
+        check(len(told) == 1 and told[0]["summary"] == "音效板仍在运行", f"notifications: {told}")
+        check(not any(l.startswith(TOLD) for l in app.output()), "told on stderr as well")
         service = items(bus)[-1]["service"]
         menu = bus.get_object(service, "/MenuBar")
         menu.Event(4, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0),
@@ -106,13 +115,14 @@ def virtual_mic_in_the_tray(app, bus):
         check(exits(app) == 0, "Quit in the tray menu did not end the board")
         check(modules_of_ours(server) == [], f"left behind: {modules_of_ours(server)}")
     finally:
+        stop(notifier)
         app.extra_env.pop("PULSE_SERVER", None)
         daemon.terminate()
         daemon.wait(10)
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-def write_settings(app, hotkeys, virtual_mic=False):
+def write_settings(app, hotkeys, virtual_mic=False, told=None):
     config = os.path.join(app.env()["XDG_CONFIG_HOME"], "Vornelle")
     os.makedirs(config, exist_ok=True)
     path = os.path.join(config, "Vornelle.conf")
@@ -121,7 +131,8 @@ def write_settings(app, hotkeys, virtual_mic=False):
     if os.path.exists(path):
         with open(path) as f:
             lines = [l for l in f.read().splitlines()
-                     if not l.startswith(("global=", "virtualMic=")) and l not in ("[hotkeys]", "[call]")]
+                     if not l.startswith(("global=", "virtualMic=")) and l not in ("[hotkeys]", "[call]")
+                     and not (told is not None and l.startswith("noticeShown="))]
     with open(path, "w") as f:
         f.write("\n".join(lines + ["[hotkeys]", f"global={'true' if hotkeys else 'false'}",
                                    "[call]", f"virtualMic={'true' if virtual_mic else 'false'}",
