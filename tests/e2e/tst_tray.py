@@ -1,7 +1,8 @@
 """The board in the background, on a private session bus with a stand-in tray
 (fake_watcher.py; ctest runs this script inside dbus-run-session). With global
 hotkeys on and a tray host on the bus, closing the window leaves the board in
-the tray, saying so once; the tray menu's entries show the window, stop the
+the tray, saying so once (closing one of two windows only closes it); the
+tray menu's entries show the window, stop the
 sound and quit; a click on the icon shows the window. Without a tray host, or
 with nothing that needs the board in the background, closing quits. Ctrl+Q,
 `vornelle quit` and `--background` (hidden into the tray, or the window when
@@ -190,6 +191,14 @@ def in_the_tray(app, bus):
     write_settings(app, hotkeys=True)
     app.start_app()
     app.wait_line("^数据库路径: ")
+    first = app.window()
+    # One of two windows closed is only that window closed.
+    check(run_cli(app).returncode == 0, "a second start did not open a second window")
+    check(wait_until(lambda: len(app.windows()) == 2, timeout=15), "no second window")
+    close_window(app, first)
+    check(wait_until(lambda: len(app.windows()) == 1), "the window did not close")
+    time.sleep(0.5)
+    check(app.proc.poll() is None and not items(bus), "closing one of two windows left the window")
     close_window(app, app.window())
     check(wait_until(lambda: items(bus), timeout=15), "no item registered with the watcher")
     check(app.proc.poll() is None, "the board quit although a tray was there")
