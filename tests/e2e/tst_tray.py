@@ -1,12 +1,12 @@
 """The board in the background, on a private session bus with a stand-in tray
 (fake_watcher.py; ctest runs this script inside dbus-run-session). With global
-hotkeys on and a tray host on the bus, closing the window leaves the board in
-the tray, saying so once (closing one of two windows only closes it); the
-tray menu's entries show the window, stop the
-sound and quit; a click on the icon shows the window. Without a tray host, or
-with nothing that needs the board in the background, closing quits. Ctrl+Q,
-`vornelle quit` and `--background` (hidden into the tray, or the window when
-there is no tray) work as their names say."""
+hotkeys or the virtual microphone on and a tray host on the bus, closing the
+last window leaves the board in the tray, saying so once (closing one of two
+windows only closes it); the tray menu's entries show the window, stop the
+sound and quit (taking the virtual devices away); a click on the icon shows
+the window. Without a tray host, or with nothing that needs the board in the
+background, closing quits. Ctrl+Q, `vornelle quit` and `--background` (hidden
+into the tray, or the window when there is no tray) work as their names say."""
 import ctypes
 import json
 import os
