@@ -4,7 +4,7 @@ hotkeys or the virtual microphone on and a tray host on the bus, closing the
 last window leaves the board in the tray, saying so once (closing one of two
 windows only closes it); the tray menu's entries show the window, stop the
 sound and quit (taking the virtual devices away); a click on the icon shows
-the window. Without a tray host, or with nothing that needs the board in the
+the window, and so does the tray leaving the bus. Without a tray host, or with nothing that needs the board in the
 background, closing quits. Ctrl+Q, `vornelle quit` and `--background` (hidden
 into the tray, or the window when there is no tray) work as their names say."""
 import ctypes
@@ -253,6 +253,29 @@ def in_the_tray(app, bus):
     check(exits(app) == 0, f"Quit in the tray menu did not end the board ({app.proc.poll()})")
 
 
+def tray_goes_away(app, bus, watcher):
+    """The tray leaving brings the window back, as nothing else would show
+    it; a tray that comes back gets the item again. Returns the new watcher."""
+    write_settings(app, hotkeys=True)
+    app.start_app()
+    app.wait_line("^数据库路径: ")
+    close_window(app, app.window())
+    check(wait_until(lambda: items(bus), timeout=15), "no item registered with the watcher")
+    check(wait_until(lambda: no_visible_window(app)), "the window is still shown")
+    stop(watcher)
+    app.window()
+    watcher = start_watcher(app)
+    check(wait_until(lambda: items(bus), timeout=15), "the item did not come back to a new tray")
+    close_window(app, app.window())
+    check(wait_until(lambda: no_visible_window(app)), "the window did not close")
+    time.sleep(0.5)
+    check(app.proc.poll() is None, "the board quit although the tray is back")
+    quit_ = run_cli(app, "quit")
+    check(quit_.returncode == 0, f"vornelle quit: {quit_.returncode} {quit_.stderr}")
+    check(exits(app, 5) == 0, "the board is still there after vornelle quit")
+    return watcher
+
+
 def run():
     binary, artifacts = sys.argv[1], (sys.argv[2] if len(sys.argv) > 2 else None)
     check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "run inside dbus-run-session")
@@ -297,6 +320,7 @@ def run():
         app.key("ctrl+q", app.window())
         check(exits(app) == 0, "Ctrl+Q did not end the board")
 
+        watcher = tray_goes_away(app, bus, watcher)
         virtual_mic_in_the_tray(app, bus)
 
         # Started at login: no window, an icon; `vornelle quit` ends it.
