@@ -194,25 +194,31 @@ int runVornelle(int argc, char *argv[])
         engine.setInitialProperties({{QStringLiteral("visible"), false}});
     engine.load(mainWindow);
     engine.setInitialProperties({});
-    BackgroundMode background(
-        *board.settings(), bus,
-        {[&engine, mainWindow] {
-             for (QObject *root : engine.rootObjects()) {
-                 if (auto *window = qobject_cast<QQuickWindow *>(root)) {
-                     window->show();
-                     window->raise();
-                     window->requestActivate();
-                     return;
-                 }
-             }
-             engine.load(mainWindow);
-         },
-         [&board] { board.control()->stop(); }});
+    // A window closed into the tray is hidden, not gone: it is what comes
+    // back, rather than a new one.
+    const auto showWindow = [&engine, mainWindow] {
+        for (QObject *root : engine.rootObjects()) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+                window->show();
+                window->raise();
+                window->requestActivate();
+                return;
+            }
+        }
+        engine.load(mainWindow);
+    };
+    BackgroundMode background(*board.settings(), bus,
+                              {showWindow, [&board] { board.control()->stop(); }});
     background.install(app);
     QObject::connect(&service, &BoardService::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&service, &BoardService::newWindowRequested, &engine,
-                     [&engine, mainWindow] { engine.load(mainWindow); });
+                     [&engine, &service, mainWindow, showWindow] {
+                         if (service.openWindows() == 0)
+                             showWindow();
+                         else
+                             engine.load(mainWindow);
+                     });
     if (qEnvironmentVariableIsSet("VORNELLE_EXIT_AFTER_FIRST_FRAME"))
         exitAfterFirstFrameWithTiles(engine);
     if (startHidden) {

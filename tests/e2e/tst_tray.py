@@ -232,8 +232,7 @@ def in_the_tray(app, bus):
 
     # Show the window; closed again it goes back, without a second notice.
     click("显示窗口")
-    wid = app.window()
-    close_window(app, wid)
+    close_window(app, app.window())
     check(wait_until(lambda: no_visible_window(app)), "the window came back but did not close")
     time.sleep(1)
     check(app.proc.poll() is None, "the board quit on its second close")
@@ -266,10 +265,16 @@ def tray_goes_away(app, bus, watcher):
     app.window()
     watcher = start_watcher(app)
     check(wait_until(lambda: items(bus), timeout=15), "the item did not come back to a new tray")
-    close_window(app, app.window())
+    wid = app.window()
+    close_window(app, wid)
     check(wait_until(lambda: no_visible_window(app)), "the window did not close")
     time.sleep(0.5)
     check(app.proc.poll() is None, "the board quit although the tray is back")
+    # Starting the board again from the desktop's menu brings a window back.
+    check(run_cli(app).returncode == 0, "a second start failed")
+    app.window()
+    time.sleep(0.3)
+    check(len(app.windows()) == 1, f"windows after a second start: {app.windows()}")
     quit_ = run_cli(app, "quit")
     check(quit_.returncode == 0, f"vornelle quit: {quit_.returncode} {quit_.stderr}")
     check(exits(app, 5) == 0, "the board is still there after vornelle quit")
