@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +77,12 @@ private:
     QString m_target;
 
 private slots:
+    // The board names itself by its application id, as its desktop entry is named.
+    void initTestCase()
+    {
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.vornelle.Test"));
+    }
+
     void writesAndRemovesOnlyTheName_data()
     {
         QTest::addColumn<Before>("before");
@@ -142,6 +151,20 @@ private slots:
         QVERIFY(contents.startsWith("[Desktop Entry]\n"));
         QVERIFY(contents.contains("\nType=Application\n"));
         QVERIFY(contents.contains("\nExec=vornelle --background\n"));
+        QVERIFY(contents.contains("\nIcon=org.vornelle.Test\n"));
+        QCOMPARE(AutostartEntry::defaultFileName(), entryName);
+        // What desktops read: the distribution's validator finds nothing to say.
+        const QString validator =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty())
+            QSKIP("desktop-file-validate is not installed");
+        const QString folder = prepare(Before::Nothing);
+        QVERIFY(AutostartEntry(folder, entryName).write(contents).isEmpty());
+        QProcess validate;
+        validate.start(validator, {folder + QLatin1Char('/') + entryName});
+        QVERIFY(validate.waitForFinished(20000));
+        const QByteArray said = validate.readAllStandardOutput() + validate.readAllStandardError();
+        QVERIFY2(validate.exitCode() == 0 && said.trimmed().isEmpty(), said.constData());
     }
 
     void switchFollowsTheFolder()
