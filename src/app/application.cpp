@@ -88,6 +88,12 @@ void reportGlobalHotkeyProblems(GlobalHotkeys &hotkeys)
     QObject::connect(&hotkeys, &GlobalHotkeys::statusChanged, &hotkeys, report);
 }
 
+// A line on stderr for the reader, in the interface's language.
+void printError(const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+}
+
 } // namespace
 
 int runVornelle(int argc, char *argv[])
@@ -120,8 +126,7 @@ int runVornelle(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QString());
     // The texts on screen follow the reader's language; the console lines
     // on stdout are the program's log and stay as they are.
-    const InterfaceTranslation translation(
-        interfaceLanguage(QProcessEnvironment::systemEnvironment()));
+    const InterfaceTranslation translation(environment);
     // The same text and context as the window's title, so the two agree.
     QGuiApplication::setApplicationDisplayName(
         QCoreApplication::translate("Main", "Quedra音效大全"));
@@ -140,10 +145,9 @@ int runVornelle(int argc, char *argv[])
         if (reply.type() == QDBusMessage::ReplyMessage)
             return 0;
         if (reply.errorName() == boardbus::tooManyWindowsError())
-            std::fputs(qPrintable(QStringLiteral("vornelle: ") + reply.errorMessage() + u'\n'),
-                       stderr);
+            printError(QStringLiteral("vornelle: ") + reply.errorMessage());
         else
-            std::fputs("vornelle: 已有音效板在运行，但它没有应答\n", stderr);
+            printError(QCoreApplication::translate("Command", "vornelle: 已有音效板在运行，但它没有应答"));
         return 1;
     }
 
@@ -163,7 +167,7 @@ int runVornelle(int argc, char *argv[])
     reportGlobalHotkeyProblems(*board.globalHotkeys());
     BoardService service(*board.control());
     if (claim == boardbus::Claim::Owner && !service.publish(bus))
-        std::fputs("vornelle: 无法在 D-Bus 上提供命令接口\n", stderr);
+        printError(QCoreApplication::translate("Command", "vornelle: 无法在 D-Bus 上提供命令接口"));
 
     // The dialogs' controls are drawn in Fusion, which follows the system
     // palette, light or dark; a style chosen by the user wins. Said through
@@ -185,7 +189,7 @@ int runVornelle(int argc, char *argv[])
     // its text again: the icon font joins before the first text is laid out.
     (void)icons::fontFamily();
     QQmlApplicationEngine engine;
-    engine.setUiLanguage(languageCode(translation.language()));
+    engine.setUiLanguage(translation.code());
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -52,6 +52,9 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
         QStringLiteral("/Vornelle/sounds"));
     m_audioServer = std::make_unique<PulseControl>(m_callTap.get(), output.rate);
+    // Call and streaming programs list the board's devices by these names,
+    // in the language of the board that made them.
+    m_audioServer->setDeviceDescriptions(tr("Vornelle 音效"), tr("Vornelle 麦克风"));
     m_outputDevices = std::make_unique<DeviceListModel>(*m_audioServer,
                                                         DeviceListModel::Kind::Playback);
     m_microphones = std::make_unique<DeviceListModel>(*m_audioServer,

@@ -1,17 +1,10 @@
 #include "translation.h"
 
-#include <QCoreApplication>
-
 InterfaceLanguage interfaceLanguage(const QProcessEnvironment &environment)
 {
-    QString locale = environment.value(QStringLiteral("LANGUAGE")).section(u':', 0, 0);
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (!locale.isEmpty())
-            break;
-        locale = environment.value(QString::fromLatin1(name));
-    }
-    return locale.startsWith(QLatin1String("zh")) ? InterfaceLanguage::Chinese
-                                                  : InterfaceLanguage::English;
+    return interfacelanguage::isChinese(interfacelanguage::localeName(environment))
+               ? InterfaceLanguage::Chinese
+               : InterfaceLanguage::English;
 }
 
 QString languageCode(InterfaceLanguage language)
@@ -19,19 +12,23 @@ QString languageCode(InterfaceLanguage language)
     return language == InterfaceLanguage::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
 }
 
-InterfaceTranslation::InterfaceTranslation(InterfaceLanguage language) : m_language(language)
+InterfaceTranslation::InterfaceTranslation(InterfaceLanguage language)
+    : InterfaceTranslation(language == InterfaceLanguage::Chinese ? QStringList{}
+                                                                  : QStringList{QStringLiteral("en")})
 {
-    if (language == InterfaceLanguage::Chinese)
-        return;
-    // Compiled from i18n/vornelle_en.ts at build time and built into the program.
-    m_installed = m_translator.load(QStringLiteral(":/Vornelle/i18n/vornelle_en.qm"))
-                  && QCoreApplication::installTranslator(&m_translator);
-    if (!m_installed)
-        m_language = InterfaceLanguage::Chinese;
 }
 
-InterfaceTranslation::~InterfaceTranslation()
+InterfaceTranslation::InterfaceTranslation(const QProcessEnvironment &environment)
+    : InterfaceTranslation(
+          interfacelanguage::catalogues(interfacelanguage::localeName(environment)))
 {
-    if (m_installed)
-        QCoreApplication::removeTranslator(&m_translator);
+}
+
+InterfaceTranslation::InterfaceTranslation(const QStringList &catalogues)
+    : m_installed(catalogues)
+{
+    // A catalogue that cannot be loaded leaves the texts as written.
+    const bool translated = !catalogues.isEmpty() && m_installed.isComplete();
+    m_language = translated ? InterfaceLanguage::English : InterfaceLanguage::Chinese;
+    m_code = translated ? catalogues.constFirst() : QStringLiteral("zh");
 }

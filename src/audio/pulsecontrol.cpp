@@ -80,6 +80,8 @@ struct PulseControl::Impl
     pid_t pid = getpid();
 
     // What the main thread wants.
+    QString sinkDescription = QStringLiteral("Vornelle 音效");
+    QString micDescription = PulseControl::virtualMicDescription();
     bool wantMic = false;
     QString micSource;
     bool micFailed = false;
@@ -372,17 +374,18 @@ struct PulseControl::Impl
                 // that nothing resamples on the way.
                 load("module-null-sink",
                      QStringLiteral("sink_name=%1 rate=%2 channels=2 "
-                                    "sink_properties=\"device.description='Vornelle 音效' "
+                                    "sink_properties=\"device.description='%3' "
                                     "device.class=abstract\"")
                          .arg(PulseControl::boardSinkName())
-                         .arg(rate),
+                         .arg(rate)
+                         .arg(sinkDescription),
                      &sinkModule);
             } else if (remapModule == none) {
                 load("module-remap-source",
                      QStringLiteral("source_name=%1 master=%2.monitor "
                                     "source_properties=\"device.description='%3'\"")
                          .arg(PulseControl::virtualMicName(), PulseControl::boardSinkName(),
-                              PulseControl::virtualMicDescription()),
+                              micDescription),
                      &remapModule);
             } else if (loopModule != none && loopSource != mic) {
                 unload(&loopModule);
@@ -868,6 +871,22 @@ void PulseControl::route()
         m_outputSink = where;
         emit outputSinkChanged();
     }
+}
+
+void PulseControl::setDeviceDescriptions(const QString &boardSink, const QString &virtualMic)
+{
+    const auto plain = [](QString text) {
+        text.remove(u'\'').remove(u'"').remove(u'\\');
+        return text.simplified();
+    };
+    if (!m->loop) {
+        m->sinkDescription = plain(boardSink);
+        m->micDescription = plain(virtualMic);
+        return;
+    }
+    Impl::Lock lock(m->loop);
+    m->sinkDescription = plain(boardSink);
+    m->micDescription = plain(virtualMic);
 }
 
 void PulseControl::setVirtualMic(bool on, const QString &micSource)

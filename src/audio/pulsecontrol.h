@@ -59,7 +59,8 @@ public:
     static QString outputStreamName();
     static QString boardSinkName();
     static QString virtualMicName();
-    // The capture device's human name, as call programs list it.
+    // The capture device's human name, as call programs list it, unless
+    // the owner gives another (setDeviceDescriptions).
     static QString virtualMicDescription();
 
     // tap: where the call side's samples come from (outlives this);
@@ -97,6 +98,13 @@ public:
     void setVirtualMic(bool on, const QString &micSource);
     MicState micState() const { return m_micState; }
     QString micProblem() const { return m_micProblem; }
+
+    // The human names of the board's playback device and of the virtual
+    // microphone, as the audio server's lists show them: whoever owns the
+    // engine says them in the reader's language (the stable names never
+    // change). Devices made from then on carry them. Quotes and backslashes
+    // are left out, so that a name never adds a module argument.
+    void setDeviceDescriptions(const QString &boardSink, const QString &virtualMic);
 
     // A device name as the server gives it: letters, digits and ._:- only,
     // so that it can stand in a module's arguments without adding any.

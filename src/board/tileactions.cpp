@@ -1,5 +1,6 @@
 #include "tileactions.h"
 
+#include "library/builtintitles.h"
 #include "library/store.h"
 #include "board/avplayer.h"
 
@@ -61,7 +62,7 @@ ActionOutcome TileActions::cut(const QString &id)
     if (!music)
         return {};
     m_store.setCutMusic(*music);
-    return ActionOutcome::success(tr("已剪切: %1").arg(m_store.cutTitle()));
+    return ActionOutcome::success(tr("已剪切: %1").arg(builtintitles::shownTitle(*music)));
 }
 
 ActionOutcome TileActions::paste(const QString &id)
@@ -73,7 +74,7 @@ ActionOutcome TileActions::paste(const QString &id)
         return {};
     m_store.setOldMusic(*target);
     // The notice names the record that moves here, not the one that is here.
-    const QString cutTitle = m_store.cutTitle();
+    const QString cutTitle = builtintitles::shownTitle(*m_store.cutMusic());
     if (!m_store.swapIndexInTable())
         return ActionOutcome::error(tr("粘贴失败: %1").arg(cutTitle));
     // The list follows when the notice has gone (Store::commitPending).
@@ -91,12 +92,13 @@ ActionOutcome TileActions::toggleFavorite(const QString &id)
     const bool wasFavorite = music->favorite != 0;
     if (!m_store.toggleFavoriteInTable(*music)) {
         return ActionOutcome::error(
-            (wasFavorite ? tr("取消收藏失败: %1") : tr("收藏失败: %1")).arg(music->title));
+            (wasFavorite ? tr("取消收藏失败: %1") : tr("收藏失败: %1"))
+                .arg(builtintitles::shownTitle(*music)));
     }
     // The star follows when the notice has gone (Store::commitPending).
     m_store.setFavorite(true);
     return ActionOutcome::success(
-        (wasFavorite ? tr("取消收藏: %1") : tr("已收藏: %1")).arg(music->title));
+        (wasFavorite ? tr("取消收藏: %1") : tr("已收藏: %1")).arg(builtintitles::shownTitle(*music)));
 }
 
 namespace {

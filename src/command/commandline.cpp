@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "boardbus.h"
+#include "common/interfacelanguage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,8 +14,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace commandline {
@@ -22,19 +25,40 @@ namespace {
 
 void configure(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral("Vornelle 音效板"));
+    // What the parser knows; the help text is our own (helpText()), so that
+    // every line of it is in the reader's language.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("json"), QStringLiteral("list: 以 JSON 输出")});
-    parser.addOption({QStringLiteral("background"),
-                      QStringLiteral("启动音效板时不显示窗口，只在托盘中运行（没有托盘时仍显示窗口）")});
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("play <音效>：按编号、按键名（如 A、Pad 1）或完整标题播放\n"
-                                                "stop：停止播放\n"
-                                                "list [--json]：列出全部音效（分类、标题、快捷键、编号）\n"
-                                                "quit：结束正在运行的音效板（包括托盘中的）"),
-                                 QStringLiteral("[play <音效> | stop | list | quit]"));
+    parser.addOption({QStringLiteral("json"), QString()});
+    parser.addOption({QStringLiteral("background"), QString()});
+    parser.addPositionalArgument(QStringLiteral("command"), QString());
+}
+
+// How many columns a text takes in a terminal: Chinese characters take two.
+qsizetype columnsOf(const QString &text)
+{
+    qsizetype columns = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x2e80 && u <= 0xa4cf) || (u >= 0xac00 && u <= 0xd7a3)
+                          || (u >= 0xf900 && u <= 0xfaff) || (u >= 0xff00 && u <= 0xff60);
+        columns += wide ? 2 : 1;
+    }
+    return columns;
+}
+
+// Rows of "  <left>  <right>", the right-hand texts lined up.
+QString table(const QList<std::pair<QString, QString>> &rows)
+{
+    qsizetype width = 0;
+    for (const auto &[left, right] : rows)
+        width = std::max(width, columnsOf(left));
+    QString text;
+    for (const auto &[left, right] : rows)
+        text += QStringLiteral("  ") + left + QString(width - columnsOf(left) + 2, u' ') + right
+                + QLatin1Char('\n');
+    return text;
 }
 
 void printErr(const QString &text)
@@ -75,6 +99,13 @@ bool startBoard(QDBusConnection bus)
     return waitForBoard(bus, 20000);
 }
 
+// A category's name as the board stores it, in the reader's language (the
+// window's sidebar says the same).
+QString categoryLabel(const QString &stored)
+{
+    return QCoreApplication::translate("Category", stored.toUtf8().constData());
+}
+
 int printList(const QDBusMessage &reply, bool json)
 {
     const QList<SoundListing> sounds =
@@ -82,7 +113,7 @@ int printList(const QDBusMessage &reply, bool json)
     if (json) {
         QJsonArray array;
         for (const SoundListing &sound : sounds) {
-            array.append(QJsonObject{{QStringLiteral("category"), sound.category},
+            array.append(QJsonObject{{QStringLiteral("category"), categoryLabel(sound.category)},
                                      {QStringLiteral("title"), sound.title},
                                      {QStringLiteral("hotkey"), sound.hotkey},
                                      {QStringLiteral("id"), sound.id}});
@@ -91,8 +122,8 @@ int printList(const QDBusMessage &reply, bool json)
         return Success;
     }
     for (const SoundListing &sound : sounds) {
-        printOut(QStringList{sound.category, sound.title, sound.hotkey, sound.id}.join(
-                     QLatin1Char('\t'))
+        printOut(QStringList{categoryLabel(sound.category), sound.title, sound.hotkey, sound.id}
+                     .join(QLatin1Char('\t'))
                  + QLatin1Char('\n'));
     }
     return Success;
@@ -104,7 +135,7 @@ int printList(const QDBusMessage &reply, bool json)
 int quitBoard(QDBusConnection bus)
 {
     if (!bus.interface()->isServiceRegistered(boardbus::serviceName())) {
-        printErr(QStringLiteral("没有运行中的音效板"));
+        printErr(QCoreApplication::translate("Command", "没有运行中的音效板"));
         return Failure;
     }
     QDBusServiceWatcher watcher(boardbus::serviceName(), bus,
@@ -115,7 +146,7 @@ int quitBoard(QDBusConnection bus)
     // A board that left before its answer went out has still done as asked.
     if (reply.type() == QDBusMessage::ErrorMessage
         && bus.interface()->isServiceRegistered(boardbus::serviceName())) {
-        printErr(QStringLiteral("音效板没有应答（%1）").arg(reply.errorMessage()));
+        printErr(QCoreApplication::translate("Command", "音效板没有应答（%1）").arg(reply.errorMessage()));
         return Failure;
     }
     // Taking its devices away from the audio server takes a moment.
@@ -124,7 +155,7 @@ int quitBoard(QDBusConnection bus)
     if (bus.interface()->isServiceRegistered(boardbus::serviceName()))
         loop.exec();
     if (bus.interface()->isServiceRegistered(boardbus::serviceName())) {
-        printErr(QStringLiteral("音效板已收到退出请求，但仍在运行"));
+        printErr(QCoreApplication::translate("Command", "音效板已收到退出请求，但仍在运行"));
         return Failure;
     }
     return Success;
@@ -139,7 +170,12 @@ Command parse(const QStringList &arguments)
     Command command;
     if (!parser.parse(arguments)) {
         command.action = Action::BadUsage;
-        command.error = parser.errorText();
+        // The parser's own words are not in the reader's language.
+        const QStringList unknown = parser.unknownOptionNames();
+        command.error =
+            unknown.isEmpty()
+                ? parser.errorText()
+                : QCoreApplication::translate("Command", "未知的选项：%1").arg(unknown.join(u' '));
         return command;
     }
     if (parser.isSet(QStringLiteral("help")))
@@ -156,7 +192,8 @@ Command parse(const QStringList &arguments)
     else if (verb == QLatin1String("play") && words.size() == 2 && !words.at(1).isEmpty())
         command = {Action::Play, words.at(1), false, {}};
     else if (verb == QLatin1String("play"))
-        return bad(QStringLiteral("play 需要一个参数：音效的编号、按键名或标题"));
+        return bad(
+            QCoreApplication::translate("Command", "play 需要一个参数：音效的编号、按键名或标题"));
     else if (verb == QLatin1String("stop") && words.size() == 1)
         command.action = Action::Stop;
     else if (verb == QLatin1String("list") && words.size() == 1)
@@ -165,11 +202,11 @@ Command parse(const QStringList &arguments)
         command.action = Action::Quit;
     else if (verb == QLatin1String("stop") || verb == QLatin1String("list")
              || verb == QLatin1String("quit"))
-        return bad(QStringLiteral("%1 不需要参数").arg(verb));
+        return bad(QCoreApplication::translate("Command", "%1 不需要参数").arg(verb));
     else
-        return bad(QStringLiteral("未知的命令：%1").arg(verb));
+        return bad(QCoreApplication::translate("Command", "未知的命令：%1").arg(verb));
     if (json && command.action != Action::List)
-        return bad(QStringLiteral("--json 只用于 list"));
+        return bad(QCoreApplication::translate("Command", "--json 只用于 list"));
     command.json = json;
     return command;
 }
@@ -209,15 +246,31 @@ bool hasGraphicalSession(const QStringList &arguments, const QProcessEnvironment
 
 QString noGraphicalSessionText()
 {
-    return QStringLiteral(
-        "找不到图形会话（DISPLAY 和 WAYLAND_DISPLAY 都没有设置），无法打开音效板窗口");
+    return QCoreApplication::translate(
+        "Command", "找不到图形会话（DISPLAY 和 WAYLAND_DISPLAY 都没有设置），无法打开音效板窗口");
 }
 
 QString helpText()
 {
-    QCommandLineParser parser;
-    configure(parser);
-    return parser.helpText();
+    const auto said = [](const char *text) { return QCoreApplication::translate("Command", text); };
+    return said(QT_TRANSLATE_NOOP("Command", "用法：vornelle [选项] [play <音效> | stop | list [--json] | quit]"))
+           + QLatin1Char('\n')
+           + said(QT_TRANSLATE_NOOP("Command", "Vornelle 音效板。不带命令时打开音效板的窗口。"))
+           + QStringLiteral("\n\n") + said(QT_TRANSLATE_NOOP("Command", "命令：")) + QLatin1Char('\n')
+           + table({{said(QT_TRANSLATE_NOOP("Command", "play <音效>")),
+                     said(QT_TRANSLATE_NOOP("Command", "按编号、按键名（如 A、Pad 1）或完整标题播放"))},
+                    {QStringLiteral("stop"), said(QT_TRANSLATE_NOOP("Command", "停止播放"))},
+                    {QStringLiteral("list [--json]"),
+                     said(QT_TRANSLATE_NOOP("Command", "列出全部音效（分类、标题、快捷键、编号）"))},
+                    {QStringLiteral("quit"),
+                     said(QT_TRANSLATE_NOOP("Command", "结束正在运行的音效板（包括托盘中的）"))}})
+           + QLatin1Char('\n') + said(QT_TRANSLATE_NOOP("Command", "选项：")) + QLatin1Char('\n')
+           + table({{QStringLiteral("-h, --help"), said(QT_TRANSLATE_NOOP("Command", "显示这段帮助"))},
+                    {QStringLiteral("-v, --version"), said(QT_TRANSLATE_NOOP("Command", "显示版本"))},
+                    {QStringLiteral("--json"), said(QT_TRANSLATE_NOOP("Command", "list：以 JSON 输出"))},
+                    {QStringLiteral("--background"),
+                     said(QT_TRANSLATE_NOOP("Command",
+                                            "启动音效板时不显示窗口，只在托盘中运行（没有托盘时仍显示窗口）"))}});
 }
 
 int runCommand(int argc, char *argv[])
@@ -225,6 +278,9 @@ int runCommand(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vornelle"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORNELLE_VERSION));
+    // Help, messages and errors in the reader's language, as the window is.
+    const interfacelanguage::Installed translation(interfacelanguage::catalogues(
+        interfacelanguage::localeName(QProcessEnvironment::systemEnvironment())));
     const Command command = parse(app.arguments());
     switch (command.action) {
     case Action::Help:
@@ -239,7 +295,7 @@ int runCommand(int argc, char *argv[])
         return Usage;
     case Action::RunBoard:
         // Only Qt's own options were given: not a command after all.
-        printErr(QStringLiteral("选项只在启动音效板时使用"));
+        printErr(QCoreApplication::translate("Command", "选项只在启动音效板时使用"));
         return Usage;
     case Action::Play:
     case Action::Stop:
@@ -250,7 +306,7 @@ int runCommand(int argc, char *argv[])
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) {
-        printErr(QStringLiteral("没有 D-Bus 会话总线，无法联系音效板"));
+        printErr(QCoreApplication::translate("Command", "没有 D-Bus 会话总线，无法联系音效板"));
         return Failure;
     }
     boardbus::registerSoundListingType();
@@ -260,11 +316,12 @@ int runCommand(int argc, char *argv[])
         // The board would only fail to open its window: say why now rather
         // than wait for a name it will never take.
         if (!hasGraphicalSession(app.arguments(), QProcessEnvironment::systemEnvironment())) {
-            printErr(QStringLiteral("没有运行中的音效板，") + noGraphicalSessionText());
+            printErr(QCoreApplication::translate("Command", "没有运行中的音效板，")
+                     + noGraphicalSessionText());
             return Failure;
         }
         if (!startBoard(bus)) {
-            printErr(QStringLiteral("无法启动音效板"));
+            printErr(QCoreApplication::translate("Command", "无法启动音效板"));
             return Failure;
         }
     }
@@ -278,11 +335,16 @@ int runCommand(int argc, char *argv[])
         reply = boardbus::callBoard(bus, QStringLiteral("List"));
 
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        // The board's own errors (no match, busy) are its answer; anything
-        // else means it did not answer.
-        printErr(reply.errorName().startsWith(boardbus::serviceName() + QLatin1String(".Error."))
-                     ? reply.errorMessage()
-                     : QStringLiteral("音效板没有应答（%1）").arg(reply.errorMessage()));
+        // No match is the board's answer (said here, in the reader's language,
+        // whatever the board's); its other errors (busy) are its own words;
+        // anything else means it did not answer.
+        if (reply.errorName() == boardbus::noMatchError())
+            printErr(QCoreApplication::translate("Command", "没有找到音效：%1").arg(command.what));
+        else if (reply.errorName().startsWith(boardbus::serviceName() + QLatin1String(".Error.")))
+            printErr(reply.errorMessage());
+        else
+            printErr(QCoreApplication::translate("Command", "音效板没有应答（%1）")
+                         .arg(reply.errorMessage()));
         return Failure;
     }
     if (command.action == Action::List)

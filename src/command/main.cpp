@@ -1,4 +1,8 @@
 #include "commandline.h"
+#include "common/interfacelanguage.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
 
 #include <cerrno>
 #include <climits>
@@ -35,6 +39,14 @@ int main(int argc, char *argv[])
     const std::string board = boardExecutable();
     if (!board.empty())
         ::execv(board.c_str(), argv);
-    std::fprintf(stderr, "vornelle: 无法启动音效板: %s: %s\n", board.c_str(), std::strerror(errno));
+    const int error = errno;
+    const QCoreApplication app(argc, argv);
+    const interfacelanguage::Installed translation(interfacelanguage::catalogues(
+        interfacelanguage::localeName(QProcessEnvironment::systemEnvironment())));
+    std::fputs(qPrintable(QCoreApplication::translate("Command", "vornelle: 无法启动音效板: %1: %2")
+                              .arg(QString::fromStdString(board), QString::fromLocal8Bit(
+                                                                      std::strerror(error)))
+                          + QLatin1Char('\n')),
+               stderr);
     return 1;
 }

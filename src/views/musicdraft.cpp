@@ -2,6 +2,7 @@
 
 #include "colorcodec.h"
 #include "board/hotkeyinput.h"
+#include "library/builtintitles.h"
 #include "library/categories.h"
 #include "views/categorylabels.h"
 #include "library/music.h"
@@ -251,7 +252,10 @@ void MusicDraft::start(bool isAdd, const Music &music, const QColor &back, const
     assign(m_type, music.type, &MusicDraft::typeChanged);
     // The position is never edited and an update does not write it.
     assign(m_index, qint64(1), &MusicDraft::indexChanged);
-    assign(m_title, music.title, &MusicDraft::titleChanged);
+    // A built-in sound's title as the reader sees it; saved unchanged, the
+    // stored title stays (see record()).
+    m_titleAsStored = {builtintitles::shownTitle(music), music.title};
+    assign(m_title, m_titleAsStored.first, &MusicDraft::titleChanged);
     assign(m_src, music.src, &MusicDraft::srcChanged);
     assign(m_hotkey, music.hotkey, &MusicDraft::hotkeyChanged);
     m_refusedKeyNote.clear();
@@ -298,7 +302,7 @@ Music MusicDraft::record(const QString &id) const
     music.id = id;
     music.type = m_type;
     music.index = m_index;
-    music.title = m_title;
+    music.title = m_title == m_titleAsStored.first ? m_titleAsStored.second : m_title;
     music.hotkey = m_hotkey;
     music.src = m_src;
     music.forecolor = hexFromColor(m_forecolor);
@@ -321,7 +325,8 @@ bool MusicDraft::save()
         : std::nullopt;
     if (holder) {
         m_conflictMessage =
-            tr("快捷键 %1 已用于「%2」，改为本音效？").arg(m_hotkey, holder->title);
+            tr("快捷键 %1 已用于「%2」，改为本音效？")
+                .arg(m_hotkey, builtintitles::shownTitle(*holder));
         m_showConflict = true;
         emit conflictChanged();
         return false;

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <utility>
+
 class QKeyEvent;
 class Store;
 struct Music;
@@ -173,6 +175,8 @@ private:
     qint64 m_type = 1;
     qint64 m_index = 1;
     QString m_title;
+    // The title the form started with, and what the library stores for it.
+    std::pair<QString, QString> m_titleAsStored;
     QString m_src;
     QString m_hotkey;
     QColor m_backcolor = addBackcolor;

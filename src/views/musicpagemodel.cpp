@@ -1,5 +1,6 @@
 #include "musicpagemodel.h"
 
+#include "library/builtintitles.h"
 #include "library/store.h"
 
 MusicPageModel::MusicPageModel(QObject *parent) : QSortFilterProxyModel(parent)
@@ -46,6 +47,16 @@ int MusicPageModel::rowOfId(const QString &id) const
     if (sourceRow < 0)
         return -1;
     return mapFromSource(m_store->index(sourceRow)).row();
+}
+
+QVariant MusicPageModel::data(const QModelIndex &index, int role) const
+{
+    if ((role == Store::TitleRole || role == Qt::DisplayRole) && m_store && index.isValid()) {
+        const int row = mapToSource(index).row();
+        if (row >= 0 && row < m_store->count())
+            return builtintitles::shownTitle(m_store->musics().at(row));
+    }
+    return QSortFilterProxyModel::data(index, role);
 }
 
 bool MusicPageModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

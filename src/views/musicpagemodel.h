@@ -32,6 +32,9 @@ public:
     // This page's row of a record; -1 when the page does not show it.
     Q_INVOKABLE int rowOfId(const QString &id) const;
 
+    // A built-in sound's title in the reader's language (see builtintitles).
+    QVariant data(const QModelIndex &index, int role) const override;
+
 signals:
     void storeChanged();
     void typeIndexChanged();

@@ -1,8 +1,12 @@
 #include "musicsearchmodel.h"
 
+#include "library/builtintitles.h"
 #include "library/store.h"
+#include "categorylabels.h"
 #include "searchindex.h"
 #include "searchkey.h"
+
+#include <algorithm>
 
 MusicSearchModel::MusicSearchModel(QObject *parent) : QSortFilterProxyModel(parent)
 {
@@ -64,6 +68,7 @@ void MusicSearchModel::setText(const QString &text)
 
 void MusicSearchModel::refilter()
 {
+    matchNames();
     // Each keystroke is a different set of rows altogether: a reset lets a
     // view rebuild the few tiles in sight instead of replaying thousands of
     // removals and insertions.
@@ -76,12 +81,78 @@ QString MusicSearchModel::musicIdAt(int row) const
     return index(row, 0).data(Store::MusicIdRole).toString();
 }
 
+QVariant MusicSearchModel::data(const QModelIndex &index, int role) const
+{
+    if ((role == Store::TitleRole || role == Qt::DisplayRole) && m_store && index.isValid()) {
+        const int row = mapToSource(index).row();
+        if (row >= 0 && row < m_store->count())
+            return builtintitles::shownTitle(m_store->musics().at(row));
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+bool MusicSearchModel::matches(const QString &text) const
+{
+    if (const SearchKey *key = m_index ? m_index->keyOf(text) : nullptr)
+        return key->matches(m_query, m_queryBuckets);
+    return SearchKey::fromTitle(text).matches(m_query, m_queryBuckets);
+}
+
+void MusicSearchModel::matchNames()
+{
+    m_matchingCategories = 0;
+    m_matchingBuiltIns.clear();
+    if (m_query.isEmpty())
+        return;
+    // A handful of names, read once per keystroke rather than once per record.
+    // A category is found by the beginning of its name or of a word in it
+    // ("horror", "kid", "笑声"), not by any letter inside: nearly every name
+    // holds an "a", and every Chinese one ends in 音效.
+    const QStringList labels = categoryLabels();
+    for (int type = 1; type < labels.size() && type < 32; ++type) {
+        const QString &label = labels.at(type);
+        for (qsizetype i = 0; i < label.size(); ++i) {
+            if ((i == 0 || label.at(i - 1).isSpace()) && !label.at(i).isSpace()
+                && SearchKey::normalizedQuery(label.mid(i)).startsWith(m_query)) {
+                m_matchingCategories |= 1u << type;
+                break;
+            }
+        }
+    }
+    if (m_builtInNames.isEmpty()) {
+        for (const QString &id : builtintitles::ids()) {
+            Music seed;
+            seed.id = id;
+            seed.title = builtintitles::seedTitle(id);
+            const QString &stored = seed.title;
+            QStringList names{builtintitles::englishTitle(id), builtintitles::shownTitle(seed)};
+            names.removeAll(stored);
+            names.removeAll(QString());
+            names.removeDuplicates();
+            QList<SearchKey> keys;
+            for (const QString &name : std::as_const(names))
+                keys.append(SearchKey::fromTitle(name));
+            m_builtInNames.append({id, keys});
+        }
+    }
+    for (const auto &[id, keys] : std::as_const(m_builtInNames)) {
+        if (std::any_of(keys.cbegin(), keys.cend(), [this](const SearchKey &key) {
+                return key.matches(m_query, m_queryBuckets);
+            }))
+            m_matchingBuiltIns.insert(id);
+    }
+}
+
 bool MusicSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (m_query.isEmpty() || !m_store || sourceParent.isValid() || sourceRow >= m_store->count())
         return false;
-    const QString &title = m_store->musics().at(sourceRow).title;
-    if (const SearchKey *key = m_index ? m_index->keyOf(title) : nullptr)
-        return key->matches(m_query, m_queryBuckets);
-    return SearchKey::fromTitle(title).matches(m_query, m_queryBuckets);
+    const Music &music = m_store->musics().at(sourceRow);
+    if (music.type > 0 && music.type < 32 && (m_matchingCategories & (1u << music.type)))
+        return true;
+    // A built-in sound's other names count only while it has its seed's title.
+    if (music.user == 0 && m_matchingBuiltIns.contains(music.id)
+        && builtintitles::isUnrenamed(music))
+        return true;
+    return matches(music.title);
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "searchkey.h"
+
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <QSortFilterProxyModel>
 #include <QtQml/qqmlregistration.h>
 
 class SearchIndex;
 class Store;
 
-// The sounds of every category whose title matches the search field's text,
-// in the store's order (see SearchKey for what matches). Empty while the
-// text is empty. It never sorts.
+// The sounds of every category that match the search field's text, in the
+// store's order: by the title as stored and as shown (see SearchKey for what
+// matches), by a built-in sound's English name, and by the beginning of the
+// name of the sound's category as the sidebar shows it. Empty while the text is empty.
+// It never sorts.
 class MusicSearchModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -39,6 +45,9 @@ public:
     // The record id on a row of the results; empty for a row that is not there.
     Q_INVOKABLE QString musicIdAt(int row) const;
 
+    // A built-in sound's title in the reader's language (see builtintitles).
+    QVariant data(const QModelIndex &index, int role) const override;
+
 signals:
     void storeChanged();
     void searchIndexChanged();
@@ -52,6 +61,11 @@ protected:
 private:
     // Runs the search again over every record.
     void refilter();
+    // Whether a text (a title, a name) matches the query.
+    [[nodiscard]] bool matches(const QString &text) const;
+    // What matches the query apart from the records' own titles: the
+    // categories by name, the built-in sounds by their other names.
+    void matchNames();
 
     QPointer<Store> m_store;
     QPointer<SearchIndex> m_index;
@@ -59,4 +73,11 @@ private:
     QString m_text;
     QString m_query; // the text as keys compare it
     quint64 m_queryBuckets = 0;
+    // Bit n: category n's name matches.
+    quint32 m_matchingCategories = 0;
+    // Built-in sounds whose English or shown name matches, by id.
+    QSet<QString> m_matchingBuiltIns;
+    // The keys of the built-in sounds' names other than their stored titles
+    // (English, and the reader's language), by id, made once.
+    QList<std::pair<QString, QList<SearchKey>>> m_builtInNames;
 };

@@ -216,6 +216,27 @@ private slots:
                     .contains(QStringLiteral("Description: Vornelle 麦克风")));
     }
 
+    // The owner names the devices in the reader's language; the stable names
+    // stay, and quotes in a name cannot add to the modules' arguments.
+    void theDevicesCarryTheNamesTheyAreGiven()
+    {
+        Rig rig;
+        QVERIFY(rig.waitConnected());
+        rig.control.setDeviceDescriptions(QStringLiteral("Vornelle Effects"),
+                                          QStringLiteral("Vornelle's \"Microphone\" x=1"));
+        rig.control.setVirtualMic(true, QString());
+        QVERIFY(rig.waitMic(PulseControl::MicState::On));
+        const QString sources = m_server->pactl({"list", "sources"});
+        QVERIFY2(sources.contains(QStringLiteral("Name: ") + PulseControl::virtualMicName()),
+                 qPrintable(sources));
+        QVERIFY2(sources.contains(QStringLiteral("Description: Vornelles Microphone x=1")),
+                 qPrintable(sources));
+        const QString sinks = m_server->pactl({"list", "sinks"});
+        QVERIFY2(sinks.contains(QStringLiteral("Name: ") + PulseControl::boardSinkName()),
+                 qPrintable(sinks));
+        QVERIFY2(sinks.contains(QStringLiteral("Description: Vornelle Effects")), qPrintable(sinks));
+    }
+
     // The call side's stream is fed a period at a time and read in the
     // server's own rhythm: with too little lead between the two, a steady
     // tone in the call breaks many times a second while the user's output

@@ -1,6 +1,9 @@
 // What the command line asks for, and which mistakes are bad usage (exit 2).
 #include "command/commandline.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using commandline::Action;
@@ -123,6 +126,63 @@ private slots:
             variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
         QCOMPARE(commandline::hasGraphicalSession(QStringList{"vornelle"} + arguments, variables),
                  found);
+    }
+
+    // The command speaks the reader's language, as the window does, in every
+    // line: its help, its bad-usage errors, and what it says when it cannot
+    // reach a board (here there is no session bus to reach one through).
+    void speaksTheReadersLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected");
+        for (const QString locale : {"en_US.UTF-8", "zh_CN.UTF-8", "C.UTF-8", "de_DE.UTF-8"}) {
+            const bool zh = locale.startsWith(u"zh");
+            QTest::addRow("%s: --help", qPrintable(locale))
+                << locale << QStringList{"--help"} << 0
+                << (zh ? "用法：vornelle [选项]" : "Usage: vornelle [options]");
+            QTest::addRow("%s: play, no board to reach", qPrintable(locale))
+                << locale << QStringList{"play", "applause"} << 1
+                << (zh ? "vornelle: 没有 D-Bus 会话总线，无法联系音效板"
+                       : "vornelle: No D-Bus session bus: cannot reach the board");
+            QTest::addRow("%s: unknown command", qPrintable(locale))
+                << locale << QStringList{"jump"} << 2
+                << (zh ? "vornelle: 未知的命令：jump" : "vornelle: Unknown command: jump");
+            QTest::addRow("%s: unknown option", qPrintable(locale))
+                << locale << QStringList{"list", "--yaml"} << 2
+                << (zh ? "vornelle: 未知的选项：yaml" : "vornelle: Unknown option: yaml");
+        }
+    }
+    void speaksTheReadersLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        const QTemporaryDir nowhere;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), locale);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + nowhere.filePath(QStringLiteral("bus")));
+        QProcess command;
+        command.setProcessEnvironment(environment);
+        command.start(qEnvironmentVariable("VORNELLE_COMMAND"), arguments);
+        QVERIFY(command.waitForFinished(30000));
+        QCOMPARE(command.exitCode(), exitCode);
+        const QString said = QString::fromUtf8(command.readAllStandardOutput()
+                                               + command.readAllStandardError());
+        QVERIFY2(said.contains(expected), qPrintable(said));
+        // Not a word of the other language: Chinese readers read no English
+        // sentence of ours, and the others no Chinese at all.
+        static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+        if (!locale.startsWith(u"zh"))
+            QVERIFY2(!han.match(said).hasMatch(), qPrintable(said));
+        else
+            QVERIFY2(!said.contains(QLatin1String("Usage")) && !said.contains(QLatin1String("Displays")),
+                     qPrintable(said));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "../library/libraryfixture.h"
+#include "app/translation.h"
 #include "library/database.h"
 #include "library/store.h"
 #include "views/colorcodec.h"
@@ -79,6 +80,8 @@ private slots:
     void storedHotkeyThatNoKeyPlaysIsFlagged();
     void savingAnotherSoundsHotkeyAsksFirst_data();
     void savingAnotherSoundsHotkeyAsksFirst();
+    void builtInSoundIsEditedUnderItsShownTitle_data();
+    void builtInSoundIsEditedUnderItsShownTitle();
 
 private:
     QVariant column(const QString &column, const QString &id) const
@@ -680,3 +683,38 @@ void TestMusicDraft::savingAnotherSoundsHotkeyAsksFirst()
 QTEST_GUILESS_MAIN(TestMusicDraft)
 
 #include "tst_musicdraft.moc"
+
+void TestMusicDraft::builtInSoundIsEditedUnderItsShownTitle_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the title is left as shown
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("left as shown") << "" << "哈哈大笑" << "Big laugh";
+    QTest::newRow("renamed") << "My laugh" << "My laugh" << "My laugh";
+    QTest::newRow("given the stored title") << "哈哈大笑" << "哈哈大笑" << "Big laugh";
+}
+
+// An English reader edits a built-in sound under its English name; saved
+// without a new title, the library keeps the Chinese one (and the console
+// prints it), so the sound still reads in either language.
+void TestMusicDraft::builtInSoundIsEditedUnderItsShownTitle()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    const InterfaceTranslation translation(InterfaceLanguage::English);
+    const QString id = QStringLiteral("E305CF12-06F6-5E49-B195-AE757F20B09A");
+    QVERIFY(fixture::exec(m_path, QStringLiteral("insert into tb_music values (1,'%1',1,'哈哈大笑','',"
+                                                 "'laugh_big.ogg','#FECF0F','#000000',0,0);")
+                                      .arg(id)));
+    m_store->loadMusics();
+    QVERIFY(m_draft->startEdit(id));
+    QCOMPARE(m_draft->title(), QStringLiteral("Big laugh"));
+    if (!typed.isEmpty())
+        m_draft->setTitle(typed);
+    m_draft->setHotkey(QStringLiteral("Z"));
+    QVERIFY(m_draft->save());
+    QCOMPARE(column(QStringLiteral("title"), id).toString(), stored);
+    QVERIFY(m_draft->startEdit(id));
+    QCOMPARE(m_draft->title(), shown);
+}

@@ -1,6 +1,7 @@
 // Search: which titles a query finds, in library order, by their characters
 // and by pinyin, and how the results follow the library.
 #include "../library/libraryfixture.h"
+#include "app/translation.h"
 #include "views/musicsearchmodel.h"
 #include "views/searchindex.h"
 #include "views/searchkey.h"
@@ -34,6 +35,21 @@ Library makeLibrary()
         {1, "LAUGH", 1, "哈哈大笑", "A", 0, 0},    {1, "BELL", 2, "钟声", "", 1, 0},
         {2, "CLAP", 3, "掌声雷动", "", 0, 0},      {3, "OK", 4, "OK手势", "", 0, 1},
         {4, "BIG", 5, "Big Laugh 大笑", "", 0, 1}, {16, "LONG", 6, longTitle().c_str(), "", 0, 1},
+    };
+}
+
+// Built-in sounds under their seed ids (one renamed by the user) and sounds
+// of the user's own, in the categories the English queries name.
+#define LAUGH_ID "E305CF12-06F6-5E49-B195-AE757F20B09A"  // 哈哈大笑, Big laugh
+#define CHURCH_ID "E7DF689E-E01F-5377-BC88-E889E15D97B2" // 教堂钟声, Church bell
+#define CLOCK_ID "ABF19B2C-74F6-537F-A94A-F57296C0190B"  // 闹钟, Alarm clock
+#define SCREAM_ID "3CCB6C13-AE52-55A9-B8BD-9527D1EFDFE4" // 惊声尖叫, Scream
+Library makeBuiltInLibrary()
+{
+    return Library{
+        {1, LAUGH_ID, 1, "哈哈大笑", "A", 0, 0}, {1, "MINE", 2, "我的笑", "", 0, 1},
+        {10, CHURCH_ID, 3, "我的钟", "", 0, 0},  {12, CLOCK_ID, 4, "闹钟", "", 0, 0},
+        {13, "SCARY", 5, "怪叫", "", 0, 1},      {13, SCREAM_ID, 6, "惊声尖叫", "", 0, 0},
     };
 }
 
@@ -108,6 +124,82 @@ private slots:
         QCOMPARE(idsOf(model), ids);
         QCOMPARE(model.count(), ids.size());
         QCOMPARE(model.isActive(), !text.trimmed().isEmpty());
+    }
+
+    // English finds the built-in sounds by their English names, in either
+    // language; a category is found by the beginning of its name as the
+    // sidebar shows it; a built-in sound the user renamed keeps only the
+    // user's title.
+    void findsByNamesAndCategories_data()
+    {
+        QTest::addColumn<InterfaceLanguage>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        using L = InterfaceLanguage;
+
+        QTest::newRow("laugh: its category and an English title")
+            << L::English << "laugh" << QStringList{LAUGH_ID, "MINE"};
+        QTest::newRow("horror: the Horror category")
+            << L::English << "Horror" << QStringList{"SCARY", SCREAM_ID};
+        QTest::newRow("a category name's beginning")
+            << L::English << "ala" << QStringList{CLOCK_ID};
+        QTest::newRow("a category's word inside its name, not its letters")
+            << L::English << "orror" << QStringList{};
+        QTest::newRow("a category: the renamed sound is still in it")
+            << L::English << "bells" << QStringList{CHURCH_ID};
+        QTest::newRow("an English title's inner word")
+            << L::English << "clock" << QStringList{CLOCK_ID};
+        QTest::newRow("a renamed built-in sound keeps the user's title only")
+            << L::English << "church" << QStringList{};
+        QTest::newRow("the stored title still finds it")
+            << L::English << "我的钟" << QStringList{CHURCH_ID};
+        QTest::newRow("pinyin still finds it") << L::English << "hhdx" << QStringList{LAUGH_ID};
+        QTest::newRow("no match") << L::English << "xylophone" << QStringList{};
+        QTest::newRow("Chinese: English titles are found too")
+            << L::Chinese << "laugh" << QStringList{LAUGH_ID};
+        QTest::newRow("Chinese: the categories by their Chinese names")
+            << L::Chinese << "恐怖" << QStringList{"SCARY", SCREAM_ID};
+        QTest::newRow("Chinese: not by the English ones") << L::Chinese << "horror" << QStringList{};
+        QTest::newRow("Chinese: every name ends in 音效, which finds nothing")
+            << L::Chinese << "音效" << QStringList{};
+    }
+    void findsByNamesAndCategories()
+    {
+        QFETCH(InterfaceLanguage, language);
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        const InterfaceTranslation translation(language);
+        QCOMPARE(translation.language(), language);
+        Library library = makeBuiltInLibrary();
+        SearchIndex index(library.store());
+        index.prepare();
+        index.waitForKeys();
+        MusicSearchModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setStore(&library.store());
+        model.setSearchIndex(&index);
+        model.setText(text);
+        QCOMPARE(idsOf(model), ids);
+    }
+
+    // Results show the built-in sounds' titles in the reader's language.
+    void resultsShowTheTitlesAsTheReaderReadsThem()
+    {
+        const InterfaceTranslation translation(InterfaceLanguage::English);
+        Library library = makeBuiltInLibrary();
+        MusicSearchModel model;
+        model.setStore(&library.store());
+        const auto titles = [&model](const QString &text) {
+            model.setText(text);
+            QStringList titles;
+            for (int row = 0; row < model.rowCount(); ++row)
+                titles.append(model.index(row, 0).data(Store::TitleRole).toString());
+            return titles;
+        };
+        QCOMPARE(titles(QStringLiteral("a")), QStringList({"Big laugh", "Alarm clock", "Scream"}));
+        // The user's own titles, a renamed built-in sound's included.
+        QCOMPARE(titles(QStringLiteral("我的")), QStringList({"我的笑", "我的钟"}));
     }
 
     // A search before the keys are made finds titles by their characters,

@@ -23,7 +23,8 @@ namespace {
 
 // What the page tests look for: a favourite in every sense (1) and one that
 // is not (2), records outside the sixteen categories (type 0 and 17), a
-// playable user sound, and enough sounds in category 3 to scroll.
+// playable user sound, enough sounds in category 3 to scroll, and a built-in
+// sound of the seed library under its own id (on no page; search finds it).
 QString testLibrary(const QString &soundPath)
 {
     QString sql = QStringLiteral(
@@ -31,7 +32,9 @@ QString testLibrary(const QString &soundPath)
         "insert into tb_music values (1, 'B0000002', 2, '掌声雷动', 'B', '%1', '#4A90E2', '#FFFFFF', 0, 1);"
         "insert into tb_music values (2, 'B0000003', 3, '收藏二', 'C', 'c.ogg', '#34C759', '#000000', 2, 0);"
         "insert into tb_music values (0, 'X0000000', 4, '无分类收藏', '', 'x0.ogg', '#FFFFFF', '#000000', 1, 1);"
-        "insert into tb_music values (17, 'X0000017', 5, '越界分类', '', 'x17.ogg', '#FFFFFF', '#000000', 0, 1);")
+        "insert into tb_music values (17, 'X0000017', 5, '越界分类', '', 'x17.ogg', '#FFFFFF', '#000000', 0, 1);"
+        "insert into tb_music values (17, 'E305CF12-06F6-5E49-B195-AE757F20B09A', 3, '哈哈大笑', '', "
+        "'laugh.ogg', '#FECF0F', '#000000', 0, 0);")
                       .arg(soundPath);
     for (int i = 1; i <= 40; ++i) {
         sql += QStringLiteral("insert into tb_music values (3, 'G%1', %2, '网格 %1', '', 'g.ogg', "
@@ -57,8 +60,8 @@ public slots:
             qputenv("SDL_AUDIODRIVER", "dummy");
         console::setSink([](const QString &) {});
         // The interface language follows the environment, as in the program.
-        m_translation = std::make_unique<InterfaceTranslation>(
-            interfaceLanguage(QProcessEnvironment::systemEnvironment()));
+        m_translation =
+            std::make_unique<InterfaceTranslation>(QProcessEnvironment::systemEnvironment());
         m_documents = std::make_unique<QTemporaryDir>();
         const QString sound = m_documents->filePath(QStringLiteral("applause.wav"));
         if (!fixture::writeQuietWav(sound)
@@ -81,7 +84,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->setUiLanguage(languageCode(m_translation->language()));
+        engine->setUiLanguage(m_translation->code());
     }
 
     void cleanupTestCase()

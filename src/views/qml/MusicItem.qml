@@ -19,6 +19,11 @@ Item {
     // Why the sound's file cannot be played; empty while nothing is wrong.
     required property string fileProblem
 
+    // The sound's category, shown under the title (search results); empty: none.
+    property string categoryLabel: ""
+    // Whether Enter in the search field plays this sound.
+    property bool isFirstMatch: false
+
     property bool editMode: Board.store.isEditMode
     // The grid keeps a tile item after its sound left the page (deleted, or
     // scrolled away and pooled for reuse), still holding the old sound's
@@ -56,6 +61,8 @@ Item {
                       : hotkeyIsPlayable ? title + " (" + hotkey + ")"
                       : title + " (" + qsTr("%1，无效快捷键").arg(hotkey) + ")")
                      + (fileProblem.length === 0 ? "" : " (" + qsTr("无法播放: %1").arg(fileProblem) + ")")
+                     + (categoryLabel.length === 0 ? "" : ", " + categoryLabel)
+                     + (isFirstMatch ? " (" + qsTr("回车播放") + ")" : "")
     Accessible.onPressAction: tile.clicked()
 
     Rectangle {
@@ -110,6 +117,17 @@ Item {
                 Accessible.name: text
             }
         }
+    }
+
+    // The search result Enter plays: a ring inside the tile's edge.
+    Rectangle {
+        objectName: "firstMatchMark"
+        anchors.fill: parent
+        visible: tile.isFirstMatch
+        radius: fill.radius
+        color: "transparent"
+        border.width: 3
+        border.color: tile.inkColor
     }
 
     // Feedback under the pointer: a touch of the ink colour over the fill,
@@ -235,6 +253,25 @@ Item {
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
+    }
+
+    // Built only where the tile names its category (search results).
+    Loader {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 8
+        anchors.bottomMargin: 6
+        // Clear of the time left, in the bottom right corner while it plays.
+        width: parent.width - 64
+        active: tile.categoryLabel.length > 0
+        sourceComponent: Text {
+            objectName: "categoryLabel"
+            text: tile.categoryLabel
+            color: tile.inkColor
+            opacity: 0.75
+            font.pixelSize: 11
+            elide: Text.ElideRight
+        }
     }
 
     // An icon of the edit-mode row: a glyph that takes a click. Tiles come and

@@ -120,8 +120,15 @@ Item {
         Accessible.name: page.searching ? qsTr("搜索音效") : page.typeName
 
         delegate: MusicItem {
+            required property int index
+            required property int type
             width: grid.cellWidth - GridLayoutMath.spacing
             height: GridLayoutMath.tileHeight
+            // Search results come from every category: each says which, and
+            // the one Enter plays is marked.
+            // (0 is the favourites entry, not a category.)
+            categoryLabel: page.searching && type > 0 ? (Board.categoryNames[type] ?? "") : ""
+            isFirstMatch: page.searching && index === 0
             onClicked: Board.tileActions.click(musicId)
             onClickedOnTop: Board.tileActions.clickOnTop(musicId)
             onActionRequested: action => page.tileActionRequested(action, musicId)
@@ -130,6 +137,23 @@ Item {
 
     ScrollHandle {
         flickable: grid
+    }
+
+    // A search that finds nothing says so, once every title can be matched.
+    Text {
+        objectName: "noMatches"
+        anchors.centerIn: parent
+        visible: page.searching && searchModel.count === 0 && Board.searchIndex.isComplete
+        text: qsTr("没有找到音效")
+        color: sys.windowText
+        opacity: 0.6
+        font.pointSize: Qt.application.font.pointSize > 0 ? Qt.application.font.pointSize + 2 : 12
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    SystemPalette {
+        id: sys
     }
 
     DropArea {

@@ -38,7 +38,7 @@ TestCase {
         }
         return [
             { what: "window title", read: () => window.title,
-              zh: "Quedra音效大全", en: "Quedra Sound Effects" },
+              zh: "Quedra音效大全", en: "Vornelle — Sound Effects" },
             { what: "subtitle", read: () => part(window.header, "windowSubtitle").text,
               zh: "一键即响，好声音随手可得", en: "One key, one sound: the right effect at hand" },
             { what: "sidebar toggle", read: () => part(window.header, "sidebarToggle").text,
@@ -62,6 +62,41 @@ TestCase {
         compare(Qt.uiLanguage, language)
         for (const row of textCases(window))
             compare(row.read(), row[language], row.what)
+    }
+
+    // The search results' tiles: a built-in sound of the seed library under
+    // its name in the reader's language, a user's sound as written, each
+    // with its category, the first marked as the one Enter plays; and a
+    // search that finds nothing says so.
+    function compareSearch(window, language) {
+        const tileTexts = row => {
+            const tile = window.page.grid.itemAtIndex(row)
+            verify(tile, `result ${row}`)
+            const category = findChild(tile, "categoryLabel")
+            return [part(tile, "title").text, category ? category.text : "", tile.isFirstMatch]
+        }
+        const field = window.toolBar.searchField
+        field.text = language === "en" ? "laugh" : "笑声"
+        tryVerify(() => window.page.searchResults.count >= 2)
+        waitForRendering(window.page.grid)
+        const laughter = language === "en" ? "Laughter" : "笑声音效"
+        compare(tileTexts(0), ["哈哈大笑", laughter, true], "a sound of the test's own")
+        compare(tileTexts(1), ["掌声雷动", laughter, false], "a user's tile")
+
+        field.text = language === "en" ? "big laugh" : "哈哈大笑"
+        tryVerify(() => window.page.searchResults.musicIdAt(0) !== "")
+        const builtIn = window.page.searchResults.count - 1
+        compare(window.page.searchResults.musicIdAt(builtIn), "E305CF12-06F6-5E49-B195-AE757F20B09A")
+        waitForRendering(window.page.grid)
+        compare(tileTexts(builtIn)[0], language === "en" ? "Big laugh" : "哈哈大笑", "a built-in tile")
+
+        const noMatches = part(window.page, "noMatches")
+        verify(!noMatches.visible)
+        field.text = "xylophone"
+        tryVerify(() => noMatches.visible)
+        compare(noMatches.text, language === "en" ? "No sounds found" : "没有找到音效")
+        field.text = ""
+        verify(!noMatches.visible)
     }
 
     // Visible texts under root that hold Chinese once the user's own texts
@@ -106,6 +141,7 @@ TestCase {
     function test_chinese() {
         const window = makeWindow()
         compareTexts(window, "zh")
+        compareSearch(window, "zh")
         compare(part(window.header, "stopButton").text, "停止")
         compare(part(window.header, "searchField").placeholderText, "搜索音效")
         Board.store.isEditMode = true
@@ -116,6 +152,7 @@ TestCase {
     function test_english() {
         const window = makeWindow()
         compareTexts(window, "en")
+        compareSearch(window, "en")
         compare(untranslatedTexts(windowRoot(window)), [])
         compare(part(window.header, "stopButton").text, "Stop")
         compare(part(window.header, "searchField").placeholderText, "Search sounds")
