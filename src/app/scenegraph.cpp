@@ -1,5 +1,7 @@
 #include "scenegraph.h"
 
+#include "audio/safefile.h"
+
 #include <EGL/egl.h>
 
 #include <QByteArray>
@@ -65,19 +67,14 @@ namespace {
 // In the child: makes a context on the window system's EGL display and
 // writes GL_RENDERER to fd. Everything is looked up at run time, so that the
 // board links no OpenGL library for it.
-// The answer is also kept in a small file for the next start; write then
-// rename, so that a reader never sees half of it.
+// The answer is also kept in a small file for the next start, written to a
+// fresh file then renamed over the name: a reader never sees half of it, and
+// whatever else is under the name (a symlink, a pipe) is replaced, never
+// written through.
 void remember(const char *file, const char *identity, const char *renderer)
 {
-    const std::string temporary = std::string(file) + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
     const std::string text = std::string(identity) + '\n' + renderer + '\n';
-    const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    close(fd);
-    if (!written || rename(temporary.c_str(), file) != 0)
-        unlink(temporary.c_str());
+    [[maybe_unused]] const bool kept = safefile::replaceWith(file, text.data(), text.size());
 }
 
 // The child stays connected to the display until the parent lets go of
@@ -251,8 +248,10 @@ void RendererProbe::refresh()
 
 QString RendererProbe::rememberedRenderer(const QString &file, const QByteArray &identity)
 {
-    QFile remembered(file);
-    if (!remembered.open(QIODevice::ReadOnly))
+    // Read on the window's thread at start: only a regular file, opened
+    // without waiting (a pipe under this name would never answer).
+    QFile remembered;
+    if (!safefile::openForReading(remembered, file))
         return {};
     const QList<QByteArray> lines = remembered.read(2048).split('\n');
     if (lines.size() < 2 || lines.at(0) != identity)

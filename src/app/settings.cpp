@@ -1,11 +1,14 @@
 #include "settings.h"
 
 #include "audio/pulsecontrol.h"
+#include "audio/safefile.h"
 
+#include <QFile>
 #include <QMetaEnum>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <optional>
 
 namespace {
@@ -77,11 +80,44 @@ QString enumKey(Enum value)
     return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
 }
 
+// QSettings opens its file as it finds it: a named pipe there would hold
+// the window's thread in open() for good, and a symlink would have the next
+// write land wherever it points. Anything but a regular file under the name
+// is moved aside (and the defaults used), so that QSettings only ever meets
+// a regular file or none. False when it could not be moved.
+bool setAsideUnlessRegular(const QString &filePath)
+{
+    const QByteArray name = QFile::encodeName(filePath);
+    if (!safefile::isSomethingElse(name.constData()))
+        return true;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QByteArray aside = name + ".not-a-file";
+        if (attempt > 0)
+            aside += '.' + QByteArray::number(attempt);
+        struct stat info
+        {
+        };
+        if (::lstat(aside.constData(), &info) == 0)
+            continue;
+        if (::rename(name.constData(), aside.constData()) == 0) {
+            safefile::reportNotAFile(filePath, ("not a regular file: set aside as " +
+                                                QFile::decodeName(aside).toUtf8() +
+                                                ", the defaults are used")
+                                                   .constData());
+            return true;
+        }
+    }
+    safefile::reportNotAFile(filePath, "not a regular file, and it cannot be moved: settings "
+                                       "are neither read nor written");
+    return false;
+}
+
 } // namespace
 
-Settings::Settings(const QString &filePath, QObject *parent)
-    : QObject(parent), m_file(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+Settings::Settings(const QString &filePath, QObject *parent) : QObject(parent), m_path(filePath)
 {
+    if (setAsideUnlessRegular(m_path))
+        m_file = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
     load();
 }
 
@@ -95,6 +131,8 @@ QString Settings::defaultFilePath()
 
 void Settings::load()
 {
+    if (!m_file)
+        return;
     // A file QSettings cannot parse reads as empty: every field keeps its
     // default, and the first change writes a clean file.
     if (const auto on = readBool(m_file->value(globalHotkeysKey)))
@@ -164,6 +202,10 @@ void Settings::setCallVolume(int percent)
 
 void Settings::write(const QString &key, const QVariant &value)
 {
+    // Looked at again before each write: something put under the name since
+    // the start is moved aside, not written through.
+    if (!m_file || !setAsideUnlessRegular(m_path))
+        return;
     m_file->setValue(key, value);
     m_file->sync();
 }

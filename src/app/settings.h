@@ -94,6 +94,9 @@ private:
     void load();
     void write(const QString &key, const QVariant &value);
 
+    QString m_path;
+    // None when the name holds something that is no file and cannot be
+    // moved aside: the defaults are used and nothing is written.
     std::unique_ptr<QSettings> m_file;
     bool m_globalHotkeys = false;
     HotkeyModifiers::Combination m_hotkeyModifiers = HotkeyModifiers::Combination::CtrlAlt;

@@ -1,5 +1,7 @@
 #include "ffmpegdecoder.h"
 
+#include "safefile.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
@@ -130,18 +132,16 @@ std::unique_ptr<Decoder> FfmpegDecoder::open(const QString &path, int outputRate
     };
 
     auto source = std::make_unique<FileSource>();
-    source->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A sound in the library may be a symlink: followed, but only to a
+    // regular file, which is checked before it is opened.
+    source->fd = safefile::openFollowingForReading(QFile::encodeName(path).constData());
     if (source->fd < 0)
-        return fail(AVERROR(errno));
+        return fail(errno == EINVAL ? ffmpeg::notRegularFile : AVERROR(errno));
     struct stat info
     {
     };
     if (::fstat(source->fd, &info) != 0)
         return fail(AVERROR(errno));
-    if (S_ISDIR(info.st_mode))
-        return fail(AVERROR(EISDIR));
-    if (!S_ISREG(info.st_mode))
-        return fail(ffmpeg::notRegularFile);
     source->size = info.st_size;
     if (!riffChunksFitTheFile(source->fd, source->size))
         return fail(ffmpeg::damagedHeader);

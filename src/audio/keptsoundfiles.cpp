@@ -1,11 +1,11 @@
 #include "keptsoundfiles.h"
 
 #include "decoder.h"
+#include "safefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -71,9 +71,9 @@ bool holdsExactly(const QFile &file, qint64 headerBytes, quint32 pathBytes, quin
 
 // Opens a sound's kept samples and checks them against the sound as it is
 // now; on success the file is positioned at the first sample.
-bool openKeptFile(QFile &file, Header &header, const SoundKey &key, int rate)
+bool openKeptFile(QFile &file, Header &header, const SoundKey &key, int rate, const QString &name)
 {
-    if (!file.open(QIODevice::ReadOnly))
+    if (!safefile::openForReading(file, name))
         return false;
     if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
         return false;
@@ -91,9 +91,10 @@ bool openKeptFile(QFile &file, Header &header, const SoundKey &key, int rate)
 
 // Opens a sound's rest file and checks it against the sound as it is now;
 // on success the file is positioned at the first sample.
-bool openRestFile(QFile &file, RestHeader &header, const SoundKey &key, int rate, int64_t from)
+bool openRestFile(QFile &file, RestHeader &header, const SoundKey &key, int rate, int64_t from,
+                  const QString &name)
 {
-    if (!file.open(QIODevice::ReadOnly))
+    if (!safefile::openForReading(file, name))
         return false;
     if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
         return false;
@@ -186,9 +187,9 @@ QString KeptSoundFiles::restFileFor(const SoundKey &key, int rate) const
 
 bool KeptSoundFiles::holdsSamplesOf(const SoundKey &key, int rate) const
 {
-    QFile file(fileFor(key, rate));
+    QFile file;
     Header header{};
-    return openKeptFile(file, header, key, rate);
+    return openKeptFile(file, header, key, rate, fileFor(key, rate));
 }
 
 KeptSoundFiles::RestOutcome
@@ -208,9 +209,10 @@ KeptSoundFiles::storeRest(const SoundKey &key, int rate, int64_t from, int chann
     header.sourceModifiedNs = key.modifiedNs;
     header.from = from;
     // Written whole or not at all, as the kept samples are.
-    QSaveFile file(restFileFor(key, rate));
-    if (!file.open(QIODevice::WriteOnly))
+    safefile::Writer writer(restFileFor(key, rate));
+    if (!writer.isOpen())
         return RestOutcome::Failed;
+    QFile &file = writer.file();
     file.write(reinterpret_cast<const char *>(&header), sizeof header);
     file.write(path);
 
@@ -218,18 +220,18 @@ KeptSoundFiles::storeRest(const SoundKey &key, int rate, int64_t from, int chann
     std::vector<float> mono(channels == 1 ? size_t(restChunkFrames) : 0);
     while (true) {
         if (stop.load(std::memory_order_relaxed)) {
-            file.cancelWriting();
+            writer.cancel();
             return RestOutcome::Failed;
         }
         const int got = std::max(0, read(stereo.data(), restChunkFrames));
         if (header.frames + got > maxFrames) {
-            file.cancelWriting();
+            writer.cancel();
             return RestOutcome::TooLong;
         }
         if (channels == 1) {
             for (int i = 0; i < got; ++i) {
                 if (stereo[size_t(i) * 2] != stereo[size_t(i) * 2 + 1]) {
-                    file.cancelWriting();
+                    writer.cancel();
                     return RestOutcome::NotOneChannel;
                 }
                 mono[size_t(i)] = stereo[size_t(i) * 2];
@@ -243,18 +245,18 @@ KeptSoundFiles::storeRest(const SoundKey &key, int rate, int64_t from, int chann
             break;
     }
     if (!file.seek(0)) {
-        file.cancelWriting();
+        writer.cancel();
         return RestOutcome::Failed;
     }
     file.write(reinterpret_cast<const char *>(&header), sizeof header);
-    return file.commit() ? RestOutcome::Stored : RestOutcome::Failed;
+    return writer.commit() ? RestOutcome::Stored : RestOutcome::Failed;
 }
 
 std::unique_ptr<Decoder> KeptSoundFiles::openRest(const SoundKey &key, int rate, int64_t from) const
 {
-    auto file = std::make_unique<QFile>(restFileFor(key, rate));
+    auto file = std::make_unique<QFile>();
     RestHeader header{};
-    if (!openRestFile(*file, header, key, rate, from))
+    if (!openRestFile(*file, header, key, rate, from, restFileFor(key, rate)))
         return nullptr;
     return std::make_unique<KeptRestReader>(std::move(file), int(header.channels), header.frames,
                                             rate);
@@ -262,17 +264,17 @@ std::unique_ptr<Decoder> KeptSoundFiles::openRest(const SoundKey &key, int rate,
 
 bool KeptSoundFiles::hasRest(const SoundKey &key, int rate, int64_t from) const
 {
-    QFile file(restFileFor(key, rate));
+    QFile file;
     RestHeader header{};
-    return openRestFile(file, header, key, rate, from);
+    return openRestFile(file, header, key, rate, from, restFileFor(key, rate));
 }
 
 std::shared_ptr<PcmBuffer> KeptSoundFiles::load(const SoundKey &key, int rate,
                                                 const KeepPolicy &keep) const
 {
-    QFile file(fileFor(key, rate));
+    QFile file;
     Header header{};
-    if (!openKeptFile(file, header, key, rate))
+    if (!openKeptFile(file, header, key, rate, fileFor(key, rate)))
         return nullptr;
     // Exactly what warm-up keeps under this policy, nothing larger.
     const bool whole = header.whole == 1;
@@ -306,14 +308,17 @@ bool KeptSoundFiles::store(const SoundKey &key, int rate, const PcmBuffer &pcm) 
     header.sourceModifiedNs = key.modifiedNs;
     header.frames = pcm.frames();
     header.durationFrames = pcm.durationFrames;
-    // Written whole or not at all: a reader never meets half a file.
-    QSaveFile file(fileFor(key, rate));
-    if (!file.open(QIODevice::WriteOnly))
+    // Written whole or not at all: a reader never meets half a file, and
+    // whatever another program left under the name (a symlink, say) is
+    // replaced, never written through.
+    safefile::Writer writer(fileFor(key, rate));
+    if (!writer.isOpen())
         return false;
+    QFile &file = writer.file();
     file.write(reinterpret_cast<const char *>(&header), sizeof header);
     file.write(path);
     file.write(reinterpret_cast<const char *>(pcm.samples.data()), qint64(pcm.bytes()));
-    return file.commit();
+    return writer.commit();
 }
 
 void KeptSoundFiles::keepOnly(const QList<SoundKey> &keys, int rate) const

@@ -5,52 +5,70 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <chrono>
+#include <cstdio>
+
 BackgroundQueue::BackgroundQueue(Priority priority, QObject *parent)
     : QObject(parent), m_priority(priority)
 {
-    m_thread = std::thread([this] { loop(); });
+    m_thread = std::thread([shared = m_shared, priority] { loop(shared, priority); });
 }
 
 BackgroundQueue::~BackgroundQueue()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
-        m_jobs.clear();
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->quit = true;
+    m_shared->jobs.clear();
+    m_shared->wake.notify_all();
+    const bool ended = m_shared->ended.wait_for(lock, std::chrono::milliseconds(stopWaitMs),
+                                                [this] { return m_shared->finished; });
+    if (ended) {
+        lock.unlock();
+        m_thread.join();
+        return;
     }
-    m_wake.notify_all();
-    m_thread.join();
+    // Held up where stopping is not looked at: its result, should one
+    // come, goes nowhere, and the process does not wait for it.
+    m_shared->abandoned = true;
+    lock.unlock();
+    m_thread.detach();
+    std::fputs("vornelle: a background task did not stop in time; left behind\n", stderr);
 }
 
 void BackgroundQueue::enqueue(std::function<void()> job)
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->jobs.push_back(std::move(job));
     }
-    m_wake.notify_one();
+    m_shared->wake.notify_one();
 }
 
-void BackgroundQueue::loop()
+void BackgroundQueue::loop(const std::shared_ptr<Shared> &shared, Priority priority)
 {
 #ifdef SCHED_IDLE
-    if (m_priority == Priority::Idle) {
+    if (priority == Priority::Idle) {
         // The jobs may decode: whoever loads the decoding module must not be
         // of idle priority (see decodermodule::startLoader).
         decodermodule::startLoader();
         sched_param param{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
     }
+#else
+    (void)priority;
 #endif
     while (true) {
         std::function<void()> job;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
-            if (m_quit)
+            std::unique_lock lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->quit || !shared->jobs.empty(); });
+            if (shared->quit) {
+                shared->finished = true;
+                shared->ended.notify_all();
                 return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            }
+            job = std::move(shared->jobs.front());
+            shared->jobs.pop_front();
         }
         job();
     }

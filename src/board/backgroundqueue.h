@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +16,10 @@
 // the thread that owns the queue. Destroying the queue stops the worker after
 // the piece in hand (long pieces look at stopping()) and drops whatever
 // results have not been delivered yet.
+//
+// Quitting never waits long for the worker: one held up in a system call
+// (a file system that stopped answering) is left behind, and ends with the
+// process. What it shares with the queue lives as long as either of them.
 class BackgroundQueue : public QObject
 {
     Q_OBJECT
@@ -35,8 +40,13 @@ public:
     template<typename Work, typename Done>
     void post(Work work, Done done)
     {
-        enqueue([this, work = std::move(work), done = std::move(done)]() mutable {
+        enqueue([this, shared = m_shared, work = std::move(work), done = std::move(done)]() mutable {
             auto result = work();
+            // Under the lock: the queue is either still there for the whole
+            // hand-over, or was left behind and gets nothing.
+            std::lock_guard lock(shared->mutex);
+            if (shared->abandoned)
+                return;
             QMetaObject::invokeMethod(
                 this, [done, result = std::move(result)]() mutable { done(std::move(result)); },
                 Qt::QueuedConnection);
@@ -44,17 +54,29 @@ public:
     }
 
     // Set once the queue is being destroyed: a long piece of work looks at
-    // it between steps and ends early. Valid while a piece runs.
-    const std::atomic<bool> *stopFlag() const { return &m_quit; }
+    // it between steps and ends early. Valid for as long as the piece runs,
+    // even past the queue.
+    const std::atomic<bool> *stopFlag() const { return &m_shared->quit; }
+
+    // How long destroying the queue waits for the piece in hand to end.
+    static constexpr int stopWaitMs = 400;
 
 private:
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable ended;
+        std::deque<std::function<void()>> jobs;
+        std::atomic<bool> quit{false};
+        bool finished = false;
+        bool abandoned = false; // the queue is gone: results go nowhere
+    };
+
     void enqueue(std::function<void()> job);
-    void loop();
+    static void loop(const std::shared_ptr<Shared> &shared, Priority priority);
 
     const Priority m_priority;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    std::atomic<bool> m_quit{false};
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     std::thread m_thread;
 };

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 void Statement::Finalizer::operator()(sqlite3_stmt *stmt) const
 {
     sqlite3_finalize(stmt);
@@ -47,6 +49,13 @@ bool Database::open()
         return true;
     sqlite3 *raw = nullptr;
     const QByteArray path = m_path.toUtf8();
+    // SQLite would open a named pipe or a device under the name and wait on
+    // it; only a regular file (a symlink to one too) is a library.
+    struct stat info
+    {
+    };
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return false;
     // One connection, used on the window's thread only: SQLite need not lock
     // it around every call (a library of 100,000 records is read in a
     // million calls).

@@ -11,6 +11,7 @@ namespace {
 constexpr const char *createTable =
     "create table if not exists tb_loudness (path text primary key, size integer not null, "
     "mtime integer not null, loudness real, peak real)";
+constexpr const char *musicTableReadable = "select 1 from tb_music limit 1";
 constexpr const char *selectAll = "select path, size, mtime, loudness, peak from tb_loudness";
 constexpr const char *replaceRow =
     "insert or replace into tb_loudness (path, size, mtime, loudness, peak) "
@@ -31,7 +32,14 @@ bool LoudnessTable::ready()
 {
     if (m_ready)
         return true;
-    if (!m_db.open() || !m_db.exec(createTable)) {
+    // Only a library the board can read gets a table of ours: an empty file
+    // or another program's database is left exactly as it is.
+    if (!m_db.open() || !m_db.prepare(musicTableReadable).isValid()) {
+        qCWarning(lcLibrary, "no loudness table in a library without its records: %s",
+                  qUtf8Printable(m_db.path()));
+        return false;
+    }
+    if (!m_db.exec(createTable)) {
         qCWarning(lcLibrary, "loudness table refused: %s", qUtf8Printable(m_db.lastError()));
         return false;
     }

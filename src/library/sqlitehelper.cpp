@@ -2,10 +2,14 @@
 
 #include "common/console.h"
 
+#include "audio/safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -18,23 +22,25 @@ bool copyAtomically(const QString &from, const QString &to, QString *error)
         *error = source.errorString() + QStringLiteral(": ") + from;
         return false;
     }
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly)) {
-        *error = target.errorString() + QStringLiteral(": ") + to;
+    // A fresh file renamed over the name: a dangling symlink left under it
+    // is replaced, not followed to wherever it points.
+    safefile::Writer writer(to);
+    if (!writer.isOpen()) {
+        *error = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + to;
         return false;
     }
+    QFile &target = writer.file();
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 16);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
             *error = source.errorString() + QStringLiteral(": ") + from;
-            target.cancelWriting();
             return false;
         }
         if (target.write(chunk) != chunk.size())
             break;
     }
-    if (!target.commit()) {
-        *error = target.errorString() + QStringLiteral(": ") + to;
+    if (!writer.commit()) {
+        *error = QStringLiteral("cannot write: ") + to;
         return false;
     }
     return true;

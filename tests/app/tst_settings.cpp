@@ -6,7 +6,39 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
 using Combination = HotkeyModifiers::Combination;
+
+namespace {
+
+// Runs `work` on a thread of its own and says whether it came back: a
+// settings file that holds open() would otherwise hold the whole test.
+bool comesBack(std::function<void()> work)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([work = std::move(work), done] {
+        work();
+        done->set_value();
+    }).detach();
+    return finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestSettings : public QObject
 {
@@ -216,6 +248,76 @@ private slots:
         QCOMPARE(again.microphone(), QStringLiteral("desk_mic"));
         QCOMPARE(again.callVolume(), 30);
         QCOMPARE(again.leveling(), false);
+    }
+
+    // Something other than a file under the settings' name (put there by
+    // another program, before the start or since) is moved aside: the
+    // defaults are used, nothing waits on a pipe, and a change is written to
+    // a file of its own, never through a link.
+    void somethingElseUnderTheNameIsSetAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("sinceTheStart");
+        for (const char *kind : {"link to a file elsewhere", "named pipe", "folder", "link to a device"}) {
+            QTest::newRow(kind) << QString::fromLatin1(kind) << false;
+            QTest::newRow(qPrintable(QLatin1String(kind) + QLatin1String(", since the start")))
+                << QString::fromLatin1(kind) << true;
+        }
+    }
+
+    void somethingElseUnderTheNameIsSetAside()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, sinceTheStart);
+        QTemporaryDir outside;
+        const QString elsewhere = outside.filePath(QStringLiteral("other.conf"));
+        const QByteArray otherBytes("[hotkeys]\nglobal=true\n[audio]\nvolume=7\n");
+        QFile other(elsewhere);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(otherBytes);
+        other.close();
+
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("Vornelle.conf"));
+        const QByteArray name = QFile::encodeName(path);
+        const auto plant = [&] {
+            if (kind.startsWith(QLatin1String("link to a file")))
+                return ::symlink(QFile::encodeName(elsewhere).constData(), name.constData()) == 0;
+            if (kind == QLatin1String("named pipe"))
+                return ::mkfifo(name.constData(), 0600) == 0;
+            if (kind == QLatin1String("folder"))
+                return QDir().mkpath(path);
+            const QByteArray node = QFile::encodeName(outside.filePath(QStringLiteral("null")));
+            return ::mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+                   ::symlink(node.constData(), name.constData()) == 0;
+        };
+        if (!sinceTheStart && !plant()) {
+            if (kind == QLatin1String("link to a device"))
+                QSKIP("cannot make a device node here");
+            QFAIL("could not plant it");
+        }
+
+        bool planted = true;
+        bool defaults = false;
+        QVERIFY2(comesBack([&] {
+                     Settings settings(path);
+                     defaults = !settings.globalHotkeys() && settings.volume() == 100;
+                     if (sinceTheStart) {
+                         QFile::remove(path);
+                         planted = plant();
+                     }
+                     settings.setVolume(55);
+                 }),
+                 "held up by what is under the name");
+        if (!planted && kind == QLatin1String("link to a device"))
+            QSKIP("cannot make a device node here");
+        QVERIFY(planted);
+        QVERIFY(defaults);
+        QCOMPARE(contentOf(elsewhere), otherBytes);
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        QVERIFY(QFileInfo::exists(path + QStringLiteral(".not-a-file")) ||
+                QFileInfo(path + QStringLiteral(".not-a-file")).isSymLink());
+        QCOMPARE(Settings(path).volume(), 55);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "libraryfixture.h"
 #include "library/database.h"
+#include "library/loudnesstable.h"
 #include "library/store.h"
 
 #include <QAbstractItemModelTester>
@@ -92,6 +93,8 @@ private slots:
     void lockedDatabaseRefusesWrites();
     void libraryLockedAtStart_data();
     void libraryLockedAtStart();
+    void anUnreadableLibraryIsLeftAsItIs_data();
+    void anUnreadableLibraryIsLeftAsItIs();
 
 private:
     void openStore(const QString &inserts = QString::fromUtf8(threeRows));
@@ -821,6 +824,57 @@ void TestStore::libraryLockedAtStart()
     QCOMPARE(store.count(), 0);
     QVERIFY(!store.addMusic(makeMusic(QStringLiteral("N"), 1)));
     QCOMPARE(fixture::scalar(path, QStringLiteral("select count(*) from tb_music")).toLongLong(), 3);
+}
+
+void TestStore::anUnreadableLibraryIsLeftAsItIs_data()
+{
+    QTest::addColumn<QByteArray>("sql"); // what makes the file; empty: a 0-byte file
+    QTest::addColumn<QByteArray>("bytes"); // or these bytes
+    QTest::newRow("empty file") << QByteArray() << QByteArray();
+    QTest::newRow("another program's database")
+        << QByteArray("create table notes (text); insert into notes values ('mine');")
+        << QByteArray();
+    QTest::newRow("not a database") << QByteArray() << QByteArray("[hotkeys]\nglobal=true\n");
+}
+
+// Said so, and not a byte of it changed: no table of ours is put into a
+// library whose records cannot be read, not even the measurements' table.
+void TestStore::anUnreadableLibraryIsLeftAsItIs()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vornelle.db"));
+    if (!sql.isEmpty()) {
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray original = before.readAll();
+    before.close();
+
+    fixture::ConsoleCapture console;
+    {
+        Database db(path);
+        Store store(db, std::chrono::milliseconds(500));
+        QVERIFY(!store.loadError().isEmpty());
+        QCOMPARE(store.count(), 0);
+        LoudnessTable table(db);
+        QVERIFY(table.readAll().isEmpty());
+        QVERIFY(!table.save({LoudnessTable::Row{QStringLiteral("/a.wav"), 1, 2, -20.0, -3.0}}));
+        QVERIFY(!store.addMusic(makeMusic(QStringLiteral("N"), 1)));
+    }
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), original);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Vornelle.db")});
 }
 
 QTEST_GUILESS_MAIN(TestStore)
