@@ -1,4 +1,4 @@
-#include "application.h"
+#include "app/application.h"
 
 #include "app/board.h"
 #include "app/translation.h"
@@ -6,7 +6,6 @@
 #include "app/scenegraph.h"
 #include "app/quitonsignals.h"
 #include "views/icons.h"
-#include "command/commandline.h"
 #include "common/console.h"
 #include "library/sqlitehelper.h"
 
@@ -90,9 +89,6 @@ void reportGlobalHotkeyProblems(GlobalHotkeys &hotkeys)
 
 int runVornelle(int argc, char *argv[])
 {
-    if (commandline::isCommand(argc, argv))
-        return commandline::runCommand(argc, argv);
-
     // Before Qt starts any thread: the probe forks.
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     scenegraph::RendererProbe rendererProbe;

@@ -1,4 +1,4 @@
-#include "board.h"
+#include "app/board.h"
 
 #include "library/categories.h"
 #include "views/categorylabels.h"
@@ -26,6 +26,21 @@
 
 namespace {
 Board *s_instance = nullptr;
+
+QList<DeviceListModel::Device> listed(const QList<PulseControl::Device> &devices)
+{
+    QList<DeviceListModel::Device> shown;
+    shown.reserve(devices.size());
+    for (const PulseControl::Device &device : devices)
+        shown.append({device.name, device.description});
+    return shown;
+}
+} // namespace
+
+void Board::showDevices()
+{
+    m_outputDevices->setDevices(listed(m_audioServer->sinks()));
+    m_microphones->setDevices(listed(m_audioServer->sources()));
 }
 
 Board::Board(const QString &documentsPath, const QString &resourcesPath,
@@ -52,10 +67,10 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
         QStringLiteral("/Vornelle/sounds"));
     m_audioServer = std::make_unique<PulseControl>(m_callTap.get(), output.rate);
-    m_outputDevices = std::make_unique<DeviceListModel>(*m_audioServer,
-                                                        DeviceListModel::Kind::Playback);
-    m_microphones = std::make_unique<DeviceListModel>(*m_audioServer,
-                                                      DeviceListModel::Kind::Capture);
+    m_outputDevices = std::make_unique<DeviceListModel>(DeviceListModel::Kind::Playback);
+    m_microphones = std::make_unique<DeviceListModel>(DeviceListModel::Kind::Capture);
+    showDevices();
+    connect(m_audioServer.get(), &PulseControl::devicesChanged, this, &Board::showDevices);
     wireAudioServer();
     // Each sound plays at its measured gain; the measuring asks the player
     // which file a record names.

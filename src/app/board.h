@@ -117,6 +117,8 @@ signals:
 
 private:
     void wireAudioServer();
+    // Hands the server's devices to the device lists, as plain data.
+    void showDevices();
     void onOutputFellBack(int why, const QString &device);
 
     std::unique_ptr<SQLiteHelper> m_sqlite;

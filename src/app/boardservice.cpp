@@ -1,4 +1,4 @@
-#include "boardservice.h"
+#include "app/boardservice.h"
 
 BoardService::BoardService(BoardControl &control, QObject *parent)
     : QObject(parent), m_control(control)

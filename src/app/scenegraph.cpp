@@ -1,4 +1,4 @@
-#include "scenegraph.h"
+#include "app/scenegraph.h"
 
 #include <EGL/egl.h>
 

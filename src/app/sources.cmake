@@ -1,4 +1,4 @@
-list(APPEND VORNELLE_SOURCES
+list(APPEND VORNELLE_APP_SOURCES
   app/board.cpp app/board.h
   app/application.cpp app/application.h
   app/translation.cpp app/translation.h
@@ -6,4 +6,5 @@ list(APPEND VORNELLE_SOURCES
   app/boardservice.cpp app/boardservice.h
   app/scenegraph.cpp app/scenegraph.h
   app/quitonsignals.cpp app/quitonsignals.h
+  app/qmltypes.h
 )

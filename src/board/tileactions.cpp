@@ -1,4 +1,4 @@
-#include "tileactions.h"
+#include "board/tileactions.h"
 
 #include "library/store.h"
 #include "board/avplayer.h"

@@ -1,7 +1,7 @@
-#include "loudnesstable.h"
+#include "library/loudnesstable.h"
 
-#include "database.h"
-#include "librarylog.h"
+#include "library/database.h"
+#include "library/librarylog.h"
 
 #include <sqlite3.h>
 

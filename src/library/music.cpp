@@ -1,4 +1,4 @@
-#include "music.h"
+#include "library/music.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-list(APPEND VORNELLE_SOURCES
+list(APPEND VORNELLE_LIBRARY_SOURCES
   library/music.cpp library/music.h
   library/categories.cpp library/categories.h
   library/database.cpp library/database.h

@@ -1,4 +1,4 @@
-#include "sqlitehelper.h"
+#include "library/sqlitehelper.h"
 
 #include "common/console.h"
 

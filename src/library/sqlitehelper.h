@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database.h"
+#include "library/database.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "store.h"
+#include "library/store.h"
 
-#include "database.h"
-#include "librarylog.h"
+#include "library/database.h"
+#include "library/librarylog.h"
 
 #include "common/console.h"
 

@@ -1,8 +1,8 @@
-#include "musicsearchmodel.h"
+#include "views/musicsearchmodel.h"
 
 #include "library/store.h"
-#include "searchindex.h"
-#include "searchkey.h"
+#include "views/searchindex.h"
+#include "views/searchkey.h"
 
 MusicSearchModel::MusicSearchModel(QObject *parent) : QSortFilterProxyModel(parent)
 {

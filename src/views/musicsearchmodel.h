@@ -13,6 +13,8 @@ class Store;
 class MusicSearchModel : public QSortFilterProxyModel
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("library/store.h")
+    Q_MOC_INCLUDE("views/searchindex.h")
     QML_ELEMENT
 
     Q_PROPERTY(Store *store READ store NOTIFY storeChanged)

@@ -1,7 +1,7 @@
 // The owner object builds everything the window needs without opening the
 // output: the device, and the libraries behind it, wait until the window is
 // up and preparePlayback() is called.
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "app/board.h"
 #include "common/console.h"
 

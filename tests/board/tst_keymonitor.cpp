@@ -5,7 +5,7 @@
 #include "board/keycodes.h"
 #include "board/keymonitor.h"
 #include "playbackfixture.h"
-#include "../audio/soundfixtures.h"
+#include "soundfixtures.h"
 
 #include <QKeyEvent>
 #include <QQmlComponent>

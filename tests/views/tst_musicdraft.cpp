@@ -1,4 +1,4 @@
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "library/database.h"
 #include "library/store.h"
 #include "views/colorcodec.h"

@@ -1,7 +1,7 @@
 // The one Qt Quick Test runner: runs every tst_*.qml in tests/views/qml
 // against a Board built on a small temporary library made for the view tests,
 // in the language the environment asks for.
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "app/board.h"
 #include "app/translation.h"
 #include "common/console.h"

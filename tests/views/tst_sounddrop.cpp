@@ -1,7 +1,7 @@
 // Files dropped from a file manager onto the real board window: the window's
 // drop events go through the page's drop area to the store, and the notices
 // the window shows say what was added and what was not.
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "app/board.h"
 #include "common/console.h"
 #include "library/store.h"
