@@ -2,15 +2,13 @@
 
 #include "library/database.h"
 #include "library/librarylog.h"
+#include "library/schema.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
 
 namespace {
-constexpr const char *createTable =
-    "create table if not exists tb_loudness (path text primary key, size integer not null, "
-    "mtime integer not null, loudness real, peak real)";
 constexpr const char *selectAll = "select path, size, mtime, loudness, peak from tb_loudness";
 constexpr const char *replaceRow =
     "insert or replace into tb_loudness (path, size, mtime, loudness, peak) "
@@ -31,7 +29,9 @@ bool LoudnessTable::ready()
 {
     if (m_ready)
         return true;
-    if (!m_db.open() || !m_db.exec(createTable)) {
+    // The table comes with the ladder's first step; a newer library has it
+    // too, and is read but not written.
+    if (!m_db.open() || schema::upgrade(m_db).state == schema::State::Failed) {
         qCWarning(lcLibrary, "loudness table refused: %s", qUtf8Printable(m_db.lastError()));
         return false;
     }

@@ -6,4 +6,5 @@ list(APPEND VORNELLE_LIBRARY_SOURCES
   library/librarylog.cpp library/librarylog.h
   library/store.cpp library/store.h
   library/loudnesstable.cpp library/loudnesstable.h
+  library/schema.cpp library/schema.h
 )

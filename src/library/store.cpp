@@ -2,6 +2,7 @@
 
 #include "library/database.h"
 #include "library/librarylog.h"
+#include "library/schema.h"
 
 #include "common/console.h"
 
@@ -58,6 +59,10 @@ Store::Store(Database &db, std::chrono::milliseconds startupWait, QObject *paren
         if (m_locked)
             console::line(QStringLiteral("数据库被占用: ") + m_db.path());
     }
+    // A library from a newer board is shown but never written: the
+    // connection refuses every write from here on.
+    if (m_loadError.isEmpty())
+        schema::check(m_db);
 }
 
 bool Store::refused(const char *what) const
