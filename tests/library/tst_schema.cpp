@@ -18,6 +18,7 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
     void init();
     void oldLibraryClimbsTheLadder_data();
     void oldLibraryClimbsTheLadder();
@@ -87,9 +88,9 @@ void TestSchema::newerLibraryIsReadOnly()
     const QString tbMusic = tbMusicDefinition();
 
     Database db(m_path);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QRegularExpression::escape(
-                             schema::newerMessage(m_path, newer, schema::currentVersion()))));
+    const QRegularExpression why(QRegularExpression::escape(
+        schema::newerMessage(m_path, newer, schema::currentVersion())));
+    QTest::ignoreMessage(QtWarningMsg, why);
     Store store(db);
     // Shown as it is...
     QCOMPARE(store.count(), 1);
@@ -101,6 +102,7 @@ void TestSchema::newerLibraryIsReadOnly()
     QVERIFY(!store.updateMusic(music));
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select title from tb_music")).toString(),
              QStringLiteral("笑"));
+    QTest::ignoreMessage(QtWarningMsg, why);
     QCOMPARE(schema::upgrade(db).state, schema::State::Newer);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("pragma user_version")).toInt(), newer);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select count(*) from sqlite_master "
