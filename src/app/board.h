@@ -90,10 +90,8 @@ public:
     GlobalHotkeys *globalHotkeys() const { return m_globalHotkeys.get(); }
     BoardControl *control() const { return m_control.get(); }
     SearchIndex *searchIndex() const { return m_searchIndex.get(); }
-    SoundHealth *soundHealth() const { return m_soundHealth.get(); }
     Leveler *leveler() const { return m_leveler.get(); }
     QStringList categoryNames() const;
-    PulseControl *audioServer() const { return m_audioServer.get(); }
     DeviceListModel *outputDevices() const { return m_outputDevices.get(); }
     DeviceListModel *microphones() const { return m_microphones.get(); }
     bool virtualMicAvailable() const;

@@ -96,8 +96,6 @@ QVariant Store::data(const QModelIndex &index, int role) const
         return m.title;
     case MusicIdRole:
         return m.id;
-    case IsCheckedRole:
-        return m.isChecked;
     case IsPlayingRole:
         return m.isPlaying;
     case TypeRole:
@@ -126,8 +124,8 @@ QVariant Store::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> Store::roleNames() const
 {
     return {
-        {MusicIdRole, "musicId"},     {IsCheckedRole, "isChecked"},
-        {IsPlayingRole, "isPlaying"}, {TypeRole, "type"},
+        {MusicIdRole, "musicId"},     {IsPlayingRole, "isPlaying"},
+        {TypeRole, "type"},
         {PositionRole, "position"},   {TitleRole, "title"},
         {HotkeyRole, "hotkey"},       {SrcRole, "src"},
         {BackcolorRole, "backcolor"}, {ForecolorRole, "forecolor"},

@@ -41,7 +41,6 @@ class Store : public QAbstractListModel
 public:
     enum Role {
         MusicIdRole = Qt::UserRole + 1,
-        IsCheckedRole,
         IsPlayingRole,
         TypeRole,
         PositionRole,
