@@ -1,7 +1,7 @@
 // The board window on a 10,000-sound library: time from a category switch or
 // an edit-mode toggle to the next frame on screen. Runs on the platform given
 // by QT_QPA_PLATFORM (offscreen when unset and there is no display).
-#include "app/board.h"
+#include "app/boardowner.h"
 #include "benchlibrary.h"
 #include "common/console.h"
 

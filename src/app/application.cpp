@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/board.h"
+#include "app/boardowner.h"
 #include "app/translation.h"
 #include "app/boardservice.h"
 #include "app/scenegraph.h"

@@ -1,5 +1,5 @@
 list(APPEND VORNELLE_APP_SOURCES
-  app/board.cpp app/board.h
+  app/boardowner.cpp app/boardowner.h
   app/application.cpp app/application.h
   app/translation.cpp app/translation.h
   app/settings.cpp app/settings.h

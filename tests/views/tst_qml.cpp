@@ -2,7 +2,7 @@
 // against a Board built on a small temporary library made for the view tests,
 // in the language the environment asks for.
 #include "libraryfixture.h"
-#include "app/board.h"
+#include "app/boardowner.h"
 #include "app/translation.h"
 #include "common/console.h"
 

@@ -2,7 +2,7 @@
 // drop events go through the page's drop area to the store, and the notices
 // the window shows say what was added and what was not.
 #include "libraryfixture.h"
-#include "app/board.h"
+#include "app/boardowner.h"
 #include "common/console.h"
 #include "library/store.h"
 #include "views/soundimport.h"

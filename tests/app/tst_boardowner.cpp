@@ -2,7 +2,7 @@
 // output: the device, and the libraries behind it, wait until the window is
 // up and preparePlayback() is called.
 #include "libraryfixture.h"
-#include "app/board.h"
+#include "app/boardowner.h"
 #include "common/console.h"
 
 #include <QFile>
@@ -44,4 +44,4 @@ void TestBoard::theOutputWaitsForTheWindow()
 }
 
 QTEST_MAIN(TestBoard)
-#include "tst_board.moc"
+#include "tst_boardowner.moc"

@@ -1,4 +1,4 @@
-#include "app/board.h"
+#include "app/boardowner.h"
 
 #include "library/categories.h"
 #include "views/categorylabels.h"
