@@ -58,14 +58,14 @@ void exitAfterFirstFrameWithTiles(QQmlApplicationEngine &engine)
 // dynamic loader's lock would also stall Qt's own plugin loading. They are
 // made ready right after the first frame instead (a sound asked for sooner
 // waits for them).
-void preparePlaybackAfterFirstFrame(QQmlApplicationEngine &engine, Board &board)
+void preparePlaybackAfterFirstFrame(QQmlApplicationEngine &engine, BoardOwner &board)
 {
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return;
     // Queued: frameSwapped may come from the render thread, and the work
     // belongs on this one, after whatever else this frame set off.
-    QObject::connect(window, &QQuickWindow::frameSwapped, &board, &Board::preparePlayback,
+    QObject::connect(window, &QQuickWindow::frameSwapped, &board, &BoardOwner::preparePlayback,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
@@ -121,19 +121,19 @@ int runVornelle(int argc, char *argv[])
         return 1;
     }
 
-    const QString documents = Board::defaultDocumentsPath();
+    const QString documents = BoardOwner::defaultDocumentsPath();
     if (documents.isEmpty()) {
         console::line(QStringLiteral("找不到用户数据目录"));
         return 1;
     }
-    const QString resources = Board::defaultResourcesPath();
+    const QString resources = BoardOwner::defaultResourcesPath();
     auto library = std::make_unique<SQLiteHelper>(documents, resources);
     if (const SQLiteHelper::Startup startup = library->prepare(); !startup) {
         console::line(startup.message);
         return 1;
     }
-    Board board(std::move(library), resources);
-    Board::setInstance(&board);
+    BoardOwner board(std::move(library), resources);
+    BoardOwner::setInstance(&board);
     reportGlobalHotkeyProblems(*board.globalHotkeys());
     BoardService service(*board.control());
     if (claim == boardbus::Claim::Owner && !service.publish(bus))

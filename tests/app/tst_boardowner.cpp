@@ -33,7 +33,7 @@ void TestBoard::theOutputWaitsForTheWindow()
     console::setSink([](const QString &) {});
     QTemporaryDir documents;
     QVERIFY(fixture::createLibrary(documents.filePath(QStringLiteral("Vornelle.db"))));
-    Board board(documents.path(), qEnvironmentVariable("VORNELLE_DATA_DIR"),
+    BoardOwner board(documents.path(), qEnvironmentVariable("VORNELLE_DATA_DIR"),
                 documents.filePath(QStringLiteral("Vornelle.conf")));
     QVERIFY(!loaded("libSDL2"));
     QVERIFY(!loaded("libpulse.so"));

@@ -65,10 +65,10 @@ public slots:
                                        testLibrary(sound)))
             qFatal("could not create the test library");
         // Settings of its own, never the user's.
-        m_board = std::make_unique<Board>(m_documents->path(),
+        m_board = std::make_unique<BoardOwner>(m_documents->path(),
                                           qEnvironmentVariable("VORNELLE_DATA_DIR"),
                                           m_documents->filePath(QStringLiteral("Vornelle.conf")));
-        Board::setInstance(m_board.get());
+        BoardOwner::setInstance(m_board.get());
         // One sound whose file the board has found missing, on no page the
         // page tests count (its category is out of range).
         m_board->store()->setFileProblem(QStringLiteral("x17.ogg"),
@@ -83,7 +83,7 @@ public slots:
 
     void cleanupTestCase()
     {
-        Board::setInstance(nullptr);
+        BoardOwner::setInstance(nullptr);
         m_board.reset();
         m_translation.reset();
     }
@@ -91,7 +91,7 @@ public slots:
 private:
     std::unique_ptr<InterfaceTranslation> m_translation;
     std::unique_ptr<QTemporaryDir> m_documents;
-    std::unique_ptr<Board> m_board;
+    std::unique_ptr<BoardOwner> m_board;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(vornelle_qml, Setup)
