@@ -1,7 +1,7 @@
 // The board window on a 10,000-sound library: time from a category switch or
 // an edit-mode toggle to the next frame on screen. Runs on the platform given
 // by QT_QPA_PLATFORM (offscreen when unset and there is no display).
-#include "app/board.h"
+#include "app/boardowner.h"
 #include "benchlibrary.h"
 #include "common/console.h"
 
@@ -26,7 +26,7 @@ Q_IMPORT_QML_PLUGIN(VornellePlugin)
 namespace {
 
 QQuickWindow *g_window = nullptr;
-Board *g_board = nullptr;
+BoardOwner *g_board = nullptr;
 
 // Runs `change` and returns the milliseconds until the window has shown a
 // frame after it; negative when no frame came.
@@ -115,8 +115,8 @@ int main(int argc, char **argv)
         std::fputs("could not write the 10,000-sound library\n", stderr);
         return 1;
     }
-    auto board = std::make_unique<Board>(documents.path(), QStringLiteral(VORNELLE_DATA_DIR));
-    Board::setInstance(board.get());
+    auto board = std::make_unique<BoardOwner>(documents.path(), QStringLiteral(VORNELLE_DATA_DIR));
+    BoardOwner::setInstance(board.get());
     g_board = board.get();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
 

@@ -1,14 +1,14 @@
-#include "application.h"
+#include "app/application.h"
 
-#include "app/board.h"
+#include "app/boardowner.h"
 #include "board/boardcontrol.h"
+#include "command/commandline.h"
 #include "app/translation.h"
 #include "app/boardservice.h"
 #include "app/scenegraph.h"
 #include "app/quitonsignals.h"
 #include "app/background.h"
 #include "views/icons.h"
-#include "command/commandline.h"
 #include "common/console.h"
 #include "library/sqlitehelper.h"
 
@@ -61,14 +61,14 @@ void exitAfterFirstFrameWithTiles(QQmlApplicationEngine &engine)
 // dynamic loader's lock would also stall Qt's own plugin loading. They are
 // made ready right after the first frame instead (a sound asked for sooner
 // waits for them).
-void preparePlaybackAfterFirstFrame(QQmlApplicationEngine &engine, Board &board)
+void preparePlaybackAfterFirstFrame(QQmlApplicationEngine &engine, BoardOwner &board)
 {
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return;
     // Queued: frameSwapped may come from the render thread, and the work
     // belongs on this one, after whatever else this frame set off.
-    QObject::connect(window, &QQuickWindow::frameSwapped, &board, &Board::preparePlayback,
+    QObject::connect(window, &QQuickWindow::frameSwapped, &board, &BoardOwner::preparePlayback,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
@@ -98,9 +98,6 @@ void printError(const QString &text)
 
 int runVornelle(int argc, char *argv[])
 {
-    if (commandline::isCommand(argc, argv))
-        return commandline::runCommand(argc, argv);
-
     // Before Qt starts any thread: the probe forks.
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Without a display Qt aborts with a message about its plugins; say what
@@ -151,19 +148,19 @@ int runVornelle(int argc, char *argv[])
         return 1;
     }
 
-    const QString documents = Board::defaultDocumentsPath();
+    const QString documents = BoardOwner::defaultDocumentsPath();
     if (documents.isEmpty()) {
         console::line(QStringLiteral("找不到用户数据目录"));
         return 1;
     }
-    const QString resources = Board::defaultResourcesPath();
+    const QString resources = BoardOwner::defaultResourcesPath();
     auto library = std::make_unique<SQLiteHelper>(documents, resources);
     if (const SQLiteHelper::Startup startup = library->prepare(); !startup) {
         console::line(startup.message);
         return 1;
     }
-    Board board(std::move(library), resources);
-    Board::setInstance(&board);
+    BoardOwner board(std::move(library), resources);
+    BoardOwner::setInstance(&board);
     reportGlobalHotkeyProblems(*board.globalHotkeys());
     BoardService service(*board.control());
     if (claim == boardbus::Claim::Owner && !service.publish(bus))
@@ -227,7 +224,7 @@ int runVornelle(int argc, char *argv[])
         exitAfterFirstFrameWithTiles(engine);
     if (startHidden) {
         // No frame is coming: the output is opened now, for the hotkeys.
-        QTimer::singleShot(0, &board, &Board::preparePlayback);
+        QTimer::singleShot(0, &board, &BoardOwner::preparePlayback);
         background.startHidden();
     } else {
         preparePlaybackAfterFirstFrame(engine, board);

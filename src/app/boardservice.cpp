@@ -1,4 +1,4 @@
-#include "boardservice.h"
+#include "app/boardservice.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

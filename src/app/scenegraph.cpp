@@ -1,6 +1,6 @@
-#include "scenegraph.h"
+#include "app/scenegraph.h"
 
-#include "audio/safefile.h"
+#include "common/safefile.h"
 
 #include <EGL/egl.h>
 

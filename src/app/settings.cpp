@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "app/settings.h"
 
 #include "audio/pulsecontrol.h"
-#include "audio/safefile.h"
+#include "common/safefile.h"
 
 #include <QFile>
 #include <QMetaEnum>

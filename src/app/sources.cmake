@@ -1,5 +1,5 @@
-list(APPEND VORNELLE_SOURCES
-  app/board.cpp app/board.h
+list(APPEND VORNELLE_APP_SOURCES
+  app/boardowner.cpp app/boardowner.h
   app/application.cpp app/application.h
   app/translation.cpp app/translation.h
   app/settings.cpp app/settings.h
@@ -9,4 +9,5 @@ list(APPEND VORNELLE_SOURCES
   app/trayitem.cpp app/trayitem.h
   app/background.cpp app/background.h
   app/autostart.cpp app/autostart.h
+  app/qmltypes.h
 )

@@ -1,4 +1,4 @@
-#include "trayitem.h"
+#include "app/trayitem.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

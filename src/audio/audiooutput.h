@@ -122,7 +122,6 @@ public:
     // (1 = unchanged, 0 = silence). Any thread; the mixer moves to it in a
     // short linear ramp so that a change never clicks.
     void setMasterGain(float gain);
-    float masterGain() const { return m_masterTarget.load(std::memory_order_relaxed); }
     // The gain of a volume slider's position (0-100 %), on a perceptual
     // curve: the cube of the fraction, so that equal steps of the slider
     // sound like roughly equal steps of loudness (about -18 dB at half way,

@@ -1,6 +1,6 @@
 #include "ffmpegdecoder.h"
 
-#include "safefile.h"
+#include "common/safefile.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -1,7 +1,7 @@
 #include "keptsoundfiles.h"
 
 #include "decoder.h"
-#include "safefile.h"
+#include "common/safefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -91,7 +91,6 @@ public:
     // is followed when it changes). A device that is missing or refused is
     // stood in for by the default until it is back.
     void setPreferredSink(const QString &name);
-    QString preferredSink() const { return m_preferredSink; }
 
     // The virtual microphone, carrying the board's sounds and the capture
     // device micSource (empty: none).
@@ -113,7 +112,6 @@ public:
 signals:
     void connectedChanged();
     void devicesChanged();
-    void outputSinkChanged();
     // Playback left the preferred device for the default (once per loss).
     void outputFellBack(PulseControl::Fallback why, const QString &device);
     void micStateChanged();

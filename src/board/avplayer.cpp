@@ -1,4 +1,4 @@
-#include "avplayer.h"
+#include "board/avplayer.h"
 
 #include "audio/audiooutput.h"
 #include "audio/soundsource.h"

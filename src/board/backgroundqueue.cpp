@@ -1,4 +1,4 @@
-#include "backgroundqueue.h"
+#include "board/backgroundqueue.h"
 
 #include "audio/decodermodule.h"
 

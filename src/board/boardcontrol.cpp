@@ -1,8 +1,8 @@
-#include "boardcontrol.h"
+#include "board/boardcontrol.h"
 
-#include "avplayer.h"
-#include "keymonitor.h"
-#include "soundlookup.h"
+#include "board/avplayer.h"
+#include "board/keymonitor.h"
+#include "board/soundlookup.h"
 #include "library/categories.h"
 #include "library/store.h"
 

@@ -1,10 +1,10 @@
-#include "globalhotkeys.h"
+#include "board/globalhotkeys.h"
 
-#include "avplayer.h"
-#include "keycodes.h"
-#include "keymonitor.h"
-#include "portalshortcuts.h"
-#include "x11hotkeys.h"
+#include "board/avplayer.h"
+#include "board/keycodes.h"
+#include "board/keymonitor.h"
+#include "board/portalshortcuts.h"
+#include "board/x11hotkeys.h"
 #include "library/store.h"
 
 QString HotkeyModifiers::label(Combination combination)

@@ -1,7 +1,7 @@
-#include "hotkeyinput.h"
+#include "board/hotkeyinput.h"
 
-#include "keycodes.h"
-#include "keymonitor.h"
+#include "board/keycodes.h"
+#include "board/keymonitor.h"
 
 #include <QKeyEvent>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "keycodes.h"
+#include "board/keycodes.h"
 
 #include <QHash>
 #include <QKeyEvent>

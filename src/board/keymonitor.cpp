@@ -1,7 +1,7 @@
-#include "keymonitor.h"
+#include "board/keymonitor.h"
 
-#include "avplayer.h"
-#include "keycodes.h"
+#include "board/avplayer.h"
+#include "board/keycodes.h"
 #include "library/store.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "leveler.h"
+#include "board/leveler.h"
 
-#include "backgroundqueue.h"
-#include "soundfilewatch.h"
+#include "board/backgroundqueue.h"
+#include "board/soundfilewatch.h"
 #include "library/store.h"
 #include "loudness/loudness.h"
 

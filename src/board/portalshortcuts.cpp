@@ -1,6 +1,6 @@
-#include "portalshortcuts.h"
+#include "board/portalshortcuts.h"
 
-#include "keycodes.h"
+#include "board/keycodes.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "soundcheck.h"
+#include "board/soundcheck.h"
 
 #include "audio/decoder.h"
 

@@ -1,9 +1,9 @@
-#include "soundhealth.h"
+#include "board/soundhealth.h"
 
-#include "backgroundqueue.h"
-#include "soundfilewatch.h"
+#include "board/backgroundqueue.h"
+#include "board/soundfilewatch.h"
 #include "library/store.h"
-#include "soundcheck.h"
+#include "board/soundcheck.h"
 
 #include <QList>
 #include <QPair>

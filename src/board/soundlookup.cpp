@@ -1,6 +1,6 @@
-#include "soundlookup.h"
+#include "board/soundlookup.h"
 
-#include "keycodes.h"
+#include "board/keycodes.h"
 
 namespace soundlookup {
 

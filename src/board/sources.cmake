@@ -1,7 +1,7 @@
 # The board: the player that ties records to sounds, the key monitor and its
 # key table, the rules behind a tile's clicks, and control from outside the
 # window: commands by id, key or title, and global hotkeys.
-list(APPEND VORNELLE_SOURCES
+list(APPEND VORNELLE_BOARD_SOURCES
   board/avplayer.cpp board/avplayer.h
   board/keycodes.cpp board/keycodes.h
   board/hotkeyinput.cpp board/hotkeyinput.h

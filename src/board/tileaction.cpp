@@ -1,4 +1,4 @@
-#include "tileaction.h"
+#include "board/tileaction.h"
 
 #include <QMetaEnum>
 

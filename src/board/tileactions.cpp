@@ -1,4 +1,4 @@
-#include "tileactions.h"
+#include "board/tileactions.h"
 
 #include "library/builtintitles.h"
 #include "library/store.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tileaction.h"
+#include "board/tileaction.h"
 
 #include <QObject>
 #include <QString>
@@ -59,13 +59,6 @@ private:
     QString m_title;
     QString m_text;
 };
-
-// Makes the outcome kinds readable in QML as ActionOutcome.SuccessNotice etc.
-namespace ActionOutcomeForeign {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(ActionOutcome)
-QML_FOREIGN_NAMESPACE(ActionOutcome)
-} // namespace ActionOutcomeForeign
 
 // The rules behind a tile's clicks. Each action takes the id of the tile's
 // record, looks the record up in the store (so it acts on the current values,

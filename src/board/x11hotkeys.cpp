@@ -1,6 +1,6 @@
-#include "x11hotkeys.h"
+#include "board/x11hotkeys.h"
 
-#include "keycodes.h"
+#include "board/keycodes.h"
 
 #include <array>
 #include <cstdlib>

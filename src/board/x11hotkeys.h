@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globalhotkeys.h"
+#include "board/globalhotkeys.h"
 
 #include <QHash>
 #include <QSocketNotifier>

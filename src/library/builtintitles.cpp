@@ -1,4 +1,4 @@
-#include "builtintitles.h"
+#include "library/builtintitles.h"
 
 #include "common/interfacelanguage.h"
 

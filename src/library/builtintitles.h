@@ -1,6 +1,6 @@
 #pragma once
 
-#include "music.h"
+#include "library/music.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "categories.h"
+#include "library/categories.h"
 
 // The names are marked for translation (context "Category") so that the
 // window can show them in the reader's language; what is stored and compared

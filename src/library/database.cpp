@@ -1,4 +1,4 @@
-#include "database.h"
+#include "library/database.h"
 
 #include <sqlite3.h>
 

@@ -1,3 +1,3 @@
-#include "librarylog.h"
+#include "library/librarylog.h"
 
 Q_LOGGING_CATEGORY(lcLibrary, "vornelle.library")

@@ -1,16 +1,14 @@
-#include "loudnesstable.h"
+#include "library/loudnesstable.h"
 
-#include "database.h"
-#include "librarylog.h"
+#include "library/database.h"
+#include "library/librarylog.h"
+#include "library/schema.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
 
 namespace {
-constexpr const char *createTable =
-    "create table if not exists tb_loudness (path text primary key, size integer not null, "
-    "mtime integer not null, loudness real, peak real)";
 constexpr const char *musicTableReadable = "select 1 from tb_music limit 1";
 constexpr const char *selectAll = "select path, size, mtime, loudness, peak from tb_loudness";
 constexpr const char *replaceRow =
@@ -39,7 +37,9 @@ bool LoudnessTable::ready()
                   qUtf8Printable(m_db.path()));
         return false;
     }
-    if (!m_db.exec(createTable)) {
+    // The table comes with the ladder's first step; a newer library has it
+    // too, and is read but not written.
+    if (schema::upgrade(m_db).state == schema::State::Failed) {
         qCWarning(lcLibrary, "loudness table refused: %s", qUtf8Printable(m_db.lastError()));
         return false;
     }

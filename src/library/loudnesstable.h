@@ -26,8 +26,8 @@ public:
 
     explicit LoudnessTable(Database &db);
 
-    // Every row by path; creates the table when it is missing. Empty when it
-    // cannot be read.
+    // Every row by path; brings the board's tables up to date first
+    // (library/schema.h). Empty when it cannot be read.
     QHash<QString, Row> readAll();
     // Writes the rows in one transaction, each replacing the row of its path.
     [[nodiscard]] bool save(const QList<Row> &rows);

@@ -1,4 +1,4 @@
-#include "music.h"
+#include "library/music.h"
 
 #include <sqlite3.h>
 
@@ -141,7 +141,6 @@ size_t qHash(const Music &m, size_t seed) noexcept
 {
     QtPrivate::QHashCombine combine;
     seed = combine(seed, m.id);
-    seed = combine(seed, m.isChecked);
     seed = combine(seed, m.isPlaying);
     seed = combine(seed, m.type);
     seed = combine(seed, m.index);

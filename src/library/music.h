@@ -8,11 +8,10 @@
 
 struct sqlite3_stmt;
 
-// One sound of the board: one row of tb_music plus two in-memory flags.
+// One sound of the board: one row of tb_music plus its in-memory playing mark.
 struct Music
 {
     QString id;
-    bool isChecked = false;
     bool isPlaying = false;
     qint64 type = 0;
     qint64 index = 0;

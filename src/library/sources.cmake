@@ -1,4 +1,4 @@
-list(APPEND VORNELLE_SOURCES
+list(APPEND VORNELLE_LIBRARY_SOURCES
   library/music.cpp library/music.h
   library/categories.cpp library/categories.h
   library/database.cpp library/database.h
@@ -7,4 +7,5 @@ list(APPEND VORNELLE_SOURCES
   library/store.cpp library/store.h
   library/loudnesstable.cpp library/loudnesstable.h
   library/builtintitles.cpp library/builtintitles.h
+  library/schema.cpp library/schema.h
 )

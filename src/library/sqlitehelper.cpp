@@ -1,8 +1,8 @@
-#include "sqlitehelper.h"
+#include "library/sqlitehelper.h"
 
 #include "common/console.h"
 
-#include "audio/safefile.h"
+#include "common/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,21 +60,21 @@ QString SQLiteHelper::seedPath() const
 
 SQLiteHelper::Startup SQLiteHelper::prepare()
 {
-    dbURL();
+    dbPath();
     return m_startup;
 }
 
-const QString &SQLiteHelper::dbURL()
+const QString &SQLiteHelper::dbPath()
 {
-    if (m_dbURL.isEmpty())
-        m_dbURL = bootstrap();
-    return m_dbURL;
+    if (m_dbPath.isEmpty())
+        m_dbPath = bootstrap();
+    return m_dbPath;
 }
 
 Database &SQLiteHelper::db()
 {
     if (!m_db)
-        m_db = std::make_unique<Database>(dbURL());
+        m_db = std::make_unique<Database>(dbPath());
     return *m_db;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database.h"
+#include "library/database.h"
 
 #include <QString>
 
@@ -36,7 +36,7 @@ public:
     [[nodiscard]] Startup prepare();
 
     // The working file's path; the first call runs the first-run bootstrap.
-    const QString &dbURL();
+    const QString &dbPath();
     // The connection, created (closed) on first use.
     Database &db();
 
@@ -45,7 +45,7 @@ private:
 
     QString m_documentsPath;
     QString m_resourcesPath;
-    QString m_dbURL;
+    QString m_dbPath;
     Startup m_startup;
     std::unique_ptr<Database> m_db;
 };

@@ -1,7 +1,8 @@
-#include "store.h"
+#include "library/store.h"
 
-#include "database.h"
-#include "librarylog.h"
+#include "library/database.h"
+#include "library/librarylog.h"
+#include "library/schema.h"
 
 #include "common/console.h"
 
@@ -58,6 +59,10 @@ Store::Store(Database &db, std::chrono::milliseconds startupWait, QObject *paren
         if (m_locked)
             console::line(QStringLiteral("数据库被占用: ") + m_db.path());
     }
+    // A library from a newer board is shown but never written: the
+    // connection refuses every write from here on.
+    if (m_loadError.isEmpty())
+        schema::check(m_db);
 }
 
 bool Store::refused(const char *what) const
@@ -91,8 +96,6 @@ QVariant Store::data(const QModelIndex &index, int role) const
         return m.title;
     case MusicIdRole:
         return m.id;
-    case IsCheckedRole:
-        return m.isChecked;
     case IsPlayingRole:
         return m.isPlaying;
     case TypeRole:
@@ -121,8 +124,8 @@ QVariant Store::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> Store::roleNames() const
 {
     return {
-        {MusicIdRole, "musicId"},     {IsCheckedRole, "isChecked"},
-        {IsPlayingRole, "isPlaying"}, {TypeRole, "type"},
+        {MusicIdRole, "musicId"},     {IsPlayingRole, "isPlaying"},
+        {TypeRole, "type"},
         {PositionRole, "position"},   {TitleRole, "title"},
         {HotkeyRole, "hotkey"},       {SrcRole, "src"},
         {BackcolorRole, "backcolor"}, {ForecolorRole, "forecolor"},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "music.h"
+#include "library/music.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -41,7 +41,6 @@ class Store : public QAbstractListModel
 public:
     enum Role {
         MusicIdRole = Qt::UserRole + 1,
-        IsCheckedRole,
         IsPlayingRole,
         TypeRole,
         PositionRole,

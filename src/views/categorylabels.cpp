@@ -1,4 +1,4 @@
-#include "categorylabels.h"
+#include "views/categorylabels.h"
 
 #include "library/categories.h"
 

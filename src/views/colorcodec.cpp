@@ -1,4 +1,4 @@
-#include "colorcodec.h"
+#include "views/colorcodec.h"
 
 #include <QTextBoundaryFinder>
 

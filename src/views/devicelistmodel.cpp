@@ -1,19 +1,12 @@
-#include "devicelistmodel.h"
+#include "views/devicelistmodel.h"
 
-DeviceListModel::DeviceListModel(PulseControl &server, Kind kind, QObject *parent)
-    : QAbstractListModel(parent), m_server(server), m_kind(kind), m_shown(devices())
+DeviceListModel::DeviceListModel(Kind kind, QObject *parent)
+    : QAbstractListModel(parent), m_kind(kind)
 {
-    connect(&m_server, &PulseControl::devicesChanged, this, &DeviceListModel::refresh);
 }
 
-const QList<PulseControl::Device> &DeviceListModel::devices() const
+void DeviceListModel::setDevices(const QList<Device> &now)
 {
-    return m_kind == Kind::Playback ? m_server.sinks() : m_server.sources();
-}
-
-void DeviceListModel::refresh()
-{
-    const QList<PulseControl::Device> &now = devices();
     if (now == m_shown)
         return;
     // Devices come and go a few at a time and rarely; the list is short.
@@ -38,7 +31,7 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case LabelRole:
         if (row > 0) {
-            const PulseControl::Device &device = m_shown.at(row - 1);
+            const Device &device = m_shown.at(row - 1);
             return device.description.isEmpty() ? device.name : device.description;
         }
         return m_kind == Kind::Playback ? tr("系统默认") : tr("无");

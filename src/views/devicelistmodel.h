@@ -1,15 +1,16 @@
 #pragma once
 
-#include "audio/pulsecontrol.h"
-
 #include <QAbstractListModel>
+#include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // A list to choose an audio device from: a first row that stands for no
 // particular device ("系统默认" for playback, "无" for a microphone), then
 // the server's devices by their human names. The rows carry the stable name
-// that the settings keep (empty for the first row).
+// that the settings keep (empty for the first row). The owner object hands it
+// the server's devices as plain data whenever they change: the views know
+// nothing of the audio server.
 class DeviceListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,7 +22,17 @@ public:
     enum Role { NameRole = Qt::UserRole + 1, LabelRole };
     Q_ENUM(Role)
 
-    DeviceListModel(PulseControl &server, Kind kind, QObject *parent = nullptr);
+    struct Device
+    {
+        QString name;        // stable: kept in the settings
+        QString description; // human: shown in the list
+        friend bool operator==(const Device &, const Device &) = default;
+    };
+
+    explicit DeviceListModel(Kind kind, QObject *parent = nullptr);
+
+    // The server's devices now; the list changes only when they differ.
+    void setDevices(const QList<Device> &devices);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -33,10 +44,6 @@ public:
     Q_INVOKABLE QString nameAt(int row) const;
 
 private:
-    void refresh();
-    const QList<PulseControl::Device> &devices() const;
-
-    PulseControl &m_server;
     const Kind m_kind;
-    QList<PulseControl::Device> m_shown;
+    QList<Device> m_shown;
 };

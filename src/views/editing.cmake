@@ -1,5 +1,5 @@
 # Edit mode: the tile actions and the sound editor.
-list(APPEND VORNELLE_SOURCES
+list(APPEND VORNELLE_VIEWS_SOURCES
   views/musicdraft.cpp views/musicdraft.h
   views/soundimport.cpp views/soundimport.h
 )

@@ -1,4 +1,4 @@
-#include "gridlayoutmath.h"
+#include "views/gridlayoutmath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "hanreadings.h"
+#include "views/hanreadings.h"
 
 #include <QChar>
 

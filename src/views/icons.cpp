@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "views/icons.h"
 
 #include <QFontDatabase>
 #include <QHash>

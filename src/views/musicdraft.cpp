@@ -1,6 +1,6 @@
-#include "musicdraft.h"
+#include "views/musicdraft.h"
 
-#include "colorcodec.h"
+#include "views/colorcodec.h"
 #include "board/hotkeyinput.h"
 #include "library/builtintitles.h"
 #include "library/categories.h"

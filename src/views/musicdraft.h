@@ -20,6 +20,7 @@ struct Music;
 class MusicDraft : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("library/store.h")
     QML_ELEMENT
 
     Q_PROPERTY(Store *store READ store NOTIFY storeChanged)

@@ -1,4 +1,4 @@
-#include "musicpagemodel.h"
+#include "views/musicpagemodel.h"
 
 #include "library/builtintitles.h"
 #include "library/store.h"

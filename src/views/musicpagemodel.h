@@ -12,6 +12,7 @@ class Store;
 class MusicPageModel : public QSortFilterProxyModel
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("library/store.h")
     QML_ELEMENT
 
     Q_PROPERTY(Store *store READ store NOTIFY storeChanged)

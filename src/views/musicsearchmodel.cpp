@@ -1,10 +1,10 @@
-#include "musicsearchmodel.h"
+#include "views/musicsearchmodel.h"
 
 #include "library/builtintitles.h"
 #include "library/store.h"
-#include "categorylabels.h"
-#include "searchindex.h"
-#include "searchkey.h"
+#include "views/categorylabels.h"
+#include "views/searchindex.h"
+#include "views/searchkey.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "searchkey.h"
+#include "views/searchkey.h"
 
 #include <QPointer>
 #include <QSet>
@@ -19,6 +19,8 @@ class Store;
 class MusicSearchModel : public QSortFilterProxyModel
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("library/store.h")
+    Q_MOC_INCLUDE("views/searchindex.h")
     QML_ELEMENT
 
     Q_PROPERTY(Store *store READ store NOTIFY storeChanged)

@@ -1,4 +1,4 @@
-#include "notices.h"
+#include "views/notices.h"
 
 #include "common/console.h"
 #include "library/store.h"

@@ -13,6 +13,7 @@ class Store;
 class Notices : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("library/store.h")
     QML_ELEMENT
 
     Q_PROPERTY(Store *store READ store NOTIFY storeChanged)

@@ -1,6 +1,6 @@
-#include "searchindex.h"
+#include "views/searchindex.h"
 
-#include "hanreadings.h"
+#include "views/hanreadings.h"
 #include "library/store.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "searchkey.h"
+#include "views/searchkey.h"
 
 #include <QHash>
 #include <QObject>

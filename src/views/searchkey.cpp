@@ -1,4 +1,4 @@
-#include "searchkey.h"
+#include "views/searchkey.h"
 
 #include <limits>
 

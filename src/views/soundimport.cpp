@@ -1,12 +1,12 @@
-#include "soundimport.h"
+#include "views/soundimport.h"
 
 #include "board/backgroundqueue.h"
 #include "board/soundcheck.h"
-#include "colorcodec.h"
+#include "views/colorcodec.h"
 #include "library/categories.h"
 #include "library/music.h"
 #include "library/store.h"
-#include "musicdraft.h"
+#include "views/musicdraft.h"
 
 #include <QDir>
 #include <QFileInfo>

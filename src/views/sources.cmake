@@ -1,5 +1,5 @@
 # The board window: sidebar, category pages, search, tiles, notices, icons.
-list(APPEND VORNELLE_SOURCES
+list(APPEND VORNELLE_VIEWS_SOURCES
   views/categorylabels.cpp views/categorylabels.h
   views/colorcodec.cpp views/colorcodec.h
   views/gridlayoutmath.cpp views/gridlayoutmath.h

@@ -1,6 +1,6 @@
-#include "tilelook.h"
+#include "views/tilelook.h"
 
-#include "colorcodec.h"
+#include "views/colorcodec.h"
 #include "board/hotkeyinput.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 // dbus-run-session), as callers without limits use it: a window cap, a flood
 // of plays that must not hold up the keyboard, and errors that do not echo
 // whatever they were sent.
-#include "../audio/soundfixtures.h"
-#include "../board/playbackfixture.h"
+#include "soundfixtures.h"
+#include "playbackfixture.h"
 #include "app/boardservice.h"
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"

@@ -6,7 +6,7 @@
 // a pipe, and the file elsewhere keeps its bytes.
 #include "audio/decoder.h"
 #include "audio/keptsoundfiles.h"
-#include "audio/safefile.h"
+#include "common/safefile.h"
 #include "audio/soundsource.h"
 #include "loudness/loudness.h"
 #include "soundfixtures.h"

@@ -3,7 +3,7 @@
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"
 #include "playbackfixture.h"
-#include "../audio/soundfixtures.h"
+#include "soundfixtures.h"
 
 #include <QDir>
 #include <QPointer>

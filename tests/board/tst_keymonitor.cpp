@@ -5,8 +5,9 @@
 #include "board/keycodes.h"
 #include "board/keymonitor.h"
 #include "playbackfixture.h"
-#include "../audio/soundfixtures.h"
+#include "soundfixtures.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,6 +15,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using playback::Library;
 
@@ -34,37 +37,43 @@ private slots:
 
     void cleanupTestCase() { m_output.reset(); }
 
-    // The whole key table, and a sample of the codes outside it, which have
-    // no name (an empty text here).
-    void namesEveryKeyCode_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("name");
-        const QList<std::pair<int, const char *>> table{
-            {0, "A"},      {1, "S"},      {2, "D"},      {3, "F"},      {4, "H"},
-            {5, "G"},      {6, "Z"},      {7, "X"},      {8, "C"},      {9, "V"},
-            {11, "B"},     {12, "Q"},     {13, "W"},     {14, "E"},     {15, "R"},
-            {16, "Y"},     {17, "T"},     {18, "1"},     {19, "2"},     {20, "3"},
-            {21, "4"},     {22, "6"},     {23, "5"},     {25, "9"},     {26, "7"},
-            {28, "8"},     {29, "0"},     {31, "O"},     {32, "U"},     {34, "I"},
-            {35, "P"},     {37, "L"},     {38, "J"},     {40, "K"},     {45, "N"},
-            {46, "M"},     {49, "Space"}, {82, "Pad 0"}, {83, "Pad 1"}, {84, "Pad 2"},
-            {85, "Pad 3"}, {86, "Pad 4"}, {87, "Pad 5"}, {88, "Pad 6"}, {89, "Pad 7"},
-            {91, "Pad 8"}, {92, "Pad 9"},
-        };
-        for (const auto &[code, name] : table)
-            QTest::addRow("%d", code) << code << QString::fromLatin1(name);
-        for (int code :
-             {10, 24, 27, 30, 33, 36, 39, 41, 44, 47, 48, 50, 65, 81, 90, 93, 127, 65535})
-            QTest::addRow("%d", code) << code << QString();
-    }
+    // The table names each of its 47 keys once and nothing else; where each
+    // key sits is checked against the X key codes, which the table keeps
+    // apart, and against a few positions of the layout everyone knows.
     void namesEveryKeyCode()
     {
-        QFETCH(int, code);
-        QFETCH(QString, name);
-        const std::optional<QString> found = keycodes::nameOfCode(code);
-        QCOMPARE(found.has_value(), !name.isEmpty());
-        QCOMPARE(found.value_or(QString()), name);
+        QStringList expected{QStringLiteral("Space")};
+        for (char letter = 'A'; letter <= 'Z'; ++letter)
+            expected << QString(QLatin1Char(letter));
+        for (int digit = 0; digit <= 9; ++digit)
+            expected << QString::number(digit) << QStringLiteral("Pad %1").arg(digit);
+
+        QHash<QString, int> codeOf;
+        for (int code = 0; code < 128; ++code) {
+            const std::optional<QString> name = keycodes::nameOfCode(code);
+            if (!name)
+                continue;
+            QVERIFY2(!codeOf.contains(*name), qPrintable(QStringLiteral("%1 twice").arg(*name)));
+            codeOf.insert(*name, code);
+        }
+        QStringList named = codeOf.keys();
+        named.sort();
+        expected.sort();
+        QCOMPARE(named, expected);
+        for (const QString &name : std::as_const(expected)) {
+            const std::optional<quint32> x11 = keycodes::xkbKeycodeOfName(name);
+            QVERIFY2(x11, qPrintable(name));
+            QCOMPARE(keycodes::codeOfXkbKeycode(*x11), std::optional<int>(codeOf.value(name)));
+        }
+        const QList<std::pair<int, const char *>> known{
+            {0, "A"}, {1, "S"}, {6, "Z"}, {12, "Q"}, {18, "1"}, {29, "0"},
+            {49, "Space"}, {82, "Pad 0"}, {92, "Pad 9"},
+        };
+        for (const auto &[code, name] : known)
+            QCOMPARE(keycodes::nameOfCode(code), std::optional<QString>(QString::fromLatin1(name)));
+        // Outside the table, whatever the code: no name at all.
+        for (int code : {-1, 128, 65535})
+            QCOMPARE(keycodes::nameOfCode(code), std::optional<QString>());
     }
 
     // Each platform's report of the key position leads to the same name; an

@@ -1,8 +1,8 @@
 // Even loudness on real files: tones 20 dB apart come out alike, a peaky
 // sound is not pushed into clipping, the measurements live in the library
 // file and are redone when a file changes, and off means exactly unchanged.
-#include "../audio/soundfixtures.h"
-#include "../library/libraryfixture.h"
+#include "soundfixtures.h"
+#include "libraryfixture.h"
 #include "board/backgroundqueue.h"
 #include "audio/audiooutput.h"
 #include "audio/audioplayer.h"

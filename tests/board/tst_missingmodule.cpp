@@ -6,7 +6,7 @@
 #include "audio/decodermodule.h"
 #include "audio/soundsource.h"
 #include "playbackfixture.h"
-#include "../audio/soundfixtures.h"
+#include "soundfixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

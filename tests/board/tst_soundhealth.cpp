@@ -1,7 +1,7 @@
 // The marks of sound files that cannot be played: found off the window's
 // thread after start, set by a failed play, and gone once a sound is pointed
 // at its file's new place in the editor.
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "board/backgroundqueue.h"
 #include "board/soundcheck.h"
 #include "board/soundhealth.h"

@@ -1,4 +1,4 @@
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "library/database.h"
 #include "library/store.h"
 #include "audio/audiooutput.h"
@@ -635,9 +635,11 @@ void TestTileActions::randomSequencesKeepTheLibraryTrue()
     // library. After every step the table must hold unique positions and
     // exactly what the acknowledged actions wrote; whenever no notice is up,
     // the list must show the table.
+    // A fixed seed, so that a failure repeats on the next run; set
+    // VORNELLE_TEST_SEED to try other sequences.
     const quint32 seed = qEnvironmentVariableIsSet("VORNELLE_TEST_SEED")
         ? quint32(qEnvironmentVariableIntValue("VORNELLE_TEST_SEED"))
-        : QRandomGenerator::global()->generate();
+        : 24u;
     QRandomGenerator random(seed);
     constexpr int runs = 1000;
     constexpr int stepsPerRun = 10;

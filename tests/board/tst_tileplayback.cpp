@@ -1,4 +1,4 @@
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "board/avplayer.h"
 #include "board/tileactions.h"
 

@@ -258,6 +258,21 @@ def floats(data):
     return samples
 
 
+def wait_for_sound_of(app, start, path, seconds=0.5, timeout=10):
+    """Polls the device's output from byte `start` until it holds the sound of
+    the file at `path` (the server hands audio on a period at a time, so the
+    tail may arrive after the end line); returns holds_sound's last answer."""
+    expected = reference(path)
+    answer = [(False, "nothing was checked")]
+
+    def holds():
+        answer[0] = holds_sound(floats(app.audio_bytes()[start:]), expected, seconds)
+        return answer[0][0]
+
+    wait_until(holds, timeout, interval=0.2)
+    return answer[0]
+
+
 def first_sound(samples, start=0, level=1e-4):
     for i in range(start, len(samples)):
         if abs(samples[i]) > level:

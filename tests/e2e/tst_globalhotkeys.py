@@ -84,9 +84,13 @@ def run():
                                text=True)
         wid = app.window("focusholder")
         app.focus(wid)
-        time.sleep(0.5)
-        active = app.x("xdotool", "getactivewindow").stdout.strip()
-        focus = app.x("xdotool", "getwindowfocus").stdout.strip()
+
+        def focused():
+            return (app.x("xdotool", "getactivewindow").stdout.strip(),
+                    app.x("xdotool", "getwindowfocus").stdout.strip())
+
+        wait_until(lambda: wid in focused())
+        active, focus = focused()
         check(wid in (active, focus), f"xev does not have the focus ({active}, {focus})")
 
         before = len(app.audio_bytes())

@@ -4,7 +4,7 @@ import os
 import sqlite3
 import time
 
-from harness import check, first_sound, floats, holds_sound, main, reference
+from harness import check, first_sound, floats, main, wait_for_sound_of
 
 
 def run(app):
@@ -34,9 +34,8 @@ def run(app):
     check(lines[first + 1] == "音乐路径2: " + resources + "/Sound/" + src, lines[first + 1])
     app.wait_line("^播放结束: ", start=first, timeout=30)
     check(app.output()[first + 2] == "播放结束: " + title, app.output()[first + 2:])
-    time.sleep(0.2)
 
-    ok, why = holds_sound(floats(app.audio_bytes()[before:]), reference(path))
+    ok, why = wait_for_sound_of(app, before, path)
     check(ok, "the device did not play the sound: " + why)
     app.screenshot("hotkey-played")
 

@@ -7,7 +7,7 @@ import sqlite3
 import subprocess
 import time
 
-from harness import check, floats, holds_sound, main, reference
+from harness import check, main, wait_for_sound_of
 
 DECODING_MODULE = "libvornelleffmpeg"
 
@@ -84,8 +84,7 @@ def run(app):
     app.key(hotkey.lower(), wid)
     end = app.wait_line("^播放结束: ", start=mark, timeout=30)
     check(app.output()[end] == "播放结束: " + title, app.output()[end])
-    time.sleep(0.2)
-    ok, why = holds_sound(floats(app.audio_bytes()[before:]), reference(path), seconds=None)
+    ok, why = wait_for_sound_of(app, before, path, seconds=None)
     check(ok, f"{title} did not play whole: {why}")
     check(not decoder_loaded(app), "playing a kept sound loaded the decoding module")
 

@@ -79,7 +79,7 @@ void TestMusic::columnsAreFoundByName()
     QCOMPARE(m.forecolor, QStringLiteral("#000000"));
     QCOMPARE(m.favorite, 0);
     QCOMPARE(m.user, 1);
-    QVERIFY(!m.isPlaying && !m.isChecked);
+    QVERIFY(!m.isPlaying);
 }
 
 void TestMusic::categoryTable()

@@ -42,7 +42,7 @@ void TestSQLiteHelper::firstStartCopiesTheSeed()
     const QString expected = documents + QStringLiteral("/Vornelle.db");
     fixture::ConsoleCapture console;
     SQLiteHelper helper(documents, m_resources);
-    QCOMPARE(helper.dbURL(), expected);
+    QCOMPARE(helper.dbPath(), expected);
     QCOMPARE(console.lines, QStringList({QStringLiteral("数据库不存在：") + expected,
                                          QStringLiteral("数据库路径: ") + expected}));
     QCOMPARE(fixture::contents(expected), fixture::contents(helper.seedPath()));
@@ -69,7 +69,7 @@ void TestSQLiteHelper::secondStartKeepsTheWorkingFile()
     fixture::ConsoleCapture console;
     SQLiteHelper second(documents, m_resources);
     Store store(second.db());
-    QCOMPARE(console.lines, QStringList{QStringLiteral("数据库路径: ") + second.dbURL()});
+    QCOMPARE(console.lines, QStringList{QStringLiteral("数据库路径: ") + second.dbPath()});
     QCOMPARE(store.count(), 3);
 }
 

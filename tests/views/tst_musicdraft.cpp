@@ -1,4 +1,4 @@
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "app/translation.h"
 #include "library/database.h"
 #include "library/store.h"

@@ -1,6 +1,6 @@
 // Search: which titles a query finds, in library order, by their characters
 // and by pinyin, and how the results follow the library.
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "app/translation.h"
 #include "views/musicsearchmodel.h"
 #include "views/searchindex.h"

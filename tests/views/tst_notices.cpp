@@ -1,4 +1,4 @@
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "views/notices.h"
 
 #include <QSignalSpy>

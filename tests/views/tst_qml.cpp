@@ -1,8 +1,8 @@
 // The one Qt Quick Test runner: runs every tst_*.qml in tests/views/qml
 // against a Board built on a small temporary library made for the view tests,
 // in the language the environment asks for.
-#include "../library/libraryfixture.h"
-#include "app/board.h"
+#include "libraryfixture.h"
+#include "app/boardowner.h"
 #include "app/translation.h"
 #include "common/console.h"
 
@@ -71,10 +71,10 @@ public slots:
         // Settings of its own, never the user's; the login switch writes
         // into an autostart folder of its own too.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_documents->filePath(QStringLiteral("config"))));
-        m_board = std::make_unique<Board>(m_documents->path(),
+        m_board = std::make_unique<BoardOwner>(m_documents->path(),
                                           qEnvironmentVariable("VORNELLE_DATA_DIR"),
                                           m_documents->filePath(QStringLiteral("Vornelle.conf")));
-        Board::setInstance(m_board.get());
+        BoardOwner::setInstance(m_board.get());
         // One sound whose file the board has found missing, on no page the
         // page tests count (its category is out of range).
         m_board->store()->setFileProblem(QStringLiteral("x17.ogg"),
@@ -89,7 +89,7 @@ public slots:
 
     void cleanupTestCase()
     {
-        Board::setInstance(nullptr);
+        BoardOwner::setInstance(nullptr);
         m_board.reset();
         m_translation.reset();
     }
@@ -97,7 +97,7 @@ public slots:
 private:
     std::unique_ptr<InterfaceTranslation> m_translation;
     std::unique_ptr<QTemporaryDir> m_documents;
-    std::unique_ptr<Board> m_board;
+    std::unique_ptr<BoardOwner> m_board;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(vornelle_qml, Setup)

@@ -1,8 +1,8 @@
 // Files dropped from a file manager onto the real board window: the window's
 // drop events go through the page's drop area to the store, and the notices
 // the window shows say what was added and what was not.
-#include "../library/libraryfixture.h"
-#include "app/board.h"
+#include "libraryfixture.h"
+#include "app/boardowner.h"
 #include "common/console.h"
 #include "library/store.h"
 #include "views/soundimport.h"
@@ -47,7 +47,7 @@ private:
     void dropOnPage(const QList<QUrl> &urls);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Board> m_board;
+    std::unique_ptr<BoardOwner> m_board;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QQuickItem *m_page = nullptr;
@@ -67,9 +67,9 @@ void TestSoundDrop::initTestCase()
         QStringLiteral("insert into tb_music values (2, 'D1', 1, 'dup', '', '%1', '#FFFF00', "
                        "'#000000', 1, 1);")
             .arg(duplicate)));
-    m_board = std::make_unique<Board>(m_dir.path(), qEnvironmentVariable("VORNELLE_DATA_DIR"),
+    m_board = std::make_unique<BoardOwner>(m_dir.path(), qEnvironmentVariable("VORNELLE_DATA_DIR"),
                                       m_dir.filePath(QStringLiteral("Vornelle.conf")));
-    Board::setInstance(m_board.get());
+    BoardOwner::setInstance(m_board.get());
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->load(QUrl(QStringLiteral("qrc:/Vornelle/views/qml/Main.qml")));
@@ -83,7 +83,7 @@ void TestSoundDrop::initTestCase()
 void TestSoundDrop::cleanupTestCase()
 {
     m_engine.reset();
-    Board::setInstance(nullptr);
+    BoardOwner::setInstance(nullptr);
     m_board.reset();
 }
 

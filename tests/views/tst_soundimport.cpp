@@ -1,7 +1,7 @@
 // The rules behind a drop, on real files and a real library: which files a
 // drop names, which of them are refused or already there, and what the
 // notices say.
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "board/backgroundqueue.h"
 #include "library/store.h"
 #include "views/soundimport.h"

@@ -33,11 +33,13 @@ class SoundHealth;
 class Leveler;
 
 // Owns the application-wide objects, builds each with its collaborators and
-// makes them reachable from every window as the QML singleton `Board`.
-class Board : public QObject
+// makes them reachable from every window as the QML singleton `Board`. The
+// owner object of the application: it lives in src/app because it sees every
+// layer.
+class BoardOwner : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(Board)
     QML_SINGLETON
 
     Q_PROPERTY(Store *store READ store CONSTANT)
@@ -60,12 +62,12 @@ public:
     // application's data folder (seed library and built-in sounds);
     // settingsPath: the settings file. Global hotkeys use whatever the
     // running platform offers.
-    Board(const QString &documentsPath, const QString &resourcesPath,
-          const QString &settingsPath = Settings::defaultFilePath(), QObject *parent = nullptr);
+    BoardOwner(const QString &documentsPath, const QString &resourcesPath,
+               const QString &settingsPath = Settings::defaultFilePath(), QObject *parent = nullptr);
     // On a library whose start-up has been checked (SQLiteHelper::prepare).
-    Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath,
-          const QString &settingsPath = Settings::defaultFilePath(), QObject *parent = nullptr);
-    ~Board() override;
+    BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath,
+               const QString &settingsPath = Settings::defaultFilePath(), QObject *parent = nullptr);
+    ~BoardOwner() override;
 
     // <executable's folder>/../share/vornelle
     static QString defaultResourcesPath();
@@ -73,8 +75,8 @@ public:
     static QString defaultDocumentsPath();
 
     // The instance QML sees; set before any QML engine loads the module.
-    static void setInstance(Board *board);
-    static Board *create(QQmlEngine *, QJSEngine *);
+    static void setInstance(BoardOwner *board);
+    static BoardOwner *create(QQmlEngine *, QJSEngine *);
 
     // Loads the decoding module on a background thread and opens the output
     // device. The application calls this once its first frame is on screen,
@@ -90,10 +92,8 @@ public:
     GlobalHotkeys *globalHotkeys() const { return m_globalHotkeys.get(); }
     BoardControl *control() const { return m_control.get(); }
     SearchIndex *searchIndex() const { return m_searchIndex.get(); }
-    SoundHealth *soundHealth() const { return m_soundHealth.get(); }
     Leveler *leveler() const { return m_leveler.get(); }
     QStringList categoryNames() const;
-    PulseControl *audioServer() const { return m_audioServer.get(); }
     DeviceListModel *outputDevices() const { return m_outputDevices.get(); }
     DeviceListModel *microphones() const { return m_microphones.get(); }
     bool virtualMicAvailable() const;
@@ -117,6 +117,8 @@ signals:
 
 private:
     void wireAudioServer();
+    // Hands the server's devices to the device lists, as plain data.
+    void showDevices();
     void onOutputFellBack(int why, const QString &device);
 
     std::unique_ptr<SQLiteHelper> m_sqlite;

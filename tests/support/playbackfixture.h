@@ -3,7 +3,7 @@
 // A small real library (a temporary SQLite file and its store) for the
 // player and key-monitor tests.
 
-#include "../library/libraryfixture.h"
+#include "libraryfixture.h"
 #include "library/store.h"
 
 namespace playback {

@@ -1,4 +1,4 @@
-#include "board.h"
+#include "app/boardowner.h"
 
 #include "library/categories.h"
 #include "views/categorylabels.h"
@@ -25,17 +25,32 @@
 #include <QTimer>
 
 namespace {
-Board *s_instance = nullptr;
+BoardOwner *s_instance = nullptr;
+
+QList<DeviceListModel::Device> listed(const QList<PulseControl::Device> &devices)
+{
+    QList<DeviceListModel::Device> shown;
+    shown.reserve(devices.size());
+    for (const PulseControl::Device &device : devices)
+        shown.append({device.name, device.description});
+    return shown;
+}
+} // namespace
+
+void BoardOwner::showDevices()
+{
+    m_outputDevices->setDevices(listed(m_audioServer->sinks()));
+    m_microphones->setDevices(listed(m_audioServer->sources()));
 }
 
-Board::Board(const QString &documentsPath, const QString &resourcesPath,
+BoardOwner::BoardOwner(const QString &documentsPath, const QString &resourcesPath,
              const QString &settingsPath, QObject *parent)
-    : Board(std::make_unique<SQLiteHelper>(documentsPath, resourcesPath), resourcesPath,
+    : BoardOwner(std::make_unique<SQLiteHelper>(documentsPath, resourcesPath), resourcesPath,
             settingsPath, parent)
 {
 }
 
-Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath,
+BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath,
              const QString &settingsPath, QObject *parent)
     : QObject(parent), m_sqlite(std::move(library))
 {
@@ -55,10 +70,10 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     // Call and streaming programs list the board's devices by these names,
     // in the language of the board that made them.
     m_audioServer->setDeviceDescriptions(tr("Vornelle 音效"), tr("Vornelle 麦克风"));
-    m_outputDevices = std::make_unique<DeviceListModel>(*m_audioServer,
-                                                        DeviceListModel::Kind::Playback);
-    m_microphones = std::make_unique<DeviceListModel>(*m_audioServer,
-                                                      DeviceListModel::Kind::Capture);
+    m_outputDevices = std::make_unique<DeviceListModel>(DeviceListModel::Kind::Playback);
+    m_microphones = std::make_unique<DeviceListModel>(DeviceListModel::Kind::Capture);
+    showDevices();
+    connect(m_audioServer.get(), &PulseControl::devicesChanged, this, &BoardOwner::showDevices);
     wireAudioServer();
     // Each sound plays at its measured gain; the measuring asks the player
     // which file a record names.
@@ -121,7 +136,7 @@ Board::Board(std::unique_ptr<SQLiteHelper> library, const QString &resourcesPath
     watchSoundFiles(*m_store, this, [this](const QStringList &) { m_warmAgain.start(); });
 }
 
-void Board::wireAudioServer()
+void BoardOwner::wireAudioServer()
 {
     PulseControl *server = m_audioServer.get();
     Settings *settings = m_settings.get();
@@ -141,7 +156,7 @@ void Board::wireAudioServer()
             [this](PulseControl::Fallback why, const QString &device) {
                 onOutputFellBack(int(why), device);
             });
-    connect(server, &PulseControl::micStateChanged, this, &Board::audioServerChanged);
+    connect(server, &PulseControl::micStateChanged, this, &BoardOwner::audioServerChanged);
     connect(server, &PulseControl::connectedChanged, this, [this] {
         // A server that went away took our stream with it; one that came
         // after we settled for silence can play now.
@@ -152,7 +167,7 @@ void Board::wireAudioServer()
     });
 }
 
-void Board::onOutputFellBack(int why, const QString &device)
+void BoardOwner::onOutputFellBack(int why, const QString &device)
 {
     if (PulseControl::Fallback(why) == PulseControl::Fallback::Disconnected)
         emit notice(tr("输出设备已断开，改用系统默认"));
@@ -160,13 +175,13 @@ void Board::onOutputFellBack(int why, const QString &device)
         emit notice(tr("无法使用输出设备 %1，改用系统默认").arg(device));
 }
 
-bool Board::virtualMicAvailable() const
+bool BoardOwner::virtualMicAvailable() const
 {
     return m_audioServer->isConnected()
            && m_audioServer->micState() != PulseControl::MicState::Unavailable;
 }
 
-QString Board::virtualMicProblem() const
+QString BoardOwner::virtualMicProblem() const
 {
     if (!m_audioServer->isConnected()) {
         const QString why = m_audioServer->serverProblem();
@@ -178,7 +193,7 @@ QString Board::virtualMicProblem() const
     return {};
 }
 
-Board::~Board()
+BoardOwner::~BoardOwner()
 {
     // No drop or file is checked any further once the board goes, and no
     // check is left running on the player it asks.
@@ -191,7 +206,7 @@ Board::~Board()
         s_instance = nullptr;
 }
 
-void Board::preparePlayback()
+void BoardOwner::preparePlayback()
 {
     // The decoding module is loaded once warm-up knows whether anything
     // needs it (SoundSource::warm); whatever decodes earlier loads it then.
@@ -211,25 +226,25 @@ void Board::preparePlayback()
     QTimer::singleShot(1000, m_leveler.get(), &Leveler::measureAll);
 }
 
-QString Board::defaultResourcesPath()
+QString BoardOwner::defaultResourcesPath()
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath()
                            + QStringLiteral("/../share/vornelle"));
 }
 
-QString Board::defaultDocumentsPath()
+QString BoardOwner::defaultDocumentsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-void Board::setInstance(Board *board)
+void BoardOwner::setInstance(BoardOwner *board)
 {
     s_instance = board;
 }
 
-Board *Board::create(QQmlEngine *, QJSEngine *)
+BoardOwner *BoardOwner::create(QQmlEngine *, QJSEngine *)
 {
-    Q_ASSERT_X(s_instance, "Board::create", "Board::setInstance must run before QML loads");
+    Q_ASSERT_X(s_instance, "BoardOwner::create", "BoardOwner::setInstance must run before QML loads");
     QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
     return s_instance;
 }
@@ -244,14 +259,14 @@ T *ownedBy(T *object)
 }
 } // namespace
 
-QObject *Board::newPageModel(QObject *owner) const
+QObject *BoardOwner::newPageModel(QObject *owner) const
 {
     auto *model = new MusicPageModel(owner);
     model->setStore(m_store.get());
     return ownedBy(model);
 }
 
-QObject *Board::newSearchModel(QObject *owner) const
+QObject *BoardOwner::newSearchModel(QObject *owner) const
 {
     auto *model = new MusicSearchModel(owner);
     model->setStore(m_store.get());
@@ -259,22 +274,22 @@ QObject *Board::newSearchModel(QObject *owner) const
     return ownedBy(model);
 }
 
-MusicDraft *Board::newDraft(QObject *owner) const
+MusicDraft *BoardOwner::newDraft(QObject *owner) const
 {
     return ownedBy(new MusicDraft(*m_store, owner));
 }
 
-Notices *Board::newNotices(QObject *owner) const
+Notices *BoardOwner::newNotices(QObject *owner) const
 {
     return ownedBy(new Notices(m_store.get(), owner));
 }
 
-SoundImport *Board::newSoundImport(QObject *owner) const
+SoundImport *BoardOwner::newSoundImport(QObject *owner) const
 {
     return ownedBy(new SoundImport(*m_store, *m_importQueue, owner));
 }
 
-QStringList Board::categoryNames() const
+QStringList BoardOwner::categoryNames() const
 {
     return categoryLabels();
 }

@@ -1,8 +1,8 @@
 // The owner object builds everything the window needs without opening the
 // output: the device, and the libraries behind it, wait until the window is
 // up and preparePlayback() is called.
-#include "../library/libraryfixture.h"
-#include "app/board.h"
+#include "libraryfixture.h"
+#include "app/boardowner.h"
 #include "common/console.h"
 
 #include <QFile>
@@ -33,7 +33,7 @@ void TestBoard::theOutputWaitsForTheWindow()
     console::setSink([](const QString &) {});
     QTemporaryDir documents;
     QVERIFY(fixture::createLibrary(documents.filePath(QStringLiteral("Vornelle.db"))));
-    Board board(documents.path(), qEnvironmentVariable("VORNELLE_DATA_DIR"),
+    BoardOwner board(documents.path(), qEnvironmentVariable("VORNELLE_DATA_DIR"),
                 documents.filePath(QStringLiteral("Vornelle.conf")));
     QVERIFY(!loaded("libSDL2"));
     QVERIFY(!loaded("libpulse.so"));
@@ -44,4 +44,4 @@ void TestBoard::theOutputWaitsForTheWindow()
 }
 
 QTEST_MAIN(TestBoard)
-#include "tst_board.moc"
+#include "tst_boardowner.moc"
