@@ -20,7 +20,15 @@
     </message>
 </context>
 <context>
-    <name>Board</name>
+    <name>BoardOwner</name>
+    <message>
+        <source>Vornelle 音效</source>
+        <translation>Vornelle Effects</translation>
+    </message>
+    <message>
+        <source>Vornelle 麦克风</source>
+        <translation>Vornelle Microphone</translation>
+    </message>
     <message>
         <source>输出设备已断开，改用系统默认</source>
         <translation>The output device is gone; using the system default</translation>
@@ -36,14 +44,6 @@
     <message>
         <source>音频服务器拒绝创建虚拟麦克风：%1</source>
         <translation>The audio server refused to create the virtual microphone: %1</translation>
-    </message>
-    <message>
-        <source>Vornelle 音效</source>
-        <translation>Vornelle Effects</translation>
-    </message>
-    <message>
-        <source>Vornelle 麦克风</source>
-        <translation>Vornelle Microphone</translation>
     </message>
 </context>
 <context>
@@ -582,10 +582,6 @@
         <translation>--json is for list only</translation>
     </message>
     <message>
-        <source>用法：vornelle [选项] [play &lt;音效&gt; | stop | list [--json]]</source>
-        <translation>Usage: vornelle [options] [play &lt;sound&gt; | stop | list [--json]]</translation>
-    </message>
-    <message>
         <source>Vornelle 音效板。不带命令时打开音效板的窗口。</source>
         <translation>Vornelle sound board. Without a command, opens the board&apos;s window.</translation>
     </message>
@@ -648,6 +644,34 @@
     <message>
         <source>vornelle: 无法启动音效板: %1: %2</source>
         <translation>vornelle: cannot start the board: %1: %2</translation>
+    </message>
+    <message>
+        <source>没有运行中的音效板</source>
+        <translation>No board is running</translation>
+    </message>
+    <message>
+        <source>音效板已收到退出请求，但仍在运行</source>
+        <translation>The board was asked to quit but is still running</translation>
+    </message>
+    <message>
+        <source>找不到图形会话（DISPLAY 和 WAYLAND_DISPLAY 都没有设置），无法打开音效板窗口</source>
+        <translation>No graphical session found (neither DISPLAY nor WAYLAND_DISPLAY is set): cannot open the board's window</translation>
+    </message>
+    <message>
+        <source>用法：vornelle [选项] [play &lt;音效&gt; | stop | list [--json] | quit]</source>
+        <translation>Usage: vornelle [options] [play &lt;sound&gt; | stop | list [--json] | quit]</translation>
+    </message>
+    <message>
+        <source>结束正在运行的音效板（包括托盘中的）</source>
+        <translation>End the running board (also one in the tray)</translation>
+    </message>
+    <message>
+        <source>启动音效板时不显示窗口，只在托盘中运行（没有托盘时仍显示窗口）</source>
+        <translation>Start the board without a window, in the tray only (with no tray, the window shows)</translation>
+    </message>
+    <message>
+        <source>没有运行中的音效板，</source>
+        <translation>No board is running. </translation>
     </message>
 </context>
 <context>

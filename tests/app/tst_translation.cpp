@@ -53,9 +53,9 @@ QString readText(const QString &what)
     if (what == QLatin1String("--help"))
         return commandline::helpText().section(u' ', 0, 0);
     if (what == QLatin1String("virtual microphone"))
-        return QCoreApplication::translate("Board", "Vornelle 麦克风");
+        return QCoreApplication::translate("BoardOwner", "Vornelle 麦克风");
     if (what == QLatin1String("board's playback device"))
-        return QCoreApplication::translate("Board", "Vornelle 音效");
+        return QCoreApplication::translate("BoardOwner", "Vornelle 音效");
     return QStringLiteral("(nothing called %1)").arg(what);
 }
 
