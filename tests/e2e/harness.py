@@ -15,6 +15,7 @@ disk audio driver writing to app.audio_path, and stdout lines collected live.
 """
 
 import array
+import contextlib
 import os
 import re
 import shutil
@@ -46,6 +47,42 @@ def wait_until(condition, timeout=10, interval=0.05):
 def check(condition, message):
     if not condition:
         raise E2EFailure(message)
+
+
+@contextlib.contextmanager
+def private_pulseaudio(with_sink=True):
+    """A PulseAudio server of the test's own, for as long as the block runs;
+    yields (server address, its runtime folder). Without a sink it holds no
+    device at all, as a machine whose only output is unplugged."""
+    runtime = tempfile.mkdtemp(prefix="vornelle-pulse-")
+    socket = os.path.join(runtime, "native")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime, HOME=runtime)
+    modules = ["-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"]
+    if with_sink:
+        modules += ["-L", "module-null-sink sink_name=speakers rate=48000"]
+    daemon = subprocess.Popen(
+        ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
+         *modules],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        check(wait_until(lambda: os.path.exists(socket), timeout=10), "pulseaudio did not start")
+        yield "unix:" + socket, runtime
+    finally:
+        daemon.terminate()
+        daemon.wait(10)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+def pactl(server, *args):
+    """What pactl answers from that server (empty when it cannot reach it)."""
+    return subprocess.run(["pactl", "--server", server, *args], capture_output=True,
+                          text=True, timeout=10).stdout
+
+
+def modules_of_ours(server):
+    """The modules the board loaded for the virtual microphone."""
+    return [line for line in pactl(server, "list", "short", "modules").splitlines()
+            if "vornelle_call_" in line]
 
 
 def _free_display():

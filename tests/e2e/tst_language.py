@@ -7,11 +7,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
-from harness import App, check, wait_until
+from harness import App, check, pactl, private_pulseaudio, wait_until
 
 LAUGH = "哈哈大笑"  # built in, on the key A, in the Laughter category
 
@@ -38,11 +37,6 @@ TEXTS = {
         "category": "笑声音效",
     },
 }
-
-
-def pactl(server, *args):
-    return subprocess.run(["pactl", "--server", server, *args], capture_output=True,
-                          text=True, timeout=10).stdout
 
 
 def run_cli(app, *args):
@@ -114,26 +108,13 @@ def main():
     check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "run inside dbus-run-session")
     binary = sys.argv[1]
     artifacts = sys.argv[2] if len(sys.argv) > 2 else None
-    runtime = tempfile.mkdtemp(prefix="vornelle-pulse-")
-    socket = os.path.join(runtime, "native")
-    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime, HOME=runtime)
-    daemon = subprocess.Popen(
-        ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
-         "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1",
-         "-L", "module-null-sink sink_name=speakers rate=48000"],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    server = "unix:" + socket
     try:
-        check(wait_until(lambda: os.path.exists(socket), timeout=10), "pulseaudio did not start")
-        for locale in EXPECTED:
-            read_everything(binary, artifacts, server, locale)
+        with private_pulseaudio() as (server, _):
+            for locale in EXPECTED:
+                read_everything(binary, artifacts, server, locale)
     except Exception:
         traceback.print_exc()
         sys.exit(1)
-    finally:
-        daemon.terminate()
-        daemon.wait(10)
-        shutil.rmtree(runtime, ignore_errors=True)
     print("PASS")
 
 

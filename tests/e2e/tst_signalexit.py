@@ -7,21 +7,10 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
-from harness import App, check
-
-
-def pactl(server, *args):
-    return subprocess.run(["pactl", "--server", server, *args], capture_output=True,
-                          text=True, timeout=10).stdout
-
-
-def modules_of_ours(server):
-    return [line for line in pactl(server, "list", "short", "modules").splitlines()
-            if "vornelle_call_" in line]
+from harness import App, check, modules_of_ours, pactl, private_pulseaudio
 
 
 def wait_for(condition, timeout, message):
@@ -60,26 +49,13 @@ def run(binary, artifacts, server, runtime, signal_number):
 def main():
     binary = sys.argv[1]
     artifacts = sys.argv[2] if len(sys.argv) > 2 else None
-    runtime = tempfile.mkdtemp(prefix="vornelle-pulse-")
-    socket = os.path.join(runtime, "native")
-    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime, HOME=runtime)
-    daemon = subprocess.Popen(
-        ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
-         "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1",
-         "-L", "module-null-sink sink_name=speakers rate=48000"],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    server = "unix:" + socket
     try:
-        wait_for(lambda: os.path.exists(socket), 10, "pulseaudio did not start")
-        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            run(binary, artifacts, server, runtime, signal_number)
+        with private_pulseaudio() as (server, runtime):
+            for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+                run(binary, artifacts, server, runtime, signal_number)
     except Exception:
         traceback.print_exc()
         sys.exit(1)
-    finally:
-        daemon.terminate()
-        daemon.wait(10)
-        shutil.rmtree(runtime, ignore_errors=True)
     print("PASS")
 
 

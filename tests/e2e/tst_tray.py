@@ -10,16 +10,14 @@ into the tray, or the window when there is no tray) work as their names say."""
 import ctypes
 import json
 import os
-import shutil
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 
 import dbus
 
-from harness import App, check, wait_until
+from harness import App, check, modules_of_ours, private_pulseaudio, wait_until
 
 ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
@@ -62,65 +60,42 @@ def close_window(app, wid):
     x.XCloseDisplay(d)
 
 
-def start_pulseaudio():
-    """A PulseAudio server of the test's own; returns (process, server, folder)."""
-    runtime = tempfile.mkdtemp(prefix="vornelle-pulse-")
-    socket = os.path.join(runtime, "native")
-    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime, HOME=runtime)
-    daemon = subprocess.Popen(
-        ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
-         "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1",
-         "-L", "module-null-sink sink_name=speakers rate=48000"],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    check(wait_until(lambda: os.path.exists(socket), timeout=10), "pulseaudio did not start")
-    return daemon, "unix:" + socket, runtime
-
-
-def modules_of_ours(server):
-    listed = subprocess.run(["pactl", "--server", server, "list", "short", "modules"],
-                            capture_output=True, text=True, timeout=10).stdout
-    return [line for line in listed.splitlines() if "vornelle_call_" in line]
-
-
 def virtual_mic_in_the_tray(app, bus):
     """The virtual microphone alone keeps the board in the tray, devices and
     all; the tray's Quit takes them away."""
-    daemon, server, runtime = start_pulseaudio()
-    notifier = start_watcher(app, "--notifications")
-    try:
-        app.extra_env["PULSE_SERVER"] = server
-        write_settings(app, hotkeys=False, virtual_mic=True, told=False)
-        seen = len(items(bus))
-        app.start_app()
-        app.wait_line("^数据库路径: ")
-        wid = app.window()
-        check(wait_until(lambda: len(modules_of_ours(server)) == 2, timeout=15),
-              "the virtual microphone was not made")
-        close_window(app, wid)
-        check(wait_until(lambda: len(items(bus)) > seen, timeout=15), "no item registered")
-        time.sleep(0.5)
-        check(app.proc.poll() is None, "the board quit with the virtual microphone on")
-        check(len(modules_of_ours(server)) == 2, "the virtual microphone went with the window")
-        # Where notifications are shown, that is where it says where it went.
-        notices = bus.get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
-        def notified():
-            return json.loads(notices.Items(dbus_interface="org.vornelle.test.FakeWatcher"))
-        check(wait_until(notified), "no notification")
-        told = notified()
-        check(len(told) == 1 and told[0]["summary"] == "音效板仍在运行", f"notifications: {told}")
-        check(not any(l.startswith(TOLD) for l in app.output()), "told on stderr as well")
-        service = items(bus)[-1]["service"]
-        menu = bus.get_object(service, "/MenuBar")
-        menu.Event(4, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0),
-                   dbus_interface=MENU)
-        check(exits(app) == 0, "Quit in the tray menu did not end the board")
-        check(modules_of_ours(server) == [], f"left behind: {modules_of_ours(server)}")
-    finally:
-        stop(notifier)
-        app.extra_env.pop("PULSE_SERVER", None)
-        daemon.terminate()
-        daemon.wait(10)
-        shutil.rmtree(runtime, ignore_errors=True)
+    with private_pulseaudio() as (server, _):
+        notifier = start_watcher(app, "--notifications")
+        try:
+            app.extra_env["PULSE_SERVER"] = server
+            write_settings(app, hotkeys=False, virtual_mic=True, told=False)
+            seen = len(items(bus))
+            app.start_app()
+            app.wait_line("^数据库路径: ")
+            wid = app.window()
+            check(wait_until(lambda: len(modules_of_ours(server)) == 2, timeout=15),
+                  "the virtual microphone was not made")
+            close_window(app, wid)
+            check(wait_until(lambda: len(items(bus)) > seen, timeout=15), "no item registered")
+            time.sleep(0.5)
+            check(app.proc.poll() is None, "the board quit with the virtual microphone on")
+            check(len(modules_of_ours(server)) == 2, "the virtual microphone went with the window")
+            # Where notifications are shown, that is where it says where it went.
+            notices = bus.get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
+            def notified():
+                return json.loads(notices.Items(dbus_interface="org.vornelle.test.FakeWatcher"))
+            check(wait_until(notified), "no notification")
+            told = notified()
+            check(len(told) == 1 and told[0]["summary"] == "音效板仍在运行", f"notifications: {told}")
+            check(not any(l.startswith(TOLD) for l in app.output()), "told on stderr as well")
+            service = items(bus)[-1]["service"]
+            menu = bus.get_object(service, "/MenuBar")
+            menu.Event(4, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0),
+                       dbus_interface=MENU)
+            check(exits(app) == 0, "Quit in the tray menu did not end the board")
+            check(modules_of_ours(server) == [], f"left behind: {modules_of_ours(server)}")
+        finally:
+            stop(notifier)
+            app.extra_env.pop("PULSE_SERVER", None)
 
 
 def write_settings(app, hotkeys, virtual_mic=False, told=None):
