@@ -1,5 +1,6 @@
 // The settings file: read once, each field on its own, defaults for whatever
 // is missing or damaged; written as a field changes.
+#include "comesback.h"
 #include "app/settings.h"
 
 #include <QSignalSpy>
@@ -19,18 +20,7 @@ using Combination = HotkeyModifiers::Combination;
 
 namespace {
 
-// Runs `work` on a thread of its own and says whether it came back: a
-// settings file that holds open() would otherwise hold the whole test.
-bool comesBack(std::function<void()> work)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([work = std::move(work), done] {
-        work();
-        done->set_value();
-    }).detach();
-    return finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-}
+using testsupport::comesBack;
 
 QByteArray contentOf(const QString &path)
 {

@@ -4,6 +4,7 @@
 // sounds written and read, the small answer files, playing, warming up,
 // checking, measuring), nothing is written through a link, nothing waits on
 // a pipe, and the file elsewhere keeps its bytes.
+#include "comesback.h"
 #include "audio/decoder.h"
 #include "audio/keptsoundfiles.h"
 #include "common/safefile.h"
@@ -32,19 +33,7 @@ const QByteArray outsideBytes = "a file of the user's, elsewhere\n";
 
 enum class Kind { LinkOutside, Pipe, Folder, DeviceLink, Sparse };
 
-// Runs `road` on a thread of its own and says whether it came back: one held
-// in open() by a pipe would otherwise hold the whole test. A thread that
-// does not come back is left behind; the test has failed by then.
-bool comesBack(std::function<void()> road)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([road = std::move(road), done] {
-        road();
-        done->set_value();
-    }).detach();
-    return finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-}
+using testsupport::comesBack;
 
 QString kindName(Kind kind)
 {

@@ -1,5 +1,6 @@
 // The queue that does the board's file work: results come back in order, and
 // quitting never waits for a piece of work held up in a system call.
+#include "comesback.h"
 #include "board/backgroundqueue.h"
 
 #include <QFile>
@@ -18,17 +19,7 @@
 
 namespace {
 
-// Runs `work` on a thread of its own and says whether it came back.
-bool comesBack(std::function<void()> work)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([work = std::move(work), done] {
-        work();
-        done->set_value();
-    }).detach();
-    return finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-}
+using testsupport::comesBack;
 
 } // namespace
 
