@@ -176,46 +176,6 @@ const Music *Store::firstWithHotkey(const QString &hotkey) const
     return nullptr;
 }
 
-void Store::setEditMode(bool on)
-{
-    if (m_isEditMode == on)
-        return;
-    m_isEditMode = on;
-    emit isEditModeChanged();
-}
-
-void Store::setPaste(bool on)
-{
-    if (m_isPaste == on)
-        return;
-    m_isPaste = on;
-    emit isPasteChanged();
-}
-
-void Store::setFavorite(bool on)
-{
-    if (m_isFavorite == on)
-        return;
-    m_isFavorite = on;
-    emit isFavoriteChanged();
-}
-
-void Store::setCutMusic(const Music &music)
-{
-    m_cutMusic = music;
-    m_cutMusic->index = m_pendingPositions.value(music.id, music.index);
-    m_cutMusic->favorite = m_pendingFavorites.value(music.id, music.favorite);
-    emit cutMusicChanged();
-}
-
-void Store::forgetCut()
-{
-    if (!m_cutMusic)
-        return;
-    m_cutMusic.reset();
-    emit cutMusicChanged();
-}
-
 void Store::emitRowChanged(int row, const QList<int> &roles)
 {
     const QModelIndex i = index(row);
@@ -399,7 +359,6 @@ void Store::loadMusics()
     // The list now shows the table as it is: nothing written is still waiting.
     m_pendingPositions.clear();
     m_pendingFavorites.clear();
-    m_pastedCutIds.clear();
     const bool countChanges = loaded.size() != m_musics.size();
     beginResetModel();
     m_musics = std::move(loaded);
@@ -556,18 +515,20 @@ bool Store::updateMusic(const Music &music)
     return true;
 }
 
-bool Store::swapIndexInTable()
+Store::SwapOutcome Store::swap(const QString &cutId, const QString &targetId)
 {
-    if (!m_cutMusic || !m_oldMusic || !m_loadError.isEmpty())
-        return false;
-    const QString cutId = m_cutMusic->id;
-    const QString oldId = m_oldMusic->id;
+    if (!m_loadError.isEmpty())
+        return SwapOutcome::Refused;
 
     // Both positions are read and written in one transaction, from the table
     // itself: the list may still be waiting for an earlier paste's notice.
+    const auto refusedSwap = [this] {
+        refused("pasting");
+        return SwapOutcome::Refused;
+    };
     Transaction transaction(m_db);
     if (!transaction.isActive())
-        return refused("pasting");
+        return refusedSwap();
     const auto positionOf = [this](const QString &id) -> std::optional<qint64> {
         Statement select = m_db.prepare(selectIndex);
         select.bind(1, id);
@@ -579,32 +540,28 @@ bool Store::swapIndexInTable()
     if (!cutIndex) {
         qCWarning(lcLibrary, "pasting: the cut sound %s is no longer in the library",
                   qUtf8Printable(cutId));
-        forgetCut();
-        return false;
+        return SwapOutcome::CutGone;
     }
-    const std::optional<qint64> oldIndex = positionOf(oldId);
-    if (!oldIndex) {
+    const std::optional<qint64> targetIndex = positionOf(targetId);
+    if (!targetIndex) {
         qCWarning(lcLibrary, "pasting: the target %s is no longer in the library",
-                  qUtf8Printable(oldId));
-        return false;
+                  qUtf8Printable(targetId));
+        return SwapOutcome::Refused;
     }
     Statement first = m_db.prepare(updateIndex);
     first.bind(1, *cutIndex);
-    first.bind(2, oldId);
+    first.bind(2, targetId);
     if (!first.run())
-        return refused("pasting");
+        return refusedSwap();
     Statement second = m_db.prepare(updateIndex);
-    second.bind(1, *oldIndex);
+    second.bind(1, *targetIndex);
     second.bind(2, cutId);
     if (!second.run() || !transaction.commit())
-        return refused("pasting");
+        return refusedSwap();
 
-    m_pendingPositions.insert(cutId, *oldIndex);
-    m_pendingPositions.insert(oldId, *cutIndex);
-    m_pastedCutIds.insert(cutId);
-    m_cutMusic->index = *oldIndex;
-    m_oldMusic->index = *cutIndex;
-    return true;
+    m_pendingPositions.insert(cutId, *targetIndex);
+    m_pendingPositions.insert(targetId, *cutIndex);
+    return SwapOutcome::Swapped;
 }
 
 void Store::setIndexOf(const QString &id, qint64 index)
@@ -616,19 +573,6 @@ void Store::setIndexOf(const QString &id, qint64 index)
     emitRowChanged(row, {PositionRole});
 }
 
-void Store::swapIndexInList()
-{
-    const QHash<QString, qint64> positions = std::exchange(m_pendingPositions, {});
-    const QSet<QString> pasted = std::exchange(m_pastedCutIds, {});
-    if (positions.isEmpty())
-        return;
-    for (auto it = positions.cbegin(); it != positions.cend(); ++it)
-        setIndexOf(it.key(), it.value());
-    sortMusics();
-    // A record cut after the paste was made is a new cut, and stays.
-    if (m_cutMusic && pasted.contains(m_cutMusic->id))
-        forgetCut();
-}
 
 void Store::sortMusics()
 {
@@ -679,15 +623,6 @@ bool Store::toggleFavoriteInTable(const Music &music)
     return true;
 }
 
-void Store::toggleFavoriteInList(const Music &music)
-{
-    const int row = rowOfId(music.id);
-    if (row < 0)
-        return;
-    m_musics[row].favorite = music.favorite == 0 ? 1 : 0;
-    emitRowChanged(row, {FavoriteRole});
-}
-
 bool Store::deleteMusic(const Music &music)
 {
     if (!m_loadError.isEmpty())
@@ -698,12 +633,6 @@ bool Store::deleteMusic(const Music &music)
         return refused("deleting a sound");
     m_pendingPositions.remove(music.id);
     m_pendingFavorites.remove(music.id);
-    m_pastedCutIds.remove(music.id);
-    // A deleted sound can no longer be pasted anywhere.
-    if (m_cutMusic && m_cutMusic->id == music.id)
-        forgetCut();
-    if (m_oldMusic && m_oldMusic->id == music.id)
-        m_oldMusic.reset();
     const int row = rowOfId(music.id);
     if (row >= 0) {
         const bool wasPlaying = m_musics.at(row).isPlaying;
@@ -717,12 +646,13 @@ bool Store::deleteMusic(const Music &music)
     return true;
 }
 
-void Store::commitPending()
+void Store::showWrittenChanges()
 {
-    // Whatever the flags say, the list catches up with every write that is
-    // waiting: nothing written may stay out of the list once a notice ends.
-    swapIndexInList();
-    setPaste(false);
+    const QHash<QString, qint64> positions = std::exchange(m_pendingPositions, {});
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it)
+        setIndexOf(it.key(), it.value());
+    if (!positions.isEmpty())
+        sortMusics();
     const QHash<QString, qint64> favorites = std::exchange(m_pendingFavorites, {});
     for (auto it = favorites.cbegin(); it != favorites.cend(); ++it) {
         const int row = rowOfId(it.key());
@@ -731,7 +661,6 @@ void Store::commitPending()
         m_musics[row].favorite = it.value();
         emitRowChanged(row, {FavoriteRole});
     }
-    setFavorite(false);
 }
 
 std::optional<Music> Store::otherHolderOfHotkey(const QString &hotkey, const QString &id) const

@@ -3,6 +3,7 @@
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"
 #include "board/keycodes.h"
+#include "board/boardstate.h"
 #include "board/keymonitor.h"
 #include "playbackfixture.h"
 #include "soundfixtures.h"
@@ -234,7 +235,7 @@ private slots:
     void editModePassesKeysOn()
     {
         Board board(m_sound, *m_output);
-        board.library.store().setEditMode(true);
+        board.state.setEditMode(true);
         board.focusField();
         fixture::ConsoleCapture console;
         QTest::keyClick(board.window(), Qt::Key_A);
@@ -306,7 +307,8 @@ private:
                        {"5", "小写", "b", sound},
                        {"6", "空格", "Space", sound},
                        {"7", "占位", "没有匹配的, 需要增加了", sound}}),
-              player(library.store(), QString(), output), monitor(library.store(), player)
+              state(library.store()), player(library.store(), QString(), output),
+              monitor(library.store(), state, player)
         {
             monitor.installKeyMonitor();
             QQmlComponent component(&engine);
@@ -337,6 +339,7 @@ private:
         }
 
         Library library;
+        BoardState state;
         AVPlayer player;
         KeyMonitor monitor;
         QQmlEngine engine;

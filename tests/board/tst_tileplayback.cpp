@@ -1,5 +1,6 @@
 #include "libraryfixture.h"
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/tileactions.h"
 
 #include <QTest>
@@ -54,9 +55,10 @@ private slots:
         Library library = makeLibrary();
         Store &store = library.store();
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
-        TileActions playback(store, player);
+        BoardState state(store);
+        TileActions playback(store, state, player);
         store.markPlaying(*store.musicById(QStringLiteral("A"))); // A plays already
-        store.setEditMode(editMode);
+        state.setEditMode(editMode);
         fixture::ConsoleCapture console;
 
         if (onTop)
@@ -75,7 +77,8 @@ private slots:
         Library library = makeLibrary();
         Store &store = library.store();
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
-        TileActions playback(store, player);
+        BoardState state(store);
+        TileActions playback(store, state, player);
         fixture::ConsoleCapture console;
 
         playback.click(QStringLiteral("A"));
@@ -96,7 +99,8 @@ private slots:
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
         fixture::ConsoleCapture console;
 
-        TileActions playback(store, player);
+        BoardState state(store);
+        TileActions playback(store, state, player);
         playback.click(QStringLiteral("gone"));
         QVERIFY(console.lines.isEmpty());
         QVERIFY(!isPlaying(store, "A"));

@@ -83,7 +83,6 @@ private slots:
     void pasteAcrossCategoriesSwapsPositions();
     void pasteOntoItselfChangesNothing();
     void failedPasteChangesNothing();
-    void cutAfterPasteSurvivesThePendingStep();
     void secondPasteBeforeTheNoticeKeepsPositionsUnique();
     void favouriteIsWrittenAtOnceAndAppliedLater();
     void everyPendingFavouriteIsApplied();
@@ -587,19 +586,17 @@ void TestStore::failedSaveLeavesTheHotkeyWhereItWas()
 void TestStore::pasteAcrossCategoriesSwapsPositions()
 {
     openStore();
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C"))); // type 3, position 5
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("B"))); // type 1, position 2
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->setPaste(true);
+    // C: type 3, position 5; B: type 1, position 2.
+    QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("B")), Store::SwapOutcome::Swapped);
+    QVERIFY(m_store->hasWrittenChangesWaiting());
 
     // Written at once, shown only when the notice has gone.
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='C'")).toLongLong(), 2);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='B'")).toLongLong(), 5);
     QCOMPARE(m_store->musicById(QStringLiteral("C"))->index, 5);
 
-    m_store->commitPending();
-    QVERIFY(!m_store->isPaste());
-    QVERIFY(!m_store->hasCutMusic());
+    m_store->showWrittenChanges();
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(ids(*m_store), QStringList({"C", "B", "A"})); // by position alone: 2, 5, 9
     QCOMPARE(m_store->musicById(QStringLiteral("C"))->type, 3);
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->type, 1);
@@ -609,12 +606,8 @@ void TestStore::pasteAcrossCategoriesSwapsPositions()
 void TestStore::pasteOntoItselfChangesNothing()
 {
     openStore();
-    const Music a = *m_store->musicById(QStringLiteral("A"));
-    m_store->setCutMusic(a);
-    m_store->setOldMusic(a);
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->setPaste(true);
-    m_store->commitPending();
+    QCOMPARE(m_store->swap(QStringLiteral("A"), QStringLiteral("A")), Store::SwapOutcome::Swapped);
+    m_store->showWrittenChanges();
     // Positions are unchanged; the list is now ordered by position alone.
     QCOMPARE(ids(*m_store), QStringList({"B", "C", "A"}));
     QCOMPARE(m_store->musicById(QStringLiteral("A"))->index, 9);
@@ -628,42 +621,20 @@ void TestStore::failedPasteChangesNothing()
     QVERIFY(fixture::exec(m_path, QStringLiteral(
         "create trigger refuse before update of [index] on tb_music when old.id = 'C' "
         "begin select raise(abort, 'refused'); end;")));
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C")));
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A")));
-    QVERIFY(!m_store->swapIndexInTable());
+    QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("A")), Store::SwapOutcome::Refused);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='A'")).toLongLong(), 9);
-    QVERIFY(m_store->hasCutMusic());
-    QCOMPARE(m_store->oldMusic()->id, QStringLiteral("A"));
-    m_store->commitPending(); // nothing pending
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
+    m_store->showWrittenChanges(); // nothing waiting
     QCOMPARE(ids(*m_store), QStringList({"B", "A", "C"}));
-}
-
-void TestStore::cutAfterPasteSurvivesThePendingStep()
-{
-    openStore();
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C")));
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A")));
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->setPaste(true);
-    // Before the notice is gone the user cuts another sound.
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("B")));
-    m_store->commitPending();
-    QCOMPARE(m_store->musicById(QStringLiteral("C"))->index, 9);
-    QCOMPARE(m_store->musicById(QStringLiteral("A"))->index, 5);
-    QVERIFY(m_store->hasCutMusic());
-    QCOMPARE(m_store->cutMusic()->id, QStringLiteral("B"));
 }
 
 void TestStore::secondPasteBeforeTheNoticeKeepsPositionsUnique()
 {
     openStore();
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C"))); // 5
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A"))); // 9
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->setPaste(true);
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("B"))); // 2
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->commitPending();
+    // C at 5 goes to A's 9, then from there to B's 2, before the list shows either.
+    QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("A")), Store::SwapOutcome::Swapped);
+    QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("B")), Store::SwapOutcome::Swapped);
+    m_store->showWrittenChanges();
 
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select count(distinct [index]) from tb_music")).toLongLong(), 3);
     for (const Music &m : m_store->musics()) {
@@ -677,31 +648,24 @@ void TestStore::favouriteIsWrittenAtOnceAndAppliedLater()
     openStore();
     const Music b = *m_store->musicById(QStringLiteral("B")); // favorite 0
     QVERIFY(m_store->toggleFavoriteInTable(b));
-    m_store->setFavorite(true);
+    QVERIFY(m_store->hasWrittenChangesWaiting());
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select favorite from tb_music where id='B'")).toLongLong(), 1);
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 0);
 
     QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
-    m_store->commitPending();
-    QVERIFY(!m_store->isFavorite());
+    m_store->showWrittenChanges();
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 1);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{Store::FavoriteRole});
-
-    // The flip starts from the copy's value, whatever the list holds.
-    Music stale = b;
-    stale.favorite = 1;
-    m_store->toggleFavoriteInList(stale);
-    QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 0);
 }
 
 void TestStore::everyPendingFavouriteIsApplied()
 {
     openStore();
     QVERIFY(m_store->toggleFavoriteInTable(*m_store->musicById(QStringLiteral("A"))));
-    m_store->setFavorite(true);
     QVERIFY(m_store->toggleFavoriteInTable(*m_store->musicById(QStringLiteral("B"))));
-    m_store->commitPending();
+    m_store->showWrittenChanges();
     QCOMPARE(m_store->musicById(QStringLiteral("A"))->favorite, 0);
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 1);
 }
@@ -750,8 +714,7 @@ void TestStore::failedWritesChangeNothing()
     else
         ok = m_store->deleteMusic(a);
     QVERIFY(!ok);
-    m_store->setFavorite(true);
-    m_store->commitPending();
+    m_store->showWrittenChanges();
     QCOMPARE(m_store->musics(), before);
     QCOMPARE(fixture::contents(m_path), fileBefore);
 }
@@ -766,9 +729,7 @@ void TestStore::lockedDatabaseRefusesWrites()
     const QList<Music> before = m_store->musics();
     QVERIFY(!m_store->addMusic(makeMusic(QStringLiteral("N"), 1)));
     QVERIFY(!m_store->toggleFavoriteInTable(before.first()));
-    m_store->setCutMusic(before.at(0));
-    m_store->setOldMusic(before.at(1));
-    QVERIFY(!m_store->swapIndexInTable());
+    QCOMPARE(m_store->swap(before.at(0).id, before.at(1).id), Store::SwapOutcome::Refused);
     QCOMPARE(m_store->musics(), before);
 
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);

@@ -109,9 +109,11 @@ private slots:
         QAbstractItemModelTester tester(&model);
         model.setStore(&store);
 
-        store.toggleFavoriteInList(*store.musicById(QStringLiteral("B")));
+        QVERIFY(store.toggleFavoriteInTable(*store.musicById(QStringLiteral("B"))));
+        store.showWrittenChanges();
         QCOMPARE(idsOf(model), (QStringList{"T0FAV", "A", "B", "D", "T17FAV"}));
-        store.toggleFavoriteInList(*store.musicById(QStringLiteral("A")));
+        QVERIFY(store.toggleFavoriteInTable(*store.musicById(QStringLiteral("A"))));
+        store.showWrittenChanges();
         QCOMPARE(idsOf(model), (QStringList{"T0FAV", "B", "D", "T17FAV"}));
     }
 
@@ -124,11 +126,9 @@ private slots:
         model.setStore(&store);
         model.setTypeIndex(1);
 
-        store.setCutMusic(*store.musicById(QStringLiteral("A")));
-        store.setOldMusic(*store.musicById(QStringLiteral("B")));
-        QVERIFY(store.swapIndexInTable());
+        QCOMPARE(store.swap(QStringLiteral("A"), QStringLiteral("B")), Store::SwapOutcome::Swapped);
         QCOMPARE(idsOf(model), (QStringList{"A", "B"})); // the list waits for the notice
-        store.swapIndexInList();
+        store.showWrittenChanges();
         QCOMPARE(idsOf(model), (QStringList{"B", "A"}));
     }
 

@@ -57,7 +57,7 @@ Item {
         }
 
         function cleanup() {
-            Board.store.isEditMode = false
+            Board.state.isEditMode = false
             Board.player.stop()
         }
 
@@ -79,7 +79,7 @@ Item {
             compare(editSwitch.symbol, "square.and.pencil")
 
             mouseClick(editSwitch)
-            verify(Board.store.isEditMode)
+            verify(Board.state.isEditMode)
             verify(add.visible)
             compare(add.symbol, "plus")
             tryCompare(add, "width", 45)
@@ -88,7 +88,7 @@ Item {
             compare(addSpy.count, 1)
 
             mouseClick(editSwitch)
-            verify(!Board.store.isEditMode)
+            verify(!Board.state.isEditMode)
             verify(!add.visible)
         }
 
@@ -96,7 +96,7 @@ Item {
         // the left, where the sidebar is; no other toolbar glyph is flipped.
         function test_onlyTheSidebarToggleIsDrawnMirrored() {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             for (const name of ["sidebarToggle", "addItem", "editModeSwitch"]) {
                 const glyph = findChild(toolBar, name).contentItem
                 const flipped = glyph.mapToItem(toolBar, glyph.width, 0).x
@@ -160,7 +160,7 @@ Item {
         }
         function test_stopButton(data) {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = data.editMode
+            Board.state.isEditMode = data.editMode
             const stop = findChild(toolBar, "stopButton")
             compare(stop.text, "停止")
             compare(stop.symbol, "stop.fill")
@@ -179,7 +179,7 @@ Item {
         // field keeps them, and the board's hotkeys stay with the window.
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             const field = toolBar.searchField
             for (const name of ["sidebarToggle", "stopButton", "addItem", "settingsButton",
                                 "editModeSwitch"]) {
@@ -189,7 +189,7 @@ Item {
                 mouseClick(button)
                 verify(!button.activeFocus, name)
                 verify(field.activeFocus, name)
-                Board.store.isEditMode = true
+                Board.state.isEditMode = true
             }
         }
 

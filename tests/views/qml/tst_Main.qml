@@ -20,7 +20,7 @@ TestCase {
     }
 
     function cleanup() {
-        Board.store.isEditMode = false
+        Board.state.isEditMode = false
     }
 
     function test_titleAndSize() {
