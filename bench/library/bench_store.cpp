@@ -58,19 +58,6 @@ void BM_Load(benchmark::State &state)
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
-void BM_MarkPlaying(benchmark::State &state)
-{
-    Store &store = *library().store;
-    const Music a = store.musics().at(100);
-    const Music b = store.musics().at(9000);
-    bool flip = false;
-    for (auto _ : state) {
-        store.markPlaying(flip ? a : b);
-        flip = !flip;
-    }
-}
-BENCHMARK(BM_MarkPlaying)->Unit(benchmark::kMicrosecond);
-
 void BM_HotkeyLookupLastOf10000(benchmark::State &state)
 {
     Store &store = *library().store;

@@ -264,6 +264,7 @@ QObject *BoardOwner::newPageModel(QObject *owner) const
 {
     auto *model = new MusicPageModel(owner);
     model->setStore(m_store.get());
+    model->setMarks(&m_player->marks(), m_soundHealth.get());
     return ownedBy(model);
 }
 
@@ -271,13 +272,16 @@ QObject *BoardOwner::newSearchModel(QObject *owner) const
 {
     auto *model = new MusicSearchModel(owner);
     model->setStore(m_store.get());
+    model->setMarks(&m_player->marks(), m_soundHealth.get());
     model->setSearchIndex(m_searchIndex.get());
     return ownedBy(model);
 }
 
 MusicDraft *BoardOwner::newDraft(QObject *owner) const
 {
-    return ownedBy(new MusicDraft(*m_store, owner));
+    auto *draft = new MusicDraft(*m_store, owner);
+    draft->setSoundHealth(m_soundHealth.get());
+    return ownedBy(draft);
 }
 
 Notices *BoardOwner::newNotices(QObject *owner) const

@@ -97,6 +97,7 @@ public:
     BoardControl *control() const { return m_control.get(); }
     SearchIndex *searchIndex() const { return m_searchIndex.get(); }
     Leveler *leveler() const { return m_leveler.get(); }
+    SoundHealth *soundHealth() const { return m_soundHealth.get(); }
     QStringList categoryNames() const;
     DeviceListModel *outputDevices() const { return m_outputDevices.get(); }
     DeviceListModel *microphones() const { return m_microphones.get(); }

@@ -63,10 +63,7 @@ void KeyMonitor::playHotkey(const QString &name, AudioOutput::Start how)
     const Music *bound = m_store.firstWithHotkey(name);
     if (!bound)
         return;
-    if (how == AudioOutput::Start::OnTop)
-        m_player.playMusicOnTop(bound->id);
-    else
-        m_player.playMusic(bound->id);
+    m_player.playRecord(*bound, how);
 }
 
 bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)

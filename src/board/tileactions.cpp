@@ -47,10 +47,9 @@ void TileActions::clickOnTop(const QString &id)
 
 ActionOutcome TileActions::playPause(const QString &id)
 {
-    const auto music = m_store.musicById(id);
-    if (!music)
+    if (!m_store.musicById(id))
         return {};
-    if (music->isPlaying)
+    if (m_player.isMarkedPlaying(id))
         m_player.stop();
     else
         m_player.playMusic(id);

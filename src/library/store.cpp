@@ -97,7 +97,7 @@ QVariant Store::data(const QModelIndex &index, int role) const
     case MusicIdRole:
         return m.id;
     case IsPlayingRole:
-        return m.isPlaying;
+        return false;
     case TypeRole:
         return m.type;
     case PositionRole:
@@ -115,7 +115,7 @@ QVariant Store::data(const QModelIndex &index, int role) const
     case UserRole:
         return m.user;
     case FileProblemRole:
-        return m_fileProblems.value(m.src);
+        return QString();
     default:
         return {};
     }
@@ -180,87 +180,6 @@ void Store::emitRowChanged(int row, const QList<int> &roles)
 {
     const QModelIndex i = index(row);
     emit dataChanged(i, i, roles);
-}
-
-QStringList Store::setPlayingMarks(const QSet<QString> &ids)
-{
-    QStringList unmarked;
-    // A press marks one sound: comparing with its id is far cheaper than a
-    // hash lookup per row on a large library (this runs on every key press).
-    const QString *only = ids.size() == 1 ? &*ids.cbegin() : nullptr;
-    int marked = 0;
-    for (int row = 0; row < m_musics.size(); ++row) {
-        Music &m = m_musics[row];
-        const bool playing = only ? m.id == *only : !ids.isEmpty() && ids.contains(m.id);
-        marked += playing ? 1 : 0;
-        if (m.isPlaying != playing) {
-            if (!playing)
-                unmarked.append(m.title);
-            m.isPlaying = playing;
-            emitRowChanged(row, {IsPlayingRole});
-        }
-    }
-    setPlayingCount(marked);
-    return unmarked;
-}
-
-QStringList Store::clearPlayingMarks()
-{
-    return setPlayingMarks({});
-}
-
-QSet<QString> Store::playingIds() const
-{
-    QSet<QString> ids;
-    for (const Music &m : m_musics) {
-        if (m.isPlaying)
-            ids.insert(m.id);
-    }
-    return ids;
-}
-
-void Store::setFileProblem(const QString &src, const QString &problem)
-{
-    // Every play start says its file is fine: that costs one lookup.
-    if (m_fileProblems.value(src) == problem)
-        return;
-    setFileProblems({{src, problem}});
-}
-
-void Store::setFileProblems(const QList<QPair<QString, QString>> &problems)
-{
-    QSet<QString> changed;
-    for (const auto &[src, problem] : problems) {
-        if (m_fileProblems.value(src) == problem)
-            continue;
-        if (problem.isEmpty())
-            m_fileProblems.remove(src);
-        else
-            m_fileProblems.insert(src, problem);
-        changed.insert(src);
-    }
-    if (changed.isEmpty())
-        return;
-    // One pass, whatever the number of files; a run of neighbouring rows is
-    // one change, as a library whose folder went missing is mostly runs.
-    int runStart = -1;
-    for (int row = 0; row <= m_musics.size(); ++row) {
-        const bool hit = row < m_musics.size() && changed.contains(m_musics.at(row).src);
-        if (hit && runStart < 0)
-            runStart = row;
-        if (!hit && runStart >= 0) {
-            emit dataChanged(index(runStart), index(row - 1), {FileProblemRole});
-            runStart = -1;
-        }
-    }
-}
-
-void Store::setPlayingCount(int count)
-{
-    const bool wasPlaying = anyPlaying();
-    m_playingCount = count;
-    if (anyPlaying() != wasPlaying)
-        emit anyPlayingChanged();
 }
 
 int Store::readMusics(const char *sql, QList<Music> &into, bool *wholeNumbers) const
@@ -366,8 +285,6 @@ void Store::loadMusics()
     if (countChanges)
         emit countChanged();
     setLoadError(error, locked);
-    setPlayingCount(int(std::count_if(m_musics.cbegin(), m_musics.cend(),
-                                      [](const Music &m) { return m.isPlaying; })));
 }
 
 namespace {
@@ -421,8 +338,6 @@ void Store::appendAdded(const Music &music, qint64 assigned)
     m_musics.append(added);
     endInsertRows();
     emit countChanged();
-    if (added.isPlaying)
-        setPlayingCount(m_playingCount + 1);
 }
 
 void Store::applyEdit(const Music &music)
@@ -483,19 +398,15 @@ bool Store::addMusics(const QList<Music> &musics)
     // One insertion for the whole batch: a view lays its grid out once.
     const int first = int(m_musics.size());
     beginInsertRows({}, first, first + int(musics.size()) - 1);
-    int playing = 0;
     for (int i = 0; i < musics.size(); ++i) {
         Music added = musics.at(i);
         added.index = assigned.at(i);
         added.favorite = 1;
         added.user = 1;
-        playing += added.isPlaying ? 1 : 0;
         m_musics.append(added);
     }
     endInsertRows();
     emit countChanged();
-    if (playing > 0)
-        setPlayingCount(m_playingCount + playing);
     return true;
 }
 
@@ -635,13 +546,10 @@ bool Store::deleteMusic(const Music &music)
     m_pendingFavorites.remove(music.id);
     const int row = rowOfId(music.id);
     if (row >= 0) {
-        const bool wasPlaying = m_musics.at(row).isPlaying;
         beginRemoveRows({}, row, row);
         m_musics.removeAt(row);
         endRemoveRows();
         emit countChanged();
-        if (wasPlaying)
-            setPlayingCount(m_playingCount - 1);
     }
     return true;
 }

@@ -31,10 +31,11 @@ class Store : public QAbstractListModel
     // (and every write is refused, so nothing is written over a library the
     // board does not show).
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
-    // Whether any record carries the playing mark: something can be stopped.
-    Q_PROPERTY(bool anyPlaying READ anyPlaying NOTIFY anyPlayingChanged)
 
 public:
+    // IsPlayingRole and FileProblemRole are the board's, not the record's:
+    // the store answers false and empty, and the views' proxies join what
+    // the player and the file checks know.
     enum Role {
         MusicIdRole = Qt::UserRole + 1,
         IsPlayingRole,
@@ -48,7 +49,7 @@ public:
         FavoriteRole,
         UserRole,
         // Why the record's sound file cannot be played (missing, not sound);
-        // empty while nothing is known against it. Kept in memory only.
+        // empty while nothing is known against it.
         FileProblemRole,
     };
     Q_ENUM(Role)
@@ -79,27 +80,6 @@ public:
     std::optional<Music> currentMusic(const QString &id) const;
     // The first record, in library order, bound to that key name.
     const Music *firstWithHotkey(const QString &hotkey) const;
-
-    // Marks the records with that id as playing and every other as not;
-    // only rows whose mark changes are announced.
-    void markPlaying(const Music &music) { setPlayingMarks({music.id}); }
-    // Marks exactly the records with these ids as playing; only rows whose
-    // mark changes are announced. Returns the titles of the records that
-    // lost their mark, in list order (the player prints them).
-    QStringList setPlayingMarks(const QSet<QString> &ids);
-    // Clears every playing mark; the titles of the records that carried one,
-    // in list order (the player prints them).
-    QStringList clearPlayingMarks();
-    QSet<QString> playingIds() const;
-
-    // What is known to be wrong with the sound file a src names (empty: all
-    // is well). Every record with that src shows it; only rows whose
-    // problem changes are announced, neighbouring rows in one change.
-    void setFileProblem(const QString &src, const QString &problem);
-    // The same for many files at once, in one pass over the library.
-    void setFileProblems(const QList<QPair<QString, QString>> &problems);
-    QString fileProblem(const QString &src) const { return m_fileProblems.value(src); }
-    bool anyPlaying() const { return m_playingCount > 0; }
 
     // Reads the whole library again; on failure the list is emptied and
     // loadError() says why.
@@ -146,7 +126,6 @@ public:
 signals:
     void countChanged();
     void loadErrorChanged();
-    void anyPlayingChanged();
 
 private:
     // By category and position, records that tie kept in their order.
@@ -170,8 +149,6 @@ private:
     // Logs why SQLite refused `what` and returns false, for `return
     // refused(...)` at each failure.
     bool refused(const char *what) const;
-    // Keeps the count of marked rows after marks were set or rows went.
-    void setPlayingCount(int count);
 
     Database &m_db;
     QList<Music> m_musics;
@@ -179,8 +156,5 @@ private:
     QHash<QString, qint64> m_pendingPositions;
     QHash<QString, qint64> m_pendingFavorites;
     QString m_loadError;
-    // src -> why that file cannot be played.
-    QHash<QString, QString> m_fileProblems;
     bool m_locked = false;
-    int m_playingCount = 0;
 };

@@ -186,7 +186,7 @@ private slots:
         const qsizetype last = lines.lastIndexOf("音乐路径1: " + m_sounds[2]);
         QVERIFY2(key >= 0, "the key press was not acted on");
         QVERIFY2(last > key, "the key press waited for the whole flood");
-        QCOMPARE(rig.library.playing(), QStringList{"丙"});
+        QCOMPARE(rig.library.playing(rig.player), QStringList{"丙"});
         rig.player.stop();
     }
 

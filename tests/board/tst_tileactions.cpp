@@ -379,18 +379,17 @@ void TestTileActions::playPauseStartsAndStops()
     // The icon only exists in edit mode, where a click on the tile plays nothing.
     m_state->setEditMode(true);
     QCOMPARE(m_actions->playPause(QStringLiteral("U1")), ActionOutcome());
-    QVERIFY(inList(QStringLiteral("U1")).isPlaying);
+    QVERIFY(m_player->isMarkedPlaying(QStringLiteral("U1")));
     QVERIFY(m_console->lines.contains(QStringLiteral("音乐路径1: bell.wav")));
 
     // Another tile's icon takes the mark over.
     m_actions->playPause(QStringLiteral("U3"));
-    QVERIFY(!inList(QStringLiteral("U1")).isPlaying);
-    QVERIFY(inList(QStringLiteral("U3")).isPlaying);
+    QVERIFY(!m_player->isMarkedPlaying(QStringLiteral("U1")));
+    QVERIFY(m_player->isMarkedPlaying(QStringLiteral("U3")));
 
     // The playing tile's icon stops it.
     m_actions->playPause(QStringLiteral("U3"));
-    for (const Music &m : m_store->musics())
-        QVERIFY2(!m.isPlaying, qPrintable(m.id));
+    QVERIFY(!m_player->anyPlaying());
     QVERIFY(m_console->lines.contains(QStringLiteral("停止播放: 口哨")));
 }
 
@@ -442,8 +441,7 @@ void TestTileActions::unknownSoundShowsNothing()
     QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(m_state->cutMusic()->id, QStringLiteral("U1"));
     QCOMPARE(rowCount(), 4);
-    for (const Music &m : m_store->musics())
-        QVERIFY(!m.isPlaying);
+    QVERIFY(!m_player->anyPlaying());
 }
 
 namespace {

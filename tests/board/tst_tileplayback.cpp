@@ -17,9 +17,9 @@ Library makeLibrary()
     };
 }
 
-bool isPlaying(const Store &store, const char *id)
+bool isPlaying(const AVPlayer &player, const char *id)
 {
-    return store.musicById(QLatin1String(id))->isPlaying;
+    return player.isMarkedPlaying(QLatin1String(id));
 }
 
 } // namespace
@@ -57,7 +57,7 @@ private slots:
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
         BoardState state(store);
         TileActions playback(store, state, player);
-        store.markPlaying(*store.musicById(QStringLiteral("A"))); // A plays already
+        player.marks().set({QStringLiteral("A")}); // A plays already
         state.setEditMode(editMode);
         fixture::ConsoleCapture console;
 
@@ -65,9 +65,9 @@ private slots:
             playback.clickOnTop(QStringLiteral("B"));
         else
             playback.click(QStringLiteral("B"));
-        QCOMPARE(isPlaying(store, "B"), plays);
+        QCOMPARE(isPlaying(player, "B"), plays);
         // Only a sound on top leaves the other mark; a plain click moves it.
-        QCOMPARE(isPlaying(store, "A"), !plays || onTop);
+        QCOMPARE(isPlaying(player, "A"), !plays || onTop);
         QCOMPARE(console.lines.contains(QStringLiteral("音乐路径1: B.wav")), plays);
         player.stop();
     }
@@ -83,11 +83,11 @@ private slots:
 
         playback.click(QStringLiteral("A"));
         playback.click(QStringLiteral("A"));
-        QVERIFY(isPlaying(store, "A"));
+        QVERIFY(isPlaying(player, "A"));
         QCOMPARE(console.lines.count(QStringLiteral("音乐路径1: A.wav")), 2);
         playback.click(QStringLiteral("B"));
-        QVERIFY(!isPlaying(store, "A"));
-        QVERIFY(isPlaying(store, "B"));
+        QVERIFY(!isPlaying(player, "A"));
+        QVERIFY(isPlaying(player, "B"));
         QVERIFY(!console.lines.join('\n').contains(QStringLiteral("停止播放")));
         player.stop();
     }
@@ -103,7 +103,7 @@ private slots:
         TileActions playback(store, state, player);
         playback.click(QStringLiteral("gone"));
         QVERIFY(console.lines.isEmpty());
-        QVERIFY(!isPlaying(store, "A"));
+        QVERIFY(!isPlaying(player, "A"));
     }
 };
 

@@ -120,7 +120,7 @@ Rectangle {
             objectName: "stopButton"
             symbol: "stop.fill"
             text: qsTr("停止")
-            enabled: Board.store.anyPlaying
+            enabled: Board.player.anyPlaying
             onClicked: Board.player.stop()
         }
 

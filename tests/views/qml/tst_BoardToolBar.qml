@@ -127,7 +127,7 @@ Item {
             keyClick(Qt.Key_Space)
             keyClick(Qt.Key_A)
             compare(toolBar.searchText, "b a")
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
 
             keyClick(Qt.Key_Return)
             compare(acceptedSpy.count, 1)
@@ -138,7 +138,7 @@ Item {
             compare(toolBar.searchText, "")
             verify(!field.activeFocus)
             keyClick(Qt.Key_B)
-            tryVerify(() => Board.store.anyPlaying)
+            tryVerify(() => Board.player.anyPlaying)
             compare(toolBar.searchText, "")
         }
 
@@ -168,10 +168,10 @@ Item {
             verify(!stop.enabled)
             mouseClick(stop) // disabled: nothing happens
             Board.player.playMusic("B0000002")
-            verify(Board.store.anyPlaying)
+            verify(Board.player.anyPlaying)
             verify(stop.enabled)
             mouseClick(stop)
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
             verify(!stop.enabled)
         }
 

@@ -159,7 +159,7 @@ Item {
             page.searchText = "zsld" // 掌声雷动 by its initials
             tryCompare(page.grid, "count", 1, 20000) // the keys come from a worker
             page.playFirstMatch()
-            verify(Board.store.anyPlaying)
+            verify(Board.player.anyPlaying)
             tryVerify(() => tileOf(page, "B0000002") !== null && tileOf(page, "B0000002").isPlaying)
 
             page.searchText = "  "
