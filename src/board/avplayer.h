@@ -19,8 +19,9 @@ struct Music;
 class Store;
 
 // Plays the board's sounds and keeps its playing marks (the records a tile
-// shows as playing, by id) true to what is heard. The caller marks the record first (or asks playMusic() to);
-// the file is then opened and decoded off the window's thread, and the new
+// shows as playing, by id) true to what is heard. A record is marked as soon
+// as it is asked for (a caller of play() marks it through marks()); the file
+// is then opened and decoded off the window's thread, and the new
 // sound starts only once it is ready, so a file that cannot be played leaves
 // the earlier sounds, and their marks, as they were.
 //

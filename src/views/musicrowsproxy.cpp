@@ -24,8 +24,8 @@ void MusicRowsProxy::setMarks(PlayingMarks *playing, SoundHealth *health)
     m_playing = playing;
     m_health = health;
     if (playing) {
-        m_marksConnections.append(connect(
-            playing, &PlayingMarks::changed, this, [this](const QSet<QString> &ids) {
+        m_marksConnections.append(
+            connect(playing, &PlayingMarks::changed, this, [this](const QSet<QString> &ids) {
                 announce([&ids](const Music &m) { return ids.contains(m.id); },
                          Store::IsPlayingRole);
             }));
@@ -53,8 +53,8 @@ QString MusicRowsProxy::musicIdAt(int row) const
 
 QVariant MusicRowsProxy::data(const QModelIndex &index, int role) const
 {
-    if (role != Store::TitleRole && role != Qt::DisplayRole && role != Store::IsPlayingRole
-        && role != Store::FileProblemRole)
+    if (role != Store::TitleRole && role != Qt::DisplayRole && role != Store::IsPlayingRole &&
+        role != Store::FileProblemRole)
         return QSortFilterProxyModel::data(index, role);
     const Music *music = index.isValid() ? musicAtSource(mapToSource(index).row()) : nullptr;
     if (!music)

@@ -1,6 +1,6 @@
-#include "libraryfixture.h"
 #include "board/boardstate.h"
 #include "library/store.h"
+#include "libraryfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,9 +8,10 @@
 namespace {
 
 // Three categories, positions deliberately out of order in the table.
-const char *threeRows = "insert into tb_music values (3,'C',5,'钟声','C','c.ogg','#111111','#EEEEEE',0,0);"
-                        "insert into tb_music values (1,'A',9,'大笑','A','a.ogg','#222222','#DDDDDD',1,0);"
-                        "insert into tb_music values (1,'B',2,'掌声','B','b.ogg','#333333','#CCCCCC',0,1);";
+const char *threeRows =
+    "insert into tb_music values (3,'C',5,'钟声','C','c.ogg','#111111','#EEEEEE',0,0);"
+    "insert into tb_music values (1,'A',9,'大笑','A','a.ogg','#222222','#DDDDDD',1,0);"
+    "insert into tb_music values (1,'B',2,'掌声','B','b.ogg','#333333','#CCCCCC',0,1);";
 
 qint64 tableIndex(const fixture::Library &library, const QString &id)
 {
