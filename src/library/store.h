@@ -5,8 +5,6 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QSet>
-#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>

@@ -106,7 +106,7 @@ private slots:
         notices.showSuccess(QStringLiteral("已剪切: a"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(notices.text(), QStringLiteral("已剪切: a"));
-        notices.finish(); // no store: the line still comes
+        notices.finish(); // no board state: the line still comes
         QCOMPARE(changed.count(), 2);
         QCOMPARE(console.lines, QStringList{QStringLiteral("Success Toast 消失")});
         QCOMPARE(notices.duration(), 1000);
