@@ -10,6 +10,7 @@
 #include "app/background.h"
 #include "views/icons.h"
 #include "common/console.h"
+#include "common/interfacelanguage.h"
 #include "library/sqlitehelper.h"
 
 #include <QDBusConnection>
@@ -108,9 +109,12 @@ int runVornelle(int argc, char *argv[])
     // Started at login: no window, only the tray icon.
     const bool startHidden = arguments.contains(QLatin1String("--background"));
     if (!commandline::hasGraphicalSession(arguments, environment)) {
-        std::fputs(qPrintable(QStringLiteral("vornelle: ") + commandline::noGraphicalSessionText() +
-                              QLatin1Char('\n')),
-                   stderr);
+        // A catalogue needs an application to be installed into: one without
+        // a window, only for this line.
+        const QCoreApplication textOnly(argc, argv);
+        const interfacelanguage::Installed language(
+            interfacelanguage::catalogues(interfacelanguage::localeName(environment)));
+        printError(QStringLiteral("vornelle: ") + commandline::noGraphicalSessionText());
         return 1;
     }
     scenegraph::RendererProbe rendererProbe;
