@@ -24,9 +24,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -93,6 +95,23 @@ void reportGlobalHotkeyProblems(GlobalHotkeys &hotkeys)
 void printError(const QString &text)
 {
     std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+}
+
+// Tearing down after the event loop joins the threads that open, decode and
+// check files. One held in a system call (a sound on a share that stopped
+// answering) would hold quitting up for good: past the budget, the process
+// ends without waiting for the rest.
+constexpr std::chrono::milliseconds teardownBudget{1500};
+
+void endTeardownIn(std::chrono::milliseconds budget, int code)
+{
+    std::thread([budget, code] {
+        std::this_thread::sleep_for(budget);
+        std::fflush(stdout);
+        std::fputs("vornelle: a background thread did not end in time; quitting without it\n",
+                   stderr);
+        std::_Exit(code);
+    }).detach();
 }
 
 } // namespace
@@ -245,5 +264,7 @@ int runVornelle(int argc, char *argv[])
                     QIcon(QStringLiteral(":/Vornelle/icons/vornelle.svg")));
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    return app.exec();
+    const int code = app.exec();
+    endTeardownIn(teardownBudget, code);
+    return code;
 }
