@@ -10,6 +10,7 @@
 #include "app/background.h"
 #include "views/icons.h"
 #include "common/console.h"
+#include "common/interfacelanguage.h"
 #include "library/sqlitehelper.h"
 
 #include <QDBusConnection>
@@ -23,9 +24,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -94,6 +97,23 @@ void printError(const QString &text)
     std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
 }
 
+// Tearing down after the event loop joins the threads that open, decode and
+// check files. One held in a system call (a sound on a share that stopped
+// answering) would hold quitting up for good: past the budget, the process
+// ends without waiting for the rest.
+constexpr std::chrono::milliseconds teardownBudget{1500};
+
+void endTeardownIn(std::chrono::milliseconds budget, int code)
+{
+    std::thread([budget, code] {
+        std::this_thread::sleep_for(budget);
+        std::fflush(stdout);
+        std::fputs("vornelle: a background thread did not end in time; quitting without it\n",
+                   stderr);
+        std::_Exit(code);
+    }).detach();
+}
+
 } // namespace
 
 int runVornelle(int argc, char *argv[])
@@ -108,9 +128,12 @@ int runVornelle(int argc, char *argv[])
     // Started at login: no window, only the tray icon.
     const bool startHidden = arguments.contains(QLatin1String("--background"));
     if (!commandline::hasGraphicalSession(arguments, environment)) {
-        std::fputs(qPrintable(QStringLiteral("vornelle: ") + commandline::noGraphicalSessionText() +
-                              QLatin1Char('\n')),
-                   stderr);
+        // A catalogue needs an application to be installed into: one without
+        // a window, only for this line.
+        const QCoreApplication textOnly(argc, argv);
+        const interfacelanguage::Installed language(
+            interfacelanguage::catalogues(interfacelanguage::localeName(environment)));
+        printError(QStringLiteral("vornelle: ") + commandline::noGraphicalSessionText());
         return 1;
     }
     scenegraph::RendererProbe rendererProbe;
@@ -241,5 +264,7 @@ int runVornelle(int argc, char *argv[])
                     QIcon(QStringLiteral(":/Vornelle/icons/vornelle.svg")));
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    return app.exec();
+    const int code = app.exec();
+    endTeardownIn(teardownBudget, code);
+    return code;
 }

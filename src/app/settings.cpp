@@ -4,11 +4,11 @@
 #include "common/safefile.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QMetaEnum>
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <optional>
 
 namespace {
@@ -80,43 +80,36 @@ QString enumKey(Enum value)
     return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
 }
 
-// QSettings opens its file as it finds it: a named pipe there would hold
-// the window's thread in open() for good, and a symlink would have the next
-// write land wherever it points. Anything but a regular file under the name
-// is moved aside (and the defaults used), so that QSettings only ever meets
-// a regular file or none. False when it could not be moved.
-bool setAsideUnlessRegular(const QString &filePath)
+// QSettings opens its file, and the lock file it takes beside it for every
+// write, as it finds them: a named pipe there would hold the window's thread
+// in open() for good, a symlink would have the next write land wherever it
+// points, and a lock file nobody holds, made to look fresh, would have each
+// write wait for it. Anything but a regular file under either name is moved
+// aside (and the defaults used), so that QSettings only ever meets a regular
+// file or none. False when the settings must not be written now.
+bool readyForQSettings(const QString &filePath)
 {
-    const QByteArray name = QFile::encodeName(filePath);
-    if (!safefile::isSomethingElse(name.constData()))
-        return true;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        QByteArray aside = name + ".not-a-file";
-        if (attempt > 0)
-            aside += '.' + QByteArray::number(attempt);
-        struct stat info
-        {
-        };
-        if (::lstat(aside.constData(), &info) == 0)
-            continue;
-        if (::rename(name.constData(), aside.constData()) == 0) {
-            safefile::reportNotAFile(filePath, ("not a regular file: set aside as " +
-                                                QFile::decodeName(aside).toUtf8() +
-                                                ", the defaults are used")
-                                                   .constData());
-            return true;
-        }
+    if (!safefile::setAsideUnlessRegular(filePath, "the defaults are used"))
+        return false;
+    const QString lockPath = filePath + QStringLiteral(".lock");
+    if (!safefile::setAsideUnlessRegular(lockPath, "a fresh one is taken"))
+        return false;
+    // Taken and given back at once only to see that nobody holds it; one
+    // that cannot be made at all (no folder yet) does not hold QSettings up.
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+        safefile::reportNotAFile(lockPath, "held by another program: the settings are not "
+                                           "written this time");
+        return false;
     }
-    safefile::reportNotAFile(filePath, "not a regular file, and it cannot be moved: settings "
-                                       "are neither read nor written");
-    return false;
+    return true;
 }
 
 } // namespace
 
 Settings::Settings(const QString &filePath, QObject *parent) : QObject(parent), m_path(filePath)
 {
-    if (setAsideUnlessRegular(m_path))
+    if (safefile::setAsideUnlessRegular(m_path, "the defaults are used"))
         m_file = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
     load();
 }
@@ -204,7 +197,7 @@ void Settings::write(const QString &key, const QVariant &value)
 {
     // Looked at again before each write: something put under the name since
     // the start is moved aside, not written through.
-    if (!m_file || !setAsideUnlessRegular(m_path))
+    if (!m_file || !readyForQSettings(m_path))
         return;
     m_file->setValue(key, value);
     m_file->sync();

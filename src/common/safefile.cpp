@@ -226,6 +226,30 @@ void Writer::cancel()
     }
 }
 
+bool setAsideUnlessRegular(const QString &path, const char *consequence)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (!isSomethingElse(name.constData()))
+        return true;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QByteArray aside = name + ".not-a-file";
+        if (attempt > 0)
+            aside += '.' + QByteArray::number(attempt);
+        struct stat info
+        {
+        };
+        if (::lstat(aside.constData(), &info) == 0)
+            continue;
+        if (::rename(name.constData(), aside.constData()) == 0) {
+            reportNotAFile(path, ("not a regular file: set aside as " + aside + ", " + consequence)
+                                     .constData());
+            return true;
+        }
+    }
+    reportNotAFile(path, "not a regular file, and it cannot be moved: left as it is and not used");
+    return false;
+}
+
 void reportNotAFile(const QString &path, const char *what)
 {
     const QByteArray line = QFile::encodeName(path) + ": " + what + '\n';

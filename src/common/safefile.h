@@ -74,6 +74,12 @@ private:
     QFile *m_file = nullptr;
 };
 
+// Moves whatever is named `path` aside (to `path`.not-a-file, or .1, .2 …
+// after it) when it is not a regular file, with a line on stderr that ends in
+// `consequence`. True when the name now holds a regular file or nothing;
+// false (and a line said) when it could not be moved.
+[[nodiscard]] bool setAsideUnlessRegular(const QString &path, const char *consequence);
+
 // One line on stderr about a name that is not what the board wrote there.
 void reportNotAFile(const QString &path, const char *what);
 

@@ -1,5 +1,9 @@
 #include "library/database.h"
 
+#include "common/safefile.h"
+
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 #include <sys/stat.h>
@@ -56,6 +60,18 @@ bool Database::open()
     };
     if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
         return false;
+    // Nor does it look at what is under the names of its journals (beside
+    // the file a symlinked library points to) before it opens them: a pipe
+    // there would hold it in open(), a link or a folder would fail every
+    // read. Only a regular file under one of them can be a journal SQLite
+    // wrote.
+    const QString real = QFileInfo(m_path).canonicalFilePath();
+    for (const char *journal : {"-journal", "-wal", "-shm"}) {
+        if (!safefile::setAsideUnlessRegular((real.isEmpty() ? m_path : real) +
+                                                 QLatin1String(journal),
+                                             "the library is opened without it"))
+            return false;
+    }
     // One connection, used on the window's thread only: SQLite need not lock
     // it around every call (a library of 100,000 records is read in a
     // million calls).

@@ -248,10 +248,19 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("sinceTheStart");
-        for (const char *kind : {"link to a file elsewhere", "named pipe", "folder", "link to a device"}) {
-            QTest::newRow(kind) << QString::fromLatin1(kind) << false;
-            QTest::newRow(qPrintable(QLatin1String(kind) + QLatin1String(", since the start")))
-                << QString::fromLatin1(kind) << true;
+        // The settings' own name, and the lock file QSettings takes beside
+        // it for every write.
+        QTest::addColumn<QString>("suffix");
+        for (const char *suffix : {"", ".lock"}) {
+            for (const char *kind :
+                 {"link to a file elsewhere", "named pipe", "folder", "link to a device"}) {
+                const QString row = QLatin1String(kind) +
+                                    (*suffix ? QLatin1String(" under the lock's name") : QLatin1String(""));
+                QTest::newRow(qPrintable(row)) << QString::fromLatin1(kind) << false
+                                               << QString::fromLatin1(suffix);
+                QTest::newRow(qPrintable(row + QLatin1String(", since the start")))
+                    << QString::fromLatin1(kind) << true << QString::fromLatin1(suffix);
+            }
         }
     }
 
@@ -259,6 +268,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(bool, sinceTheStart);
+        QFETCH(QString, suffix);
         QTemporaryDir outside;
         const QString elsewhere = outside.filePath(QStringLiteral("other.conf"));
         const QByteArray otherBytes("[hotkeys]\nglobal=true\n[audio]\nvolume=7\n");
@@ -269,14 +279,15 @@ private slots:
 
         QTemporaryDir home;
         const QString path = home.filePath(QStringLiteral("Vornelle.conf"));
-        const QByteArray name = QFile::encodeName(path);
+        const QString planted = path + suffix;
+        const QByteArray name = QFile::encodeName(planted);
         const auto plant = [&] {
             if (kind.startsWith(QLatin1String("link to a file")))
                 return ::symlink(QFile::encodeName(elsewhere).constData(), name.constData()) == 0;
             if (kind == QLatin1String("named pipe"))
                 return ::mkfifo(name.constData(), 0600) == 0;
             if (kind == QLatin1String("folder"))
-                return QDir().mkpath(path);
+                return QDir().mkpath(planted);
             const QByteArray node = QFile::encodeName(outside.filePath(QStringLiteral("null")));
             return ::mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
                    ::symlink(node.constData(), name.constData()) == 0;
@@ -287,26 +298,26 @@ private slots:
             QFAIL("could not plant it");
         }
 
-        bool planted = true;
+        bool wasPlanted = true;
         bool defaults = false;
         QVERIFY2(comesBack([&] {
                      Settings settings(path);
                      defaults = !settings.globalHotkeys() && settings.volume() == 100;
                      if (sinceTheStart) {
-                         QFile::remove(path);
-                         planted = plant();
+                         QFile::remove(planted);
+                         wasPlanted = plant();
                      }
                      settings.setVolume(55);
                  }),
                  "held up by what is under the name");
-        if (!planted && kind == QLatin1String("link to a device"))
+        if (!wasPlanted && kind == QLatin1String("link to a device"))
             QSKIP("cannot make a device node here");
-        QVERIFY(planted);
+        QVERIFY(wasPlanted);
         QVERIFY(defaults);
         QCOMPARE(contentOf(elsewhere), otherBytes);
         QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
-        QVERIFY(QFileInfo::exists(path + QStringLiteral(".not-a-file")) ||
-                QFileInfo(path + QStringLiteral(".not-a-file")).isSymLink());
+        QVERIFY(QFileInfo::exists(planted + QStringLiteral(".not-a-file")) ||
+                QFileInfo(planted + QStringLiteral(".not-a-file")).isSymLink());
         QCOMPARE(Settings(path).volume(), 55);
     }
 

@@ -29,14 +29,17 @@ def run(app):
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
         env.pop(name, None)
 
-    # Timeouts well under the 20 s a command used to wait for the board.
-    for args in ([], ["play", "G"], ["list"]):
-        r = subprocess.run([app.binary, *args], env=env, capture_output=True, text=True,
-                           timeout=10)
-        check(r.returncode == 1, f"{args}: exited {r.returncode}: {r.stderr}")
-        check("找不到图形会话" in r.stderr, f"{args}: said {r.stderr!r}")
-        check("platform plugin" not in r.stderr, f"{args}: Qt's abort: {r.stderr!r}")
-        check(board_pid(env) is None, f"{args}: a board took the name")
+    # Timeouts well under the 20 s a command used to wait for the board; said
+    # in the reader's language, by the board as by the command.
+    for language, said in ({"LANGUAGE": "zh_CN"}, "找不到图形会话"), \
+            ({"LANGUAGE": "", "LANG": "en_US.UTF-8"}, "No graphical session found"):
+        for args in ([], ["--background"], ["play", "G"], ["list"]):
+            r = subprocess.run([app.binary, *args], env=dict(env, **language),
+                               capture_output=True, text=True, timeout=10)
+            check(r.returncode == 1, f"{language} {args}: exited {r.returncode}: {r.stderr}")
+            check(said in r.stderr, f"{language} {args}: said {r.stderr!r}")
+            check("platform plugin" not in r.stderr, f"{args}: Qt's abort: {r.stderr!r}")
+            check(board_pid(env) is None, f"{args}: a board took the name")
 
     # Named outright, a platform needs no display: the command starts a board.
     env["QT_QPA_PLATFORM"] = "offscreen"

@@ -1,3 +1,4 @@
+#include "comesback.h"
 #include "libraryfixture.h"
 #include "library/sqlitehelper.h"
 #include "library/store.h"
@@ -6,6 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestSQLiteHelper : public QObject
 {
@@ -19,6 +23,8 @@ private slots:
     void existingFilesAreNeverReplaced();
     void failedCopyLeavesNoWorkingFile();
     void missingSeedIsReturnedToTheCaller();
+    void somethingElseBesideTheLibraryIsSetAside_data();
+    void somethingElseBesideTheLibraryIsSetAside();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -147,6 +153,69 @@ void TestSQLiteHelper::missingSeedIsReturnedToTheCaller()
 
     SQLiteHelper seeded(m_dir->filePath(QStringLiteral("other")), m_resources);
     QVERIFY(seeded.prepare());
+}
+
+// SQLite opens the journal files beside the library as it finds them: a pipe
+// under one of their names held the board in open() before its window came,
+// a link to another file made the library unreadable. They are set aside;
+// the library reads and takes changes, and the file elsewhere keeps its bytes.
+void TestSQLiteHelper::somethingElseBesideTheLibraryIsSetAside_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("kind");
+    for (const char *suffix : {"-journal", "-wal"}) {
+        for (const char *kind : {"link to a file elsewhere", "named pipe", "folder"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 under %2").arg(kind, suffix)))
+                << QString::fromLatin1(suffix) << QString::fromLatin1(kind);
+    }
+}
+
+void TestSQLiteHelper::somethingElseBesideTheLibraryIsSetAside()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    const QString documents = m_dir->filePath(QStringLiteral("docs"));
+    const QString working = documents + QStringLiteral("/Vornelle.db");
+    {
+        fixture::ConsoleCapture quiet;
+        SQLiteHelper first(documents, m_resources);
+        QCOMPARE(Store(first.db()).count(), 2);
+    }
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.txt"));
+    const QByteArray elsewhereBytes("the user's own file\n");
+    {
+        QFile f(elsewhere);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(elsewhereBytes);
+    }
+    const QString planted = working + suffix;
+    const QByteArray name = QFile::encodeName(planted);
+    if (kind == QLatin1String("named pipe"))
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(planted));
+    else
+        QVERIFY(::symlink(QFile::encodeName(elsewhere).constData(), name.constData()) == 0);
+
+    int count = -1;
+    bool added = false;
+    QVERIFY2(testsupport::comesBack([&] {
+                 fixture::ConsoleCapture quiet;
+                 SQLiteHelper helper(documents, m_resources);
+                 Store store(helper.db());
+                 count = store.count();
+                 Music m;
+                 m.id = QStringLiteral("X");
+                 m.title = QStringLiteral("新");
+                 m.src = QStringLiteral("x.ogg");
+                 added = store.addMusic(m);
+             }),
+             "held up by what is beside the library");
+    QCOMPARE(count, 2);
+    QVERIFY(added);
+    QCOMPARE(fixture::contents(elsewhere), elsewhereBytes);
+    QVERIFY(QFileInfo(planted + QStringLiteral(".not-a-file")).exists() ||
+            QFileInfo(planted + QStringLiteral(".not-a-file")).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestSQLiteHelper)

@@ -3,9 +3,10 @@ import QtTest
 import Vornelle
 
 // The window in the reader's language. Run once with LANG=zh_CN.UTF-8
-// (Language::test_chinese: the texts exactly as written) and once with
-// LANG=en_US.UTF-8 (Language::test_english: English, and no Chinese left on
-// screen but the sounds' titles, which are the user's own).
+// (Language::test_chinese: the texts exactly as written) and with
+// LANG=en_US.UTF-8, C.UTF-8 and de_DE.UTF-8 (Language::test_english: English,
+// and no Chinese left on screen but the sounds' titles, which are the user's
+// own).
 TestCase {
     id: testCase
     name: "Language"
