@@ -35,7 +35,9 @@ Item {
         sourceComponent: Rectangle {
             id: bubble
 
-            readonly property Item over: parent
+            // Placed by the window's root item, which the loader sits at the
+            // origin of; the loader itself only takes the bubble's size.
+            readonly property Item over: tip.Window.contentItem
             readonly property point below: tip.target.mapToItem(over, tip.target.width / 2,
                                                                tip.target.height)
             readonly property point above: tip.target.mapToItem(over, tip.target.width / 2, 0)

@@ -202,9 +202,18 @@ Item {
             verify(!tip.shown)
             mouseMove(gear, gear.width / 2, gear.height / 2)
             tryVerify(() => tip.shown)
-            const text = findChild(gear.Window.contentItem, "hoverTipText")
+            const over = gear.Window.contentItem
+            const text = findChild(over, "hoverTipText")
             compare(text.text, "设置")
             verify(text.visible)
+            // On screen, just under the button it explains.
+            const bubble = text.parent
+            const at = bubble.mapToItem(over, 0, 0)
+            const button = gear.mapToItem(over, 0, 0)
+            verify(at.x >= 0 && at.x + bubble.width <= over.width, at.x)
+            verify(at.y >= button.y + gear.height && at.y + bubble.height <= over.height, at.y)
+            verify(Math.abs(at.x + bubble.width / 2 - (button.x + gear.width / 2)) < 1
+                   || at.x + bubble.width >= over.width - 4, at.x)
             mouseMove(toolBar, 1, 1)
             tryVerify(() => !tip.shown)
         }
