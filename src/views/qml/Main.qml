@@ -27,19 +27,19 @@ Window {
     }
 
     title: qsTr("Quedra音效大全")
-    width: 1000
-    height: 680
+    // 1000 × 680 where the screen has room, else as much of it as there is
+    // (a small or scaled screen: 1920 × 1080 at twice the scale is 960 × 540).
+    readonly property size screenRoom: Qt.size(Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : 1000,
+                                               Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : 680)
+    width: Math.min(1000, screenRoom.width)
+    height: Math.min(680, screenRoom.height)
     // The smallest page (sidebar and grid) is 600 × 500; the toolbar comes
-    // on top of that.
+    // on top of that. Never more than the screen holds.
     readonly property size minimumPageSize: Qt.size(600, 500)
-    minimumWidth: minimumPageSize.width
-    minimumHeight: minimumPageSize.height + toolBar.implicitHeight
+    minimumWidth: Math.min(minimumPageSize.width, screenRoom.width)
+    minimumHeight: Math.min(minimumPageSize.height + toolBar.implicitHeight, screenRoom.height)
     visible: true
-    color: sys.window
-
-    SystemPalette {
-        id: sys
-    }
+    color: Board.theme.window
 
     BoardToolBar {
         id: toolBar
@@ -82,7 +82,7 @@ Window {
             visible: sidebar.visible
             Layout.fillHeight: true
             Layout.preferredWidth: 1
-            color: Qt.rgba(0, 0, 0, 0.12)
+            color: Board.theme.separator
         }
 
         MusicView {
@@ -102,7 +102,7 @@ Window {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, implicitWidth)
         text: Board.store.loadError
-        color: sys.windowText
+        color: Board.theme.windowText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.pointSize: Qt.application.font.pointSize > 0 ? Qt.application.font.pointSize + 2 : 12
@@ -145,10 +145,20 @@ Window {
     }
 
     // Ends the board, also when it would stay in the tray on closing.
+    // (Written out: not every platform theme binds the standard keys.)
     Shortcut {
-        sequences: [StandardKey.Quit]
+        objectName: "quitShortcut"
+        sequences: ["Ctrl+Q"]
         context: Qt.WindowShortcut
         onActivated: Qt.quit()
+    }
+
+    // Closes this window, as its title bar's close button does.
+    Shortcut {
+        objectName: "closeShortcut"
+        sequences: ["Ctrl+W"]
+        context: Qt.WindowShortcut
+        onActivated: window.close()
     }
 
     Shortcut {

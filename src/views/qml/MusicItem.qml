@@ -45,9 +45,36 @@ Item {
     signal clickedOnTop()
     // An icon of the edit-mode row was clicked; action is a TileAction value.
     signal actionRequested(int action)
+    // The mouse clicked the tile or one of its icons (before what it does).
+    signal pointerUsed()
 
     implicitWidth: 150
     implicitHeight: 80
+
+    // With the keyboard on the tile, Space plays it rather than stopping
+    // (read by the board's key monitor), as Enter does. In edit mode both
+    // open the sound's editor, and Delete asks to delete it.
+    readonly property bool takesSpace: true
+    function pressFromKeyboard() {
+        if (editMode)
+            actionRequested(TileAction.Edit)
+        else
+            clicked()
+    }
+    Keys.onSpacePressed: event => {
+        if (event.modifiers & Qt.ShiftModifier)
+            clickedOnTop()
+        else
+            pressFromKeyboard()
+    }
+    Keys.onReturnPressed: pressFromKeyboard()
+    Keys.onEnterPressed: pressFromKeyboard()
+    Keys.onDeletePressed: event => {
+        if (editMode)
+            actionRequested(TileAction.Delete)
+        else
+            event.accepted = false
+    }
 
     visible: !gone
     GridView.onRemove: gone = true
@@ -81,8 +108,13 @@ Item {
         acceptedButtons: Qt.LeftButton
         hoverEnabled: !tile.editMode
         cursorShape: tile.editMode ? Qt.ArrowCursor : Qt.PointingHandCursor
-        onClicked: mouse => (mouse.modifiers & Qt.ControlModifier) ? tile.clickedOnTop()
-                                                                   : tile.clicked()
+        onClicked: mouse => {
+            tile.pointerUsed()
+            if (mouse.modifiers & Qt.ControlModifier)
+                tile.clickedOnTop()
+            else
+                tile.clicked()
+        }
     }
 
     // How far the newest sound is, on its tile only: a bar along the bottom
@@ -117,6 +149,19 @@ Item {
                 Accessible.name: text
             }
         }
+    }
+
+    // Where the keyboard is: a ring just outside the tile, in the window's
+    // accent, which reads on the window whatever the tile's colours.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -4
+        visible: tile.activeFocus
+        radius: fill.radius + 4
+        color: "transparent"
+        border.width: 2
+        border.color: Board.theme.focusRing
     }
 
     // The search result Enter plays: a ring inside the tile's edge.
@@ -209,7 +254,10 @@ Item {
             favorite: tile.favorite
             isPlaying: tile.isPlaying
             color: tile.inkColor
-            onActivated: tile.actionRequested(action)
+            onActivated: {
+                tile.pointerUsed()
+                tile.actionRequested(action)
+            }
         }
     }
 
@@ -232,7 +280,10 @@ Item {
                     isPlaying: tile.isPlaying
                     color: tile.inkColor
                     opacity: TileLook.actionOpacity(modelData, tile.user)
-                    onActivated: tile.actionRequested(action)
+                    onActivated: {
+                        tile.pointerUsed()
+                        tile.actionRequested(action)
+                    }
                 }
             }
         }
@@ -293,8 +344,16 @@ Item {
         Accessible.onPressAction: icon.activated()
 
         MouseArea {
+            id: iconArea
             anchors.fill: parent
+            hoverEnabled: true
             onClicked: icon.activated()
+        }
+
+        HoverTip {
+            objectName: "actionTip"
+            text: icon.Accessible.name
+            hovered: iconArea.containsMouse
         }
     }
 }

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+
+// The toolbar's actions that do not fit, as a menu under its "more" button.
+// Built from its own file on first use, so the window does not load the
+// controls library to show the toolbar. Esc, or a click elsewhere, closes it.
+Menu {
+    id: menu
+
+    // The SymbolButtons the toolbar has no room for, in its order.
+    property var actions: []
+
+    objectName: "overflowMenu"
+    Accessible.name: qsTr("更多操作")
+
+    Instantiator {
+        model: menu.actions
+        delegate: MenuItem {
+            required property var modelData
+            objectName: modelData.objectName + "Entry"
+            text: modelData.text
+            enabled: modelData.enabled
+            onTriggered: modelData.clicked()
+        }
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
+    }
+}
