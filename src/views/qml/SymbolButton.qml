@@ -26,7 +26,7 @@ Item {
     Accessible.name: text
     Accessible.onPressAction: if (button.enabled) button.clicked()
 
-    activeFocusOnTab: enabled && visible
+    activeFocusOnTab: true
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()
     Keys.onSpacePressed: if (button.enabled) button.clicked()

@@ -11,7 +11,6 @@ Menu {
     property var actions: []
 
     objectName: "overflowMenu"
-    Accessible.name: qsTr("更多操作")
 
     Instantiator {
         model: menu.actions
