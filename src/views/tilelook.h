@@ -87,6 +87,10 @@ public:
     {
         return tilelook::hotkeyColor(backcolor, forecolor, isPlaying);
     }
+    Q_INVOKABLE double contrastRatio(const QColor &first, const QColor &second) const
+    {
+        return tilelook::contrastRatio(first, second);
+    }
     Q_INVOKABLE bool isHotkeyPlayable(const QString &hotkey) const
     {
         return tilelook::isHotkeyPlayable(hotkey);

@@ -29,7 +29,7 @@ Window {
     title: qsTr("Quedra音效大全")
     // 1000 × 680 where the screen has room, else as much of it as there is
     // (a small or scaled screen: 1920 × 1080 at twice the scale is 960 × 540).
-    readonly property size screenRoom: Qt.size(Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : 1000,
+    property size screenRoom: Qt.size(Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : 1000,
                                                Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : 680)
     width: Math.min(1000, screenRoom.width)
     height: Math.min(680, screenRoom.height)

@@ -40,6 +40,56 @@ TestCase {
         verify(window.maximumHeight > 10000)
     }
 
+    // On a screen with less room than the board asks for (1920 × 1080 at
+    // twice the scale leaves 960 × 540), the window opens no larger than
+    // the room and can still be made as small as it.
+    function test_sizeWithinTheScreen_data() {
+        return [{ tag: "roomy", room: Qt.size(1920, 1040), size: Qt.size(1000, 680),
+                  minimum: Qt.size(600, 0) },
+                { tag: "scaled 1080p", room: Qt.size(960, 540), size: Qt.size(960, 540),
+                  minimum: Qt.size(600, 540) },
+                { tag: "tiny", room: Qt.size(480, 400), size: Qt.size(480, 400),
+                  minimum: Qt.size(480, 400) }]
+    }
+    function test_sizeWithinTheScreen(data) {
+        const window = createTemporaryObject(mainComponent, null, { screenRoom: data.room })
+        verify(window)
+        compare(window.width, data.size.width)
+        compare(window.height, data.size.height)
+        compare(window.minimumWidth, data.minimum.width)
+        verify(window.minimumWidth <= data.room.width)
+        verify(window.minimumHeight <= data.room.height)
+        if (data.minimum.height > 0)
+            compare(window.minimumHeight, data.minimum.height)
+        else
+            compare(window.minimumHeight, 500 + window.header.height)
+    }
+
+    // Ctrl+W closes the window it is pressed in.
+    function test_ctrlWClosesTheWindow() {
+        const window = makeWindow()
+        window.requestActivate()
+        tryVerify(() => window.active)
+        keySequence("Ctrl+W")
+        tryVerify(() => !window.visible)
+    }
+
+    // Esc closes the toolbar's overflow menu; Tab and Enter reach it.
+    function test_escClosesTheOverflowMenu() {
+        const window = makeWindow()
+        window.width = 400
+        Board.store.isEditMode = true
+        window.requestActivate()
+        tryVerify(() => window.active)
+        const more = findChild(window.header, "overflowButton")
+        tryVerify(() => more.visible)
+        more.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryVerify(() => window.toolBar.overflowMenu && window.toolBar.overflowMenu.opened)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !window.toolBar.overflowMenu.visible)
+    }
+
     function test_favouritesFirstThenTheClickedCategory() {
         const window = makeWindow()
         compare(window.page.typeIndex, 0)
