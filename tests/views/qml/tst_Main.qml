@@ -90,6 +90,26 @@ TestCase {
         tryVerify(() => !window.toolBar.overflowMenu.visible)
     }
 
+    // "外观" at the end of the settings: the window's colours follow the
+    // choice at once; the tiles keep theirs.
+    function test_appearanceChoice() {
+        const window = makeWindow()
+        const before = Board.settings.appearance
+        mouseClick(findChild(window.header, "settingsButton"))
+        tryVerify(() => findChild(window.contentItem, "appearanceBox") !== null)
+        const box = findChild(window.contentItem, "appearanceBox")
+        compare(box.model, ["跟随系统", "浅色", "深色"])
+        const lightWindow = String(window.color) // a copy, not a reference to the property
+        box.activated(2)
+        compare(Board.settings.appearance, Appearance.Dark)
+        verify(Board.theme.dark)
+        verify(!Qt.colorEqual(window.color, lightWindow))
+        verify(Qt.colorEqual(window.color, Board.theme.window))
+        box.activated(1)
+        verify(!Board.theme.dark)
+        Board.settings.appearance = before
+    }
+
     function test_favouritesFirstThenTheClickedCategory() {
         const window = makeWindow()
         compare(window.page.typeIndex, 0)
