@@ -453,18 +453,6 @@ Item {
             verify(tile.activeFocus)
             verify(findChild(tile, "focusRing").visible)
             verify(!findChild(grid.itemAtIndex(0), "focusRing").visible)
-            keyClick(Qt.Key_Return)
-            tryCompare(tile, "isPlaying", true)
-            // Space plays the tile the keyboard is on instead of stopping.
-            keyClick(Qt.Key_Space)
-            verify(tile.isPlaying)
-            Board.player.stop()
-            keyClick(Qt.Key_Space)
-            tryCompare(tile, "isPlaying", true)
-            // The hotkeys still play with the keyboard on a tile (B: 掌声雷动).
-            keyClick(Qt.Key_B)
-            tryCompare(tile, "isPlaying", false)
-            verify(Board.store.anyPlaying)
 
             for (let i = 0; i < 12; ++i)
                 keyClick(Qt.Key_Down)
@@ -477,7 +465,36 @@ Item {
             mouseClick(grid.itemAtIndex(grid.currentIndex - page.columns))
             verify(!grid.activeFocus)
             verify(!findChild(last, "focusRing").visible)
-            tryVerify(() => Board.store.anyPlaying)
+        }
+
+        // Enter and Space play the tile the keyboard is on (掌声雷动, whose
+        // file plays), the hotkeys still play theirs; after a click with
+        // the mouse Space stops again.
+        function test_keysOnAFocusedTile() {
+            const page = makePage({ typeIndex: 1 })
+            const grid = page.grid
+            tryVerify(() => tileOf(page, "B0000002") !== null)
+            root.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Right)
+            const tile = grid.currentItem
+            compare(tile.musicId, "B0000002")
+            keyClick(Qt.Key_Return)
+            tryCompare(tile, "isPlaying", true)
+            keyClick(Qt.Key_Space)
+            verify(tile.isPlaying)
+            Board.player.stop()
+            verify(!tile.isPlaying)
+            keyClick(Qt.Key_Space)
+            tryCompare(tile, "isPlaying", true)
+            Board.player.stop()
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_B)
+            tryCompare(tile, "isPlaying", true)
+
+            mouseClick(tile)
+            verify(!grid.activeFocus)
+            tryVerify(() => tile.isPlaying)
             keyClick(Qt.Key_Space)
             verify(!Board.store.anyPlaying)
         }
