@@ -22,8 +22,10 @@ AppearancePortal::AppearancePortal(QDBusConnection bus, QObject *parent)
 {
     if (!m_bus.isConnected())
         return;
+    // Taken as a whole message: its arguments are checked here, not trusted
+    // to match a slot's types.
     m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                  this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                  this, SLOT(onSettingChanged(QDBusMessage)));
     ask(readOne);
 }
 
@@ -76,11 +78,14 @@ void AppearancePortal::ask(const QString &method)
             });
 }
 
-void AppearancePortal::onSettingChanged(const QString &group, const QString &key,
-                                        const QDBusVariant &value)
+void AppearancePortal::onSettingChanged(const QDBusMessage &message)
 {
-    if (group == appearanceGroup && key == colorSchemeKey)
-        setPreference(fromValue(value.variant()));
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3 || arguments.at(0).userType() != QMetaType::QString
+        || arguments.at(1).userType() != QMetaType::QString)
+        return;
+    if (arguments.at(0).toString() == appearanceGroup && arguments.at(1).toString() == colorSchemeKey)
+        setPreference(fromValue(arguments.at(2)));
 }
 
 void AppearancePortal::setPreference(Preference preference)

@@ -31,7 +31,8 @@ signals:
     void preferenceChanged();
 
 private slots:
-    void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
+    // SettingChanged(s group, s key, v value).
+    void onSettingChanged(const QDBusMessage &message);
 
 private:
     // ReadOne first (newer portals); an older portal that lacks it is asked
