@@ -7,7 +7,8 @@ sidebar, grid; the arrows move between tiles and sidebar entries; Enter and
 Space play the tile the keyboard is on; Enter on the edit switch reaches edit
 mode; Ctrl+Q ends the board. At the smallest window (600 x 544, sidebar
 hidden, English, edit mode) and at twice the scale on a 1920 x 1080 screen,
-every toolbar button on screen lies inside the window and the rest are in the
+every toolbar button on screen lies inside the window; on a screen narrower
+than that (400 x 400) the window takes what there is and the rest are in the
 overflow menu, which Esc closes. With a stand-in appearance portal the window
 is dark while the desktop prefers dark and turns light when it changes. Each
 state is saved as a screenshot in the artifacts folder.
@@ -104,6 +105,18 @@ def press(app, *keys):
         time.sleep(0.15)
 
 
+def tab_to(app, root, name, limit=12):
+    """Presses Tab until the keyboard is on the element of that name, waiting
+    after each press for the focus to move."""
+    for _ in range(limit):
+        current = focused_name(root)
+        if current == name:
+            return
+        press(app, "Tab")
+        wait_until(lambda: focused_name(root) != current, 2)
+    wait_focus(root, name)
+
+
 def played(app):
     return sum(1 for line in app.output() if line.startswith("音乐路径1: "))
 
@@ -121,18 +134,14 @@ def toolbar_fits(app, frame, name):
         check(inside(extents(button), window),
               f"{name}: {button.get_name()!r} at {extents(button)} outside the window {window}")
     hidden = [b.get_name() for b in find_all(toolbar, "push button", showing=False)]
-    path = app.screenshot(name)
+    app.screenshot(name)
+    on_bar = [b.get_name() for b in shown]
     overflow = [b for b in shown if b.get_name() in ("更多操作", "More actions")]
     if not overflow:
-        return path, []
+        return on_bar, []
     # The overflow button is reached by Shift+Tab from the sidebar or the grid;
     # here it is simply the last button: Tab from the search field gets there.
-    wanted = overflow[0].get_name()
-    for _ in range(12):
-        if focused_name(frame) == wanted:
-            break
-        press(app, "Tab")
-    wait_focus(frame, wanted)
+    tab_to(app, frame, overflow[0].get_name())
     press(app, "Return")
     menu_items = wait_until(lambda: [n.get_name() for n in walk(application(app), limit=9)
                                      if n.get_role_name() == "menu item"
@@ -144,7 +153,23 @@ def toolbar_fits(app, frame, name):
                                   if n.get_role_name() == "menu item"
                                   and has(n, Atspi.StateType.SHOWING)], 5),
           f"{name}: Esc did not close the overflow menu")
-    return path, menu_items
+    return on_bar, menu_items
+
+
+def enter_edit_mode(app, frame, edit="编辑", more="更多操作", done="完成编辑"):
+    """Edit mode by the keyboard alone, from the toolbar or its overflow menu."""
+    toolbar = find(frame, "tool bar")
+    target = edit if find(toolbar, "push button", edit, showing=True) is not None else more
+    tab_to(app, frame, target)
+    press(app, "Return")
+    if target == more:
+        for _ in range(6):
+            if focused_name(application(app)) == edit:
+                break
+            press(app, "Down")
+        press(app, "Return")
+    check(wait_until(lambda: find(toolbar, "push button", done) is not None),
+          "Enter did not reach edit mode")
 
 
 def test_keyboard_alone(binary, artifacts):
@@ -222,20 +247,12 @@ def test_smallest_window(binary, artifacts):
         check(wait_until(lambda: find(frame, "list", "Categories", showing=True) is None
                          and find(frame, "list", "分类", showing=True) is None),
               "the sidebar is still shown")
-        press(app, "Tab", "Tab")
-        # Into edit mode by the keyboard, however the toolbar holds the switch.
-        toolbar = find(frame, "tool bar")
-        switch = find(toolbar, "push button", "Edit", showing=True)
-        if switch is not None:
-            while focused_name(frame) != "Edit":
-                press(app, "Tab")
-            press(app, "Return")
         _, menu = toolbar_fits(app, frame, "keyboard-600x544")
-        print("600 x 544 board mode, in the overflow menu:", menu)
-        check(wait_until(lambda: find(toolbar, "push button", "Done editing") is not None
-                         or switch is None), "no edit mode")
+        print("600 x 544, in the overflow menu:", menu)
+
+        enter_edit_mode(app, frame, "Edit", "More actions", "Done")
         _, menu = toolbar_fits(app, frame, "keyboard-600x544-edit-mode")
-        print("600 x 544 edit mode, in the overflow menu:", menu)
+        print("600 x 544 in edit mode, in the overflow menu:", menu)
 
 
 def test_twice_the_scale(binary, artifacts):
@@ -252,6 +269,28 @@ def test_twice_the_scale(binary, artifacts):
                 check(w <= 1920 and h <= 1080, f"minimum size {w} x {h} taller than the screen")
         frame = find(application(app), "frame")
         toolbar_fits(app, frame, "keyboard-scale2-1920x1080")
+
+
+def test_tiny_screen(binary, artifacts):
+    """A screen narrower than the board's smallest window: the window takes
+    what there is, and the actions that do not fit are in the overflow menu."""
+    with App(binary, artifacts, extra_env=ACCESSIBLE, screen="400x400x24") as app:
+        app.wait_line("数据库路径: ")
+        wid = app.window()
+        app.focus(wid)
+        _, _, width, height = app.geometry(wid)
+        check(width <= 400 and height <= 400, f"the window is {width} x {height}")
+        frame = find(application(app), "frame")
+        press(app, "Tab")
+        wait_focus(frame, "显示或隐藏侧边栏")
+        for mode, actions in (("", ["设置", "编辑"]), ("-edit-mode", ["添加音效", "设置", "完成编辑"])):
+            if mode:
+                enter_edit_mode(app, frame)
+            on_bar, menu = toolbar_fits(app, frame, "keyboard-400x400" + mode)
+            print(f"400 x 400{mode}: on the toolbar {on_bar}, in its menu {menu}")
+            for action in actions:
+                check(action in on_bar or action in menu,
+                      f"{action} is neither on the toolbar nor in its menu")
 
 
 def test_follows_the_desktop(binary, artifacts):
@@ -300,7 +339,7 @@ def main():
     Atspi.get_desktop(0)
     failed = False
     for test in (test_keyboard_alone, test_smallest_window, test_twice_the_scale,
-                 test_follows_the_desktop):
+                 test_tiny_screen, test_follows_the_desktop):
         try:
             test(binary, artifacts)
             print("ok", test.__name__)

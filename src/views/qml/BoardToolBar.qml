@@ -199,12 +199,40 @@ Rectangle {
             visible: toolBar.overflowActions.length > 0
             symbol: "ellipsis"
             text: qsTr("更多操作")
+            // Opened from the keyboard, the menu gives the keyboard back
+            // here when it closes.
+            property bool returnFocus: false
             onClicked: {
+                returnFocus = activeFocus
                 if (!overflowLoader.active)
                     overflowLoader.active = true
                 else
                     overflowLoader.item.open()
             }
+        }
+    }
+
+    // A menu entry runs its button's action after the menu has closed: the
+    // action may change what the menu holds (the edit-mode switch does).
+    function runFromMenu(action) {
+        Qt.callLater(() => action.clicked())
+    }
+
+    Connections {
+        target: overflowLoader.item
+        function onChosen(action) {
+            toolBar.runFromMenu(action)
+        }
+        function onClosed() {
+            const focused = toolBar.Window.activeFocusItem
+            if (!overflowButton.returnFocus
+                || (focused !== null && focused !== toolBar.Window.contentItem))
+                return
+            overflowButton.returnFocus = false
+            if (overflowButton.visible)
+                overflowButton.forceActiveFocus()
+            else
+                searchField.forceActiveFocus()
         }
     }
 

@@ -10,6 +10,10 @@ Menu {
     // The SymbolButtons the toolbar has no room for, in its order.
     property var actions: []
 
+    // An entry was chosen: the toolbar runs that button's action once the
+    // menu has let go of the keyboard.
+    signal chosen(var action)
+
     objectName: "overflowMenu"
 
     Instantiator {
@@ -19,7 +23,7 @@ Menu {
             objectName: modelData.objectName + "Entry"
             text: modelData.text
             enabled: modelData.enabled
-            onTriggered: modelData.clicked()
+            onTriggered: menu.chosen(modelData)
         }
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)

@@ -352,7 +352,7 @@ Item {
                        .find(item => item.text === "设置")
             verify(settingsEntry)
             settingsEntry.triggered()
-            compare(settingsSpy.count, 1)
+            tryCompare(settingsSpy, "count", 1)
             menu.close()
         }
 }

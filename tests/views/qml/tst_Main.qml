@@ -110,6 +110,28 @@ TestCase {
         Board.settings.appearance = before
     }
 
+    // On a narrow screen the overflow menu works by the keyboard alone: an
+    // entry chosen with Down and Enter does what its button does, and the
+    // keyboard comes back to the "more" button, from where Tab goes on.
+    function test_overflowMenuByKeyboard() {
+        const window = createTemporaryObject(mainComponent, null, { screenRoom: Qt.size(400, 400) })
+        window.requestActivate()
+        tryVerify(() => window.active)
+        const toolBar = window.toolBar
+        const more = findChild(toolBar, "overflowButton")
+        tryVerify(() => more.visible)
+        more.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryVerify(() => toolBar.overflowMenu && toolBar.overflowMenu.opened)
+        keyClick(Qt.Key_Down)
+        compare(toolBar.overflowMenu.itemAt(toolBar.overflowMenu.currentIndex).text, "编辑")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => Board.store.isEditMode)
+        tryVerify(() => more.activeFocus)
+        keyClick(Qt.Key_Tab)
+        verify(findChild(window.sidebar, "categoryList").activeFocus)
+    }
+
     function test_favouritesFirstThenTheClickedCategory() {
         const window = makeWindow()
         compare(window.page.typeIndex, 0)
