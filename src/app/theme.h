@@ -18,7 +18,7 @@ class Theme : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The theme is owned by the application")
 
-    Q_PROPERTY(bool dark READ isDark NOTIFY changed)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
     Q_PROPERTY(QColor window READ window NOTIFY changed)
     Q_PROPERTY(QColor windowText READ windowText NOTIFY changed)
     Q_PROPERTY(QColor base READ base NOTIFY changed)
@@ -28,6 +28,22 @@ class Theme : public QObject
     Q_PROPERTY(QColor highlightedText READ highlightedText NOTIFY changed)
     Q_PROPERTY(QColor mid READ mid NOTIFY changed)
     Q_PROPERTY(QColor placeholderText READ placeholderText NOTIFY changed)
+    // The rest of the palette, for the windows' own palettes, which Qt's
+    // controls are drawn in.
+    Q_PROPERTY(QColor alternateBase READ alternateBase NOTIFY changed)
+    Q_PROPERTY(QColor button READ button NOTIFY changed)
+    Q_PROPERTY(QColor brightText READ brightText NOTIFY changed)
+    Q_PROPERTY(QColor light READ light NOTIFY changed)
+    Q_PROPERTY(QColor midlight READ midlight NOTIFY changed)
+    Q_PROPERTY(QColor dark READ dark NOTIFY changed)
+    Q_PROPERTY(QColor shadow READ shadow NOTIFY changed)
+    Q_PROPERTY(QColor toolTipBase READ toolTipBase NOTIFY changed)
+    Q_PROPERTY(QColor toolTipText READ toolTipText NOTIFY changed)
+    Q_PROPERTY(QColor link READ link NOTIFY changed)
+    Q_PROPERTY(QColor linkVisited READ linkVisited NOTIFY changed)
+    Q_PROPERTY(QColor disabledText READ disabledText NOTIFY changed)
+    Q_PROPERTY(QColor disabledButtonText READ disabledButtonText NOTIFY changed)
+    Q_PROPERTY(QColor disabledWindowText READ disabledWindowText NOTIFY changed)
     // The ring around whatever the keyboard is on: stands out from the
     // window in both looks.
     Q_PROPERTY(QColor focusRing READ focusRing NOTIFY changed)
@@ -53,6 +69,26 @@ public:
     QColor highlightedText() const { return m_palette.color(QPalette::HighlightedText); }
     QColor mid() const { return m_palette.color(QPalette::Mid); }
     QColor placeholderText() const { return m_palette.color(QPalette::PlaceholderText); }
+    QColor alternateBase() const { return m_palette.color(QPalette::AlternateBase); }
+    QColor button() const { return m_palette.color(QPalette::Button); }
+    QColor brightText() const { return m_palette.color(QPalette::BrightText); }
+    QColor light() const { return m_palette.color(QPalette::Light); }
+    QColor midlight() const { return m_palette.color(QPalette::Midlight); }
+    QColor dark() const { return m_palette.color(QPalette::Dark); }
+    QColor shadow() const { return m_palette.color(QPalette::Shadow); }
+    QColor toolTipBase() const { return m_palette.color(QPalette::ToolTipBase); }
+    QColor toolTipText() const { return m_palette.color(QPalette::ToolTipText); }
+    QColor link() const { return m_palette.color(QPalette::Link); }
+    QColor linkVisited() const { return m_palette.color(QPalette::LinkVisited); }
+    QColor disabledText() const { return m_palette.color(QPalette::Disabled, QPalette::Text); }
+    QColor disabledButtonText() const
+    {
+        return m_palette.color(QPalette::Disabled, QPalette::ButtonText);
+    }
+    QColor disabledWindowText() const
+    {
+        return m_palette.color(QPalette::Disabled, QPalette::WindowText);
+    }
     QColor focusRing() const;
     QColor separator() const;
 

@@ -40,6 +40,33 @@ Window {
     minimumHeight: Math.min(minimumPageSize.height + toolBar.implicitHeight, screenRoom.height)
     visible: true
     color: Board.theme.window
+    // Qt's controls (the settings, the editor, the menus) are drawn in the
+    // window's palette: the board's light or dark one.
+    palette {
+        window: Board.theme.window
+        windowText: Board.theme.windowText
+        base: Board.theme.base
+        alternateBase: Board.theme.alternateBase
+        text: Board.theme.text
+        button: Board.theme.button
+        buttonText: Board.theme.buttonText
+        brightText: Board.theme.brightText
+        highlight: Board.theme.highlight
+        highlightedText: Board.theme.highlightedText
+        light: Board.theme.light
+        midlight: Board.theme.midlight
+        mid: Board.theme.mid
+        dark: Board.theme.dark
+        shadow: Board.theme.shadow
+        placeholderText: Board.theme.placeholderText
+        toolTipBase: Board.theme.toolTipBase
+        toolTipText: Board.theme.toolTipText
+        link: Board.theme.link
+        linkVisited: Board.theme.linkVisited
+        disabled.text: Board.theme.disabledText
+        disabled.buttonText: Board.theme.disabledButtonText
+        disabled.windowText: Board.theme.disabledWindowText
+    }
 
     BoardToolBar {
         id: toolBar

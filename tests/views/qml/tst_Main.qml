@@ -102,11 +102,14 @@ TestCase {
         const lightWindow = String(window.color) // a copy, not a reference to the property
         box.activated(2)
         compare(Board.settings.appearance, Appearance.Dark)
-        verify(Board.theme.dark)
+        verify(Board.theme.isDark)
         verify(!Qt.colorEqual(window.color, lightWindow))
         verify(Qt.colorEqual(window.color, Board.theme.window))
+        // Qt's controls follow too, through the window's palette.
+        verify(Qt.colorEqual(box.palette.button, Board.theme.button))
+        verify(Qt.colorEqual(box.palette.buttonText, Board.theme.buttonText))
         box.activated(1)
-        verify(!Board.theme.dark)
+        verify(!Board.theme.isDark)
         Board.settings.appearance = before
     }
 

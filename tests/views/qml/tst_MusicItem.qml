@@ -292,7 +292,7 @@ Item {
         function test_hotkeyContrastInBothLooks(data) {
             const before = Board.settings.appearance
             Board.settings.appearance = data.look
-            compare(Board.theme.dark, data.look === Appearance.Dark)
+            compare(Board.theme.isDark, data.look === Appearance.Dark)
             for (const isPlaying of [false, true]) {
                 const tile = makeTile({ backcolor: data.back, forecolor: data.fore,
                                         isPlaying: isPlaying })
