@@ -218,6 +218,16 @@ Rectangle {
         Qt.callLater(() => action.clicked())
     }
 
+    // Built again in a new look, as Qt's controls keep the palette they
+    // were built in.
+    Connections {
+        target: Board.theme
+        function onChanged() {
+            if (overflowLoader.item && !overflowLoader.item.visible)
+                overflowLoader.active = false
+        }
+    }
+
     Connections {
         target: overflowLoader.item
         function onChosen(action) {

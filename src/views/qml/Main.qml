@@ -146,6 +146,23 @@ Window {
         onLoaded: item.open()
     }
 
+    // Qt's controls keep the palette they were built in (Qt 6.4): on a change
+    // of look the settings sheet is built again, open if it was open.
+    Connections {
+        target: Board.theme
+        function onChanged() {
+            Qt.callLater(window.rebuildSettingsSheet)
+        }
+    }
+    function rebuildSettingsSheet() {
+        if (!settingsLoader.item)
+            return
+        const wasOpen = settingsLoader.item.visible
+        settingsLoader.active = false
+        if (wasOpen)
+            settingsLoader.active = true
+    }
+
     NoticeOverlay {
         id: noticeOverlay
         anchors.fill: parent

@@ -252,6 +252,16 @@ Item {
         source: "DeleteConfirmation.qml"
     }
 
+    // Built again in a new look, as Qt's controls keep the palette they
+    // were built in.
+    Connections {
+        target: Board.theme
+        function onChanged() {
+            if (deleteConfirmationLoader.item && !deleteConfirmationLoader.item.visible)
+                deleteConfirmationLoader.active = false
+        }
+    }
+
     Connections {
         target: deleteConfirmationLoader.item
         function onConfirmed(musicId) {

@@ -97,7 +97,7 @@ TestCase {
         const before = Board.settings.appearance
         mouseClick(findChild(window.header, "settingsButton"))
         tryVerify(() => findChild(window.contentItem, "appearanceBox") !== null)
-        const box = findChild(window.contentItem, "appearanceBox")
+        let box = findChild(window.contentItem, "appearanceBox")
         compare(box.model, ["跟随系统", "浅色", "深色"])
         const lightWindow = String(window.color) // a copy, not a reference to the property
         box.activated(2)
@@ -105,9 +105,17 @@ TestCase {
         verify(Board.theme.isDark)
         verify(!Qt.colorEqual(window.color, lightWindow))
         verify(Qt.colorEqual(window.color, Board.theme.window))
-        // Qt's controls follow too, through the window's palette.
-        verify(Qt.colorEqual(box.palette.button, Board.theme.button))
-        verify(Qt.colorEqual(box.palette.buttonText, Board.theme.buttonText))
+        // Qt's controls follow too: the sheet, built again in the new look,
+        // is open as it was.
+        let rebuilt = null
+        tryVerify(() => {
+            rebuilt = findChild(window.contentItem, "appearanceBox")
+            return rebuilt !== null && rebuilt !== box && rebuilt.visible
+        })
+        verify(Qt.colorEqual(rebuilt.palette.button, Board.theme.button))
+        verify(Qt.colorEqual(rebuilt.palette.buttonText, Board.theme.buttonText))
+        compare(rebuilt.currentIndex, 2)
+        box = rebuilt
         box.activated(1)
         verify(!Board.theme.isDark)
         Board.settings.appearance = before
