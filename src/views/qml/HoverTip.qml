@@ -17,7 +17,13 @@ Item {
     readonly property bool shown: bubbleLoader.active
 
     property bool delayPassed: false
-    onHoveredChanged: delayPassed = false
+    // Esc put it away; it comes back the next time the target is hovered
+    // or focused.
+    property bool dismissed: false
+    onHoveredChanged: {
+        delayPassed = false
+        dismissed = false
+    }
 
     Timer {
         interval: tip.delay
@@ -27,7 +33,8 @@ Item {
 
     Loader {
         id: bubbleLoader
-        active: tip.hovered && tip.delayPassed && tip.text.length > 0 && tip.target !== null
+        active: tip.hovered && tip.delayPassed && !tip.dismissed && tip.text.length > 0
+                && tip.target !== null
                 && tip.target.visible && tip.Window.window !== null
         // The window's root item: above the page, outside any clip.
         parent: active ? tip.Window.contentItem : tip

@@ -30,6 +30,12 @@ Item {
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()
     Keys.onSpacePressed: if (button.enabled) button.clicked()
+    Keys.onEscapePressed: event => {
+        if (tip.shown)
+            tip.dismissed = true
+        else
+            event.accepted = false
+    }
 
     SystemPalette {
         id: sys
@@ -70,6 +76,7 @@ Item {
     }
 
     HoverTip {
+        id: tip
         objectName: "buttonTip"
         text: button.text
         hovered: button.hovered || button.activeFocus

@@ -242,6 +242,9 @@ Item {
             const last = findChild(toolBar, data.order[data.order.length - 1])
             verify(findChild(last, "focusRing").visible)
             tryVerify(() => findChild(last, "buttonTip").shown)
+            keyClick(Qt.Key_Escape) // puts the tip away, the keyboard stays
+            verify(!findChild(last, "buttonTip").shown)
+            verify(last.activeFocus)
             keyClick(Qt.Key_Backtab)
             verify(!findChild(last, "focusRing").visible)
             verify(findChild(toolBar, data.order[data.order.length - 2]).activeFocus)
