@@ -52,28 +52,33 @@ Item {
     implicitHeight: 80
 
     // With the keyboard on the tile, Space plays it rather than stopping
-    // (read by the board's key monitor), as Enter does. In edit mode both
-    // open the sound's editor, and Delete asks to delete it.
+    // (read by the board's key monitor), as Enter does. In edit mode the
+    // keys stand for its icons: Enter edits, Space plays or stops, Delete
+    // deletes, Ctrl+X cuts, Ctrl+V pastes, Ctrl+D marks a favourite.
     readonly property bool takesSpace: true
-    function pressFromKeyboard() {
+    Keys.onSpacePressed: event => {
         if (editMode)
-            actionRequested(TileAction.Edit)
+            actionRequested(TileAction.Play)
+        else if (event.modifiers & Qt.ShiftModifier)
+            clickedOnTop()
         else
             clicked()
     }
-    Keys.onSpacePressed: event => {
-        if (event.modifiers & Qt.ShiftModifier)
-            clickedOnTop()
-        else
-            pressFromKeyboard()
-    }
-    Keys.onReturnPressed: pressFromKeyboard()
-    Keys.onEnterPressed: pressFromKeyboard()
-    Keys.onDeletePressed: event => {
-        if (editMode)
-            actionRequested(TileAction.Delete)
-        else
+    Keys.onReturnPressed: editMode ? actionRequested(TileAction.Edit) : clicked()
+    Keys.onEnterPressed: editMode ? actionRequested(TileAction.Edit) : clicked()
+    Keys.onPressed: event => {
+        const action = !editMode ? -1
+            : event.key === Qt.Key_Delete ? TileAction.Delete
+            : event.modifiers !== Qt.ControlModifier ? -1
+            : event.key === Qt.Key_X ? TileAction.Cut
+            : event.key === Qt.Key_V ? TileAction.Paste
+            : event.key === Qt.Key_D ? TileAction.Favorite
+            : -1
+        if (action < 0) {
             event.accepted = false
+            return
+        }
+        actionRequested(action)
     }
 
     visible: !gone

@@ -305,5 +305,40 @@ Item {
             }
             Board.settings.appearance = before
         }
+
+        // With the keyboard on a tile, its keys: Enter and Space play it on
+        // the board; in edit mode they and a few more stand for its icons.
+        function test_keysOnTheTile_data() {
+            return [
+                { tag: "Enter", editMode: false, key: Qt.Key_Return, clicked: 1, action: -1 },
+                { tag: "Space", editMode: false, key: Qt.Key_Space, clicked: 1, action: -1 },
+                { tag: "Delete on the board", editMode: false, key: Qt.Key_Delete, clicked: 0, action: -1 },
+                { tag: "edit: Enter", editMode: true, key: Qt.Key_Return, clicked: 0, action: TileAction.Edit },
+                { tag: "edit: Space", editMode: true, key: Qt.Key_Space, clicked: 0, action: TileAction.Play },
+                { tag: "edit: Delete", editMode: true, key: Qt.Key_Delete, clicked: 0, action: TileAction.Delete },
+                { tag: "edit: Ctrl+X", editMode: true, key: Qt.Key_X, modifiers: Qt.ControlModifier,
+                  clicked: 0, action: TileAction.Cut },
+                { tag: "edit: Ctrl+V", editMode: true, key: Qt.Key_V, modifiers: Qt.ControlModifier,
+                  clicked: 0, action: TileAction.Paste },
+                { tag: "edit: Ctrl+D", editMode: true, key: Qt.Key_D, modifiers: Qt.ControlModifier,
+                  clicked: 0, action: TileAction.Favorite },
+                { tag: "edit: plain X", editMode: true, key: Qt.Key_X, clicked: 0, action: -1 },
+            ]
+        }
+        function test_keysOnTheTile(data) {
+            const tile = makeTile({ editMode: data.editMode })
+            tile.forceActiveFocus()
+            // In edit mode the board's key monitor lets every key through.
+            const before = Board.store.isEditMode
+            Board.store.isEditMode = data.editMode
+            keyClick(data.key, data.modifiers ?? Qt.NoModifier)
+            Board.store.isEditMode = before
+            Board.player.stop()
+            compare(clickedSpy.count, data.clicked)
+            compare(actionSpy.count, data.action < 0 ? 0 : 1)
+            if (data.action >= 0)
+                compare(actionSpy.signalArguments[0][0], data.action)
+            verify(findChild(tile, "focusRing").visible)
+        }
 }
 }
