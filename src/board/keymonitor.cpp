@@ -38,7 +38,14 @@ bool KeyMonitor::takesTyping(QObject *focusObject)
 
 bool KeyMonitor::takesSpace(QObject *focusObject)
 {
-    return focusObject && focusObject->property(takesSpaceProperty).toBool();
+    if (!focusObject)
+        return false;
+    // Qt's own buttons, switches, menu entries and lists press or open with
+    // Space, as everywhere on the desktop, once Tab has brought the keyboard
+    // to them.
+    return focusObject->property(takesSpaceProperty).toBool()
+           || focusObject->inherits("QQuickAbstractButton")
+           || focusObject->inherits("QQuickComboBox");
 }
 
 bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)

@@ -17,7 +17,8 @@ class Store;
 // text field has the focus (the search field), every key goes on to the
 // window, so typing plays nothing. Keys outside the table (Tab, the arrows,
 // Enter, Esc) always go on, to move and use the keyboard focus; Space goes
-// on only to an item that takes it (a tile the keyboard is on).
+// on only to an item that takes it (a tile or a Qt control the keyboard
+// is on).
 class KeyMonitor : public QObject
 {
     Q_OBJECT
@@ -34,8 +35,9 @@ public:
     // Whether the object with the keyboard focus takes typed text: an
     // editable text field or editor. Null takes nothing.
     [[nodiscard]] static bool takesTyping(QObject *focusObject);
-    // Whether the focused object presses itself with Space: it says so with
-    // a true property of this name. Null takes nothing.
+    // Whether the focused object presses itself with Space: one of Qt's
+    // buttons or lists, or an item that says so with a true property of this
+    // name. Null takes nothing.
     static constexpr char takesSpaceProperty[] = "takesSpace";
     [[nodiscard]] static bool takesSpace(QObject *focusObject);
     // Acts on one key-down that the given object would receive; true when

@@ -236,6 +236,31 @@ private slots:
         QCOMPARE(board.library.playing(), QStringList());
     }
 
+    // Qt's own controls take Space where Tab has brought the keyboard; a
+    // slider and a plain item do not.
+    void qtControlsTakeSpace_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("button") << QByteArray("Button {}") << true;
+        QTest::newRow("switch") << QByteArray("Switch {}") << true;
+        QTest::newRow("menu entry") << QByteArray("MenuItem {}") << true;
+        QTest::newRow("list") << QByteArray("ComboBox {}") << true;
+        QTest::newRow("slider") << QByteArray("Slider {}") << false;
+        QTest::newRow("plain item") << QByteArray("Item {}") << false;
+    }
+    void qtControlsTakeSpace()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(bool, takes);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\n" + item, QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(KeyMonitor::takesSpace(object.get()), takes);
+    }
+
     // Shift with a hotkey plays its sound on top of what plays; the same key
     // without Shift replaces every sound, as always.
     void shiftPlaysOnTop()
