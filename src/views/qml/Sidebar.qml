@@ -83,12 +83,14 @@ Rectangle {
             Keys.onReturnPressed: row.clicked()
             Keys.onEnterPressed: row.clicked()
 
-            // Where the keyboard is.
+            // Where the keyboard is: a ring just inside the row (the list
+            // clips at its edges), light on the highlighted row.
             Rectangle {
                 objectName: "focusRing"
                 anchors.fill: parent
+                anchors.margins: 2
                 visible: row.activeFocus
-                radius: parent.radius
+                radius: parent.radius - 2
                 color: "transparent"
                 border.width: 2
                 border.color: row.current ? Board.theme.highlightedText : Board.theme.focusRing
