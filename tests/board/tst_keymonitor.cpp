@@ -224,17 +224,17 @@ private slots:
         QVERIFY(KeyMonitor::takesSpace(focused));
         QVERIFY(!KeyMonitor::takesSpace(nullptr));
         QTest::keyClick(board.window(), Qt::Key_A);
-        QCOMPARE(board.library.playing(), QStringList{"甲"});
+        QCOMPARE(board.library.playing(board.player), QStringList{"甲"});
         fixture::ConsoleCapture console;
         QTest::keyClick(board.window(), Qt::Key_Space);
         QCOMPARE(board.keysSeen(), 1);
-        QCOMPARE(board.library.playing(), QStringList{"甲"});
+        QCOMPARE(board.library.playing(board.player), QStringList{"甲"});
         QCOMPARE(console.lines, QStringList());
 
         focused->setProperty(KeyMonitor::takesSpaceProperty, false);
         QTest::keyClick(board.window(), Qt::Key_Space);
         QCOMPARE(board.keysSeen(), 1);
-        QCOMPARE(board.library.playing(), QStringList());
+        QCOMPARE(board.library.playing(board.player), QStringList());
     }
 
     // Qt's own controls take Space where Tab has brought the keyboard; a

@@ -229,7 +229,7 @@ Item {
         }
         function test_tabOrder(data) {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = data.editMode
+            Board.state.isEditMode = data.editMode
             root.forceActiveFocus()
             const seen = []
             for (let step = 0; step < data.order.length; ++step) {
@@ -261,11 +261,11 @@ Item {
             keyClick(Qt.Key_Enter, Qt.KeypadModifier)
             compare(settingsSpy.count, 2)
             Board.player.playMusic("B0000002")
-            verify(Board.store.anyPlaying)
+            verify(Board.player.anyPlaying)
             keyClick(Qt.Key_Space)
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
             compare(settingsSpy.count, 2)
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             gear.forceActiveFocus()
             keyClick(Qt.Key_Space)
             compare(settingsSpy.count, 3)
@@ -297,7 +297,7 @@ Item {
         function test_everyActionReachable(data) {
             const toolBar = makeToolBar()
             toolBar.width = data.width
-            Board.store.isEditMode = data.editMode
+            Board.state.isEditMode = data.editMode
             const wanted = data.editMode ? ["addItem", "editModeSwitch", "settingsButton"]
                                          : ["editModeSwitch", "settingsButton"]
             waitForRendering(toolBar)
@@ -330,7 +330,7 @@ Item {
         function test_overflowMenu() {
             const toolBar = makeToolBar()
             toolBar.width = 380
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             waitForRendering(toolBar)
             verify(toolBar.overflowActions.length >= 2)
             const more = findChild(toolBar, "overflowButton")

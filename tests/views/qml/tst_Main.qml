@@ -78,7 +78,7 @@ TestCase {
     function test_escClosesTheOverflowMenu() {
         const window = makeWindow()
         window.width = 400
-        Board.store.isEditMode = true
+        Board.state.isEditMode = true
         window.requestActivate()
         tryVerify(() => window.active)
         const more = findChild(window.header, "overflowButton")
@@ -137,7 +137,7 @@ TestCase {
         keyClick(Qt.Key_Down)
         compare(toolBar.overflowMenu.itemAt(toolBar.overflowMenu.currentIndex).text, "编辑")
         keyClick(Qt.Key_Return)
-        tryVerify(() => Board.store.isEditMode)
+        tryVerify(() => Board.state.isEditMode)
         tryVerify(() => more.activeFocus)
         keyClick(Qt.Key_Tab)
         verify(findChild(window.sidebar, "categoryList").activeFocus)

@@ -329,10 +329,10 @@ Item {
             const tile = makeTile({ editMode: data.editMode })
             tile.forceActiveFocus()
             // In edit mode the board's key monitor lets every key through.
-            const before = Board.store.isEditMode
-            Board.store.isEditMode = data.editMode
+            const before = Board.state.isEditMode
+            Board.state.isEditMode = data.editMode
             keyClick(data.key, data.modifiers ?? Qt.NoModifier)
-            Board.store.isEditMode = before
+            Board.state.isEditMode = before
             Board.player.stop()
             compare(clickedSpy.count, data.clicked)
             compare(actionSpy.count, data.action < 0 ? 0 : 1)

@@ -496,13 +496,13 @@ Item {
             verify(!grid.activeFocus)
             tryVerify(() => tile.isPlaying)
             keyClick(Qt.Key_Space)
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
         }
 
         // In edit mode Enter on the tile the keyboard is on opens its editor.
         function test_enterInEditModeOpensTheEditor() {
             const page = makePage({ typeIndex: 3 })
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             tryVerify(() => page.grid.count === 40)
             root.forceActiveFocus()
             keyClick(Qt.Key_Tab)
@@ -511,7 +511,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(page, "isEditingMusic", true)
             compare(page.editingMusicId, id)
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
             page.isEditingMusic = false
         }
 
