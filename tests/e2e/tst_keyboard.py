@@ -2,7 +2,7 @@
 
 Runs inside dbus-run-session (a session bus and an accessibility bus of its
 own). At 1366 x 768: the toolbar is a tool bar holding the title and the
-slogan as labels; Tab goes toggle, search field, settings, edit switch,
+slogan as labels; the gear shows its tooltip under the pointer; Tab goes toggle, search field, settings, edit switch,
 sidebar, grid; the arrows move between tiles and sidebar entries; Enter and
 Space play the tile the keyboard is on; Enter on the gear opens the settings
 and Esc closes them; Enter on the edit switch reaches edit mode; Ctrl+Q ends
@@ -192,6 +192,17 @@ def test_keyboard_alone(binary, artifacts):
         check("Quedra音效大全" in labels and "一键即响，好声音随手可得" in labels,
               f"title and slogan are not labels of the tool bar: {labels}")
         toolbar_fits(app, frame, "keyboard-1366x768")
+
+        # A tooltip under the pointer on an icon-only button.
+        gear = find(toolbar, "push button", "设置")
+        x, y, w, h = extents(gear)
+        app.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        check(wait_until(lambda: find(frame, "tool tip", "设置", showing=True), 5),
+              "no tooltip under the pointer on the gear")
+        app.screenshot("keyboard-tooltip")
+        app.x("xdotool", "mousemove", str(x - 300), str(y + 300))
+        check(wait_until(lambda: not find(frame, "tool tip", "设置", showing=True), 5),
+              "the tooltip stayed after the pointer left")
 
         order = ["显示或隐藏侧边栏", "搜索音效", "设置", "编辑", "我的收藏", "哈哈大笑 (A)"]
         for name in order:
