@@ -37,20 +37,38 @@ bool KeyMonitor::takesTyping(QObject *focusObject)
     return query.value(Qt::ImEnabled).toBool();
 }
 
+bool KeyMonitor::takesSpace(QObject *focusObject)
+{
+    if (!focusObject)
+        return false;
+    // Qt's own buttons, switches, menu entries and lists press or open with
+    // Space, as everywhere on the desktop, once Tab has brought the keyboard
+    // to them.
+    return focusObject->property(takesSpaceProperty).toBool()
+           || focusObject->inherits("QQuickAbstractButton")
+           || focusObject->inherits("QQuickComboBox");
+}
+
 bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)
 {
     if (m_state.isEditMode() || takesTyping(focusObject))
         return false;
-    // A key without a name plays nothing, whatever the library holds.
-    if (const std::optional<QString> name = keyName(event)) {
-        if (*name == QLatin1String("Space"))
-            m_player.stop();
-        else if (event.modifiers() & Qt::ShiftModifier)
-            playHotkey(*name, AudioOutput::Start::OnTop);
-        else
-            playHotkey(*name);
+    // A key without a name plays nothing, whatever the library holds: it
+    // moves or uses the keyboard focus instead.
+    const std::optional<QString> name = keyName(event);
+    if (!name)
+        return false;
+    if (*name == QLatin1String("Space")) {
+        if (takesSpace(focusObject))
+            return false;
+        m_player.stop();
+    } else if (event.modifiers() & Qt::ShiftModifier) {
+        playHotkey(*name, AudioOutput::Start::OnTop);
+    } else {
+        playHotkey(*name);
     }
-    // Outside edit mode every key-down belongs to the board, matched or not.
+    // Outside edit mode every key of the table belongs to the board, matched
+    // or not.
     return true;
 }
 

@@ -237,6 +237,23 @@ Dialog {
             wrapMode: Text.WordWrap
             Layout.preferredWidth: 420
         }
+
+        // Light or dark: the desktop's preference, or one of them always.
+        RowLayout {
+            spacing: 12
+            Label {
+                text: qsTr("外观")
+            }
+            ComboBox {
+                objectName: "appearanceBox"
+                model: root.settings.appearanceLabels
+                currentIndex: root.settings.appearance
+                Layout.preferredWidth: 160
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: qsTr("外观")
+                onActivated: index => root.settings.appearance = index
+            }
+        }
     }
 
     footer: DialogButtonBox {
