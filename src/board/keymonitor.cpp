@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 KeyMonitor::KeyMonitor(Store &store, AVPlayer &player, QObject *parent)
@@ -36,9 +37,45 @@ bool KeyMonitor::takesTyping(QObject *focusObject)
     return query.value(Qt::ImEnabled).toBool();
 }
 
+bool KeyMonitor::insidePopup(QObject *focusObject)
+{
+    // Every popup of Qt Quick Controls shows its content in an item of this
+    // class; nothing else in the window is one.
+    for (auto *item = qobject_cast<QQuickItem *>(focusObject); item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem"))
+            return true;
+    }
+    return false;
+}
+
+bool KeyMonitor::worksControls(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)
 {
     if (m_store.isEditMode() || takesTyping(focusObject))
+        return false;
+    if (worksControls(event.key()) && insidePopup(focusObject))
         return false;
     // A key without a name plays nothing, whatever the library holds.
     if (const std::optional<QString> name = keyName(event)) {
