@@ -847,6 +847,14 @@
         <source>重新定位…</source>
         <translation>Relocate…</translation>
     </message>
+    <message>
+        <source>添加音效</source>
+        <translation>Add Sound</translation>
+    </message>
+    <message>
+        <source>编辑音效</source>
+        <translation>Edit Sound</translation>
+    </message>
 </context>
 <context>
     <name>MusicItem</name>

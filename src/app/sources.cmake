@@ -9,5 +9,6 @@ list(APPEND VORNELLE_APP_SOURCES
   app/trayitem.cpp app/trayitem.h
   app/background.cpp app/background.h
   app/autostart.cpp app/autostart.h
+  app/portalfilechooser.cpp app/portalfilechooser.h
   app/qmltypes.h
 )

@@ -347,10 +347,21 @@ Item {
             compare(Board.store.count, before)
             verify(tileOf(page, id) !== null)
 
+            // Esc is the safe answer too; Tab reaches the other one.
+            clickIcon(page, id, "delete")
+            tryCompare(confirmation, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(confirmation, "visible", false)
+            compare(Board.store.count, before)
+
             clickIcon(page, id, "delete")
             tryCompare(confirmation, "opened", true)
             const deleteButton = findChild(confirmation, "deleteButton")
             compare(deleteButton.DialogButtonBox.buttonRole, DialogButtonBox.DestructiveRole)
+            keyClick(Qt.Key_Tab)
+            verify(deleteButton.activeFocus)
+            keyClick(Qt.Key_Backtab)
+            verify(findChild(confirmation, "cancelDeleteButton").activeFocus)
             mouseClick(deleteButton)
             tryCompare(confirmation, "visible", false)
             compare(Board.store.count, before - 1)
