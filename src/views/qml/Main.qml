@@ -156,4 +156,27 @@ Window {
         context: Qt.WindowShortcut
         onActivated: toolBar.focusSearch()
     }
+
+    // The toolbar's settings, edit-mode and add actions from the keyboard.
+    Shortcut {
+        objectName: "settingsShortcut"
+        sequences: ["Ctrl+,"]
+        context: Qt.WindowShortcut
+        onActivated: toolBar.settingsClicked()
+    }
+
+    Shortcut {
+        objectName: "editModeShortcut"
+        sequences: ["Ctrl+E"]
+        context: Qt.WindowShortcut
+        onActivated: Board.store.toggleEditMode()
+    }
+
+    Shortcut {
+        objectName: "addShortcut"
+        sequences: ["Ctrl+Shift+N"]
+        context: Qt.WindowShortcut
+        enabled: toolBar.editMode
+        onActivated: toolBar.addClicked()
+    }
 }

@@ -214,10 +214,11 @@ Item {
             compare(page.columns, 2)
         }
 
-        // The add sheet starts a new sound in the first category, whatever
-        // page it was opened from, and can be opened again once closed.
+        // The add sheet starts a new sound in the page's category (the first
+        // one on the favourites page), and can be opened again once closed.
         function test_addSheet_data() {
-            return [{ tag: "favourites", typeIndex: 0 }, { tag: "category 9", typeIndex: 9 }]
+            return [{ tag: "favourites", typeIndex: 0, type: 1 },
+                    { tag: "category 9", typeIndex: 9, type: 9 }]
         }
 
         function test_addSheet(data) {
@@ -228,7 +229,7 @@ Item {
                 const loader = findChild(page, "editorSheet")
                 tryVerify(() => loader.item !== null && loader.item.opened)
                 verify(loader.item.draft.isAdd)
-                compare(loader.item.draft.type, 1)
+                compare(loader.item.draft.type, data.type)
                 loader.item.close()
                 tryCompare(page, "isEditingMusic", false)
                 tryCompare(loader, "item", null)
