@@ -54,17 +54,10 @@ Dialog {
     // Never taller than the window: the sections scroll.
     height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
 
-    header: Label {
+    header: SheetTitle {
         objectName: "editorTitle"
         text: root.title
-        font.bold: true
-        font.pointSize: Qt.application.font.pointSize > 0 ? Qt.application.font.pointSize + 2 : 12
-        leftPadding: root.padding
-        rightPadding: root.padding
-        topPadding: root.padding
-        elide: Text.ElideRight
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
+        padding: root.padding
     }
 
     onOpened: titleField.forceActiveFocus()

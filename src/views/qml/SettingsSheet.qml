@@ -30,6 +30,12 @@ Dialog {
     padding: 16
     title: qsTr("设置")
 
+    header: SheetTitle {
+        objectName: "settingsTitle"
+        text: root.title
+        padding: root.padding
+    }
+
     onOpened: volumeSlider.forceActiveFocus(Qt.TabFocusReason)
 
     // Never taller than the window: the groups scroll, and the control the
