@@ -2,6 +2,7 @@
 
 #include "audio/audiooutput.h"
 #include "audio/audioplayer.h"
+#include "board/playingmarks.h"
 
 #include <QObject>
 #include <QSet>
@@ -14,11 +15,13 @@
 #include <optional>
 #include <vector>
 
+struct Music;
 class Store;
 
-// Plays the board's sounds and keeps the library's playing marks true to
-// what is heard. The caller marks the record first (or asks playMusic() to);
-// the file is then opened and decoded off the window's thread, and the new
+// Plays the board's sounds and keeps its playing marks (the records a tile
+// shows as playing, by id) true to what is heard. A record is marked as soon
+// as it is asked for (a caller of play() marks it through marks()); the file
+// is then opened and decoded off the window's thread, and the new
 // sound starts only once it is ready, so a file that cannot be played leaves
 // the earlier sounds, and their marks, as they were.
 //
@@ -47,6 +50,8 @@ class AVPlayer : public QObject
     Q_PROPERTY(QString remainingTime READ remainingTime NOTIFY progressChanged)
     // The record the newest playing sound was started for (empty if none).
     Q_PROPERTY(QString currentId READ currentId NOTIFY progressChanged)
+    // Whether any record carries the playing mark: something can be stopped.
+    Q_PROPERTY(bool anyPlaying READ anyPlaying NOTIFY anyPlayingChanged)
 
 public:
     // The gain to play a file at (1 leaves its samples as they are).
@@ -74,6 +79,8 @@ public:
     // Ctrl+click, Shift+hotkey: marks the record too and plays it on top of
     // what plays.
     Q_INVOKABLE void playMusicOnTop(const QString &id);
+    // The same for a record already looked up (a hotkey's).
+    void playRecord(const Music &music, AudioOutput::Start how);
     // Decodes the built-in sounds and those with a hotkey into memory in the
     // background, so that their first press starts from memory too.
     Q_INVOKABLE void warmCache();
@@ -99,6 +106,15 @@ public:
 
     AudioOutput &output() { return m_output; }
 
+    // The records marked as playing.
+    PlayingMarks &marks() { return m_marks; }
+    const QSet<QString> &playingIds() const { return m_marks.ids(); }
+    Q_INVOKABLE [[nodiscard]] bool isMarkedPlaying(const QString &id) const
+    {
+        return m_marks.contains(id);
+    }
+    bool anyPlaying() const { return m_marks.any(); }
+
 signals:
     void playerChanged();
     void progressChanged();
@@ -107,6 +123,7 @@ signals:
     void failed(const QString &src, const QString &reason);
     void finished(const QString &src);
     void stopped();
+    void anyPlayingChanged();
 
 private:
     // A sound that plays, or is being opened to play.
@@ -134,6 +151,8 @@ private:
     // other than the one given.
     QSet<QString> heldMarks(const AudioPlayer *except = nullptr) const;
     void setNewest(AudioPlayer *player);
+    // Prints a line for each record that lost its mark, in library order.
+    void sayUnmarked(const QSet<QString> &ids, const QString &what) const;
 
     Store &m_store;
     const QString m_resourcesPath;
@@ -154,4 +173,5 @@ private:
     double m_duration = 0.0;
     QString m_currentId;
     GainLookup m_gainFor;
+    PlayingMarks m_marks;
 };

@@ -1,6 +1,7 @@
 #include "board/keymonitor.h"
 
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/keycodes.h"
 #include "library/store.h"
 
@@ -10,8 +11,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-KeyMonitor::KeyMonitor(Store &store, AVPlayer &player, QObject *parent)
-    : QObject(parent), m_store(store), m_player(player)
+KeyMonitor::KeyMonitor(Store &store, const BoardState &state, AVPlayer &player, QObject *parent)
+    : QObject(parent), m_store(store), m_state(state), m_player(player)
 {
 }
 
@@ -73,7 +74,7 @@ bool KeyMonitor::worksControls(int key)
 
 bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)
 {
-    if (m_store.isEditMode() || takesTyping(focusObject))
+    if (m_state.isEditMode() || takesTyping(focusObject))
         return false;
     if (worksControls(event.key()) && insidePopup(focusObject))
         return false;
@@ -99,10 +100,7 @@ void KeyMonitor::playHotkey(const QString &name, AudioOutput::Start how)
     const Music *bound = m_store.firstWithHotkey(name);
     if (!bound)
         return;
-    if (how == AudioOutput::Start::OnTop)
-        m_player.playMusicOnTop(bound->id);
-    else
-        m_player.playMusic(bound->id);
+    m_player.playRecord(*bound, how);
 }
 
 bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)

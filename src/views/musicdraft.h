@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/soundhealth.h"
 #include "views/categorypalette.h"
 
 #include <QColor>
@@ -84,6 +85,8 @@ public:
 
     Store *store() const { return m_store; }
     void setStore(Store *store);
+    // What the file checks say against the draft's file (fileProblem).
+    void setSoundHealth(SoundHealth *health) { m_health = health; }
 
     bool isAdd() const { return m_isAdd; }
     QString musicId() const { return m_musicId; }
@@ -175,6 +178,7 @@ private:
     void setRefusedKeyNote(const QString &note);
 
     QPointer<Store> m_store;
+    QPointer<SoundHealth> m_health;
     bool m_isAdd = true;
     QString m_musicId;
     qint64 m_type = 1;

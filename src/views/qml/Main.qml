@@ -169,7 +169,7 @@ Window {
         objectName: "editModeShortcut"
         sequences: ["Ctrl+E"]
         context: Qt.WindowShortcut
-        onActivated: Board.store.toggleEditMode()
+        onActivated: Board.state.toggleEditMode()
     }
 
     Shortcut {
