@@ -760,6 +760,10 @@
         <source>音效已不存在: </source>
         <translation>The sound no longer exists: </translation>
     </message>
+    <message>
+        <source>已添加: %1</source>
+        <translation>Added: %1</translation>
+    </message>
 </context>
 <context>
     <name>MusicEdit</name>
@@ -869,6 +873,10 @@
     <message>
         <source>回车播放</source>
         <translation>Enter plays it</translation>
+    </message>
+    <message>
+        <source>已剪切</source>
+        <translation>cut</translation>
     </message>
 </context>
 <context>

@@ -116,6 +116,8 @@ QVariant Store::data(const QModelIndex &index, int role) const
         return m.user;
     case FileProblemRole:
         return QString();
+    case IsCutRole:
+        return false;
     default:
         return {};
     }
@@ -130,7 +132,7 @@ QHash<int, QByteArray> Store::roleNames() const
         {HotkeyRole, "hotkey"},       {SrcRole, "src"},
         {BackcolorRole, "backcolor"}, {ForecolorRole, "forecolor"},
         {FavoriteRole, "favorite"},   {UserRole, "user"},
-        {FileProblemRole, "fileProblem"},
+        {FileProblemRole, "fileProblem"}, {IsCutRole, "isCut"},
     };
 }
 

@@ -31,8 +31,8 @@ class Store : public QAbstractListModel
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 
 public:
-    // IsPlayingRole and FileProblemRole are the board's, not the record's:
-    // the store answers false and empty, and the views' proxies join what
+    // IsPlayingRole, FileProblemRole and IsCutRole are the board's, not the
+    // record's: the store answers false and empty, and the views' proxies join what
     // the player and the file checks know.
     enum Role {
         MusicIdRole = Qt::UserRole + 1,
@@ -49,6 +49,8 @@ public:
         // Why the record's sound file cannot be played (missing, not sound);
         // empty while nothing is known against it.
         FileProblemRole,
+        // The record is the one cut for a paste (the board's state).
+        IsCutRole,
     };
     Q_ENUM(Role)
 

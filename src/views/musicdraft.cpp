@@ -387,8 +387,11 @@ bool MusicDraft::write(bool takeHotkey)
                         : m_store->updateMusicTakingHotkey(music);
     else
         saved = m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music);
-    if (saved)
+    if (saved) {
+        if (m_isAdd)
+            emit added(tr("已添加: %1").arg(music.title));
         return true;
+    }
     // A retry can never bring back a sound that was deleted meanwhile.
     if (!m_isAdd && m_store->isGoneFromTable(id)) {
         const auto listed = m_store->musicById(id);

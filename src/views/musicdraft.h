@@ -164,6 +164,8 @@ signals:
     // another program): the sheet has nothing left to save and closes,
     // showing `notice` as an error.
     void soundGone(const QString &notice);
+    // A new sound was saved: `notice` says so, by its title.
+    void added(const QString &notice);
     void hotkeyWarningChanged();
     void conflictChanged();
 

@@ -91,6 +91,7 @@ Window {
             Layout.fillHeight: true
             typeIndex: 0
             searchText: toolBar.searchText
+            Layout.bottomMargin: noticeOverlay.occupiedHeight
         }
     }
 
@@ -119,9 +120,12 @@ Window {
         onLoaded: item.open()
     }
 
+    // Along the bottom of the page, beside the sidebar; the page gives up
+    // the room it takes (see the page's bottom margin).
     NoticeOverlay {
         id: noticeOverlay
         anchors.fill: parent
+        leftInset: sidebar.visible ? page.x : 0
         z: 100
     }
 

@@ -19,6 +19,8 @@ Dialog {
     // The sound was deleted meanwhile; the sheet closes and the window shows
     // `notice` as an error.
     signal gone(string notice)
+    // A new sound was saved; `notice` names it.
+    signal added(string notice)
 
     // A new sound of the page's category (the first one on the favourites).
     function openAdd(type) {
@@ -67,6 +69,9 @@ Dialog {
         function onSoundGone(notice) {
             root.close()
             root.gone(notice)
+        }
+        function onAdded(notice) {
+            root.added(notice)
         }
         function onAlertChanged() {
             if (root.draft.showAlert)

@@ -232,6 +232,10 @@ Item {
             if (page.noticeOverlay)
                 page.noticeOverlay.showError(notice)
         }
+        function onAdded(notice) {
+            if (page.noticeOverlay)
+                page.noticeOverlay.showSuccess(notice)
+        }
     }
 
     // Asked before a sound of the user's own is deleted. Built on first use,

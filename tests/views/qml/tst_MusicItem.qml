@@ -27,6 +27,7 @@ Item {
                 favorite: 0
                 user: 0
                 fileProblem: ""
+                isCut: false
                 editMode: false
             }
         }
@@ -246,6 +247,9 @@ Item {
         }
 
         function test_editModeClicksReportTheirAction(data) {
+            // Paste is offered once another sound is cut.
+            if (data.name === "paste")
+                Board.tileActions.cut("B0000001")
             const tile = makeTile({ editMode: true })
             waitForRendering(tile)
             mouseClick(findChild(tile, data.name + "Action"))
@@ -254,5 +258,31 @@ Item {
             compare(clickedSpy.count, 0)
         }
 
+
+        // Nothing cut: the paste icon keeps its place but is not offered.
+        // The cut tile itself is marked, and offers no paste onto itself.
+        function test_pasteOnlyAfterACutAndNotOntoItself_data() {
+            return [
+                { tag: "nothing cut", cut: "", isCut: false },
+                { tag: "the cut sound", cut: "B0000001", isCut: true },
+            ]
+        }
+
+        function test_pasteOnlyAfterACutAndNotOntoItself(data) {
+            if (data.cut)
+                Board.tileActions.cut(data.cut)
+            if (!data.cut && Board.state.hasCutMusic)
+                skip("a sound is cut already")
+            const tile = makeTile({ editMode: true, isCut: data.isCut })
+            waitForRendering(tile)
+            const paste = findChild(tile, "pasteAction")
+            compare(paste.opacity, 0)
+            verify(paste.Accessible.ignored)
+            mouseClick(paste)
+            compare(actionSpy.count, 0)
+            compare(findChild(tile, "cutMark") !== null, data.isCut)
+            compare(findChild(tile, "tileFill").opacity < 1, data.isCut)
+            compare(tile.Accessible.name.indexOf("已剪切") >= 0, data.isCut)
+        }
     }
 }

@@ -236,6 +236,25 @@ Item {
             }
         }
 
+        // Saving a new sound says so, by its title.
+        function test_addingSaysWhatWasAdded() {
+            const page = makePage({ typeIndex: 4 })
+            Board.state.isEditMode = true
+            page.openAddSheet()
+            const loader = findChild(page, "editorSheet")
+            tryVerify(() => loader.item !== null && loader.item.opened)
+            loader.item.draft.title = "新钟声"
+            loader.item.draft.src = "/tmp/new-bell.wav"
+            loader.item.save()
+            noticeSays(false, "已添加: 新钟声")
+            tryCompare(page, "isEditingMusic", false)
+            notices.finish()
+            const id = page.model.musicIdAt(page.model.count - 1)
+            compare(Board.store.data(Board.store.index(Board.store.rowOfId(id), 0), Store.TitleRole),
+                    "新钟声")
+            Board.tileActions.confirmDelete(id)
+        }
+
         // -- edit-mode actions, as a user clicks them ---------------------------
 
         // An edit-mode page showing category `typeIndex`, once `id`'s tile is drawn.
@@ -280,20 +299,27 @@ Item {
             compare(page.model.musicIdAt(0), "B0000001")
             clickIcon(page, "B0000001", "cut")
             noticeSays(false, "已剪切: 哈哈大笑")
+            verify(findChild(tileOf(page, "B0000002"), "pasteAction").offered)
+            // The cut sound is marked, through the notice and until pasted.
+            tryVerify(() => tileOf(page, "B0000001").isCut)
+            verify(!tileOf(page, "B0000002").isCut)
             // A notice still up when the next one comes ends first, with what
             // its end applies; the paste's own notice is the one to watch.
             notices.finish()
             clickIcon(page, "B0000002", "paste")
             noticeSays(false, "已粘贴: 哈哈大笑")
             compare(page.model.musicIdAt(0), "B0000001", "still in place while the notice shows")
+            verify(tileOf(page, "B0000001").isCut)
             tryCompare(notices, "shown", false, 3000)
             compare(page.model.musicIdAt(0), "B0000002")
             compare(page.model.musicIdAt(1), "B0000001")
 
+            // Pasted: nothing is cut, nothing marked, nothing offered.
             verify(!Board.state.hasCutMusic)
+            tryVerify(() => !tileOf(page, "B0000001").isCut)
+            verify(!findChild(tileOf(page, "B0000002"), "pasteAction").offered)
             clickIcon(page, "B0000002", "paste")
-            noticeSays(true, "请先剪切音效")
-            notices.finish()
+            verify(!notices.shown, "a paste that is not offered says nothing")
             compare(page.model.musicIdAt(0), "B0000002")
 
             // Back as they were, for the other tests.
