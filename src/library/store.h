@@ -128,7 +128,7 @@ signals:
     void loadErrorChanged();
 
 private:
-    // By category and position, records that tie kept in their order.
+    // By position, records that tie kept in their order (the table's).
     static void sortByPosition(QList<Music> &musics);
     // Appends the records a query gives; the query's last SQLite code. Notes
     // in *wholeNumbers when a row's category or position is not a whole
