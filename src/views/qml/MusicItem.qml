@@ -90,14 +90,16 @@ Item {
                                                                    : tile.clicked()
     }
 
-    // How far the newest sound is, on its tile only: a bar along the bottom
-    // edge and the time left. Loaded only there, so the other tiles do not
-    // follow the position at all.
+    // How far the sound is, on the tile of every sound that plays (layered
+    // ones too): a bar along the bottom edge and the time left. Loaded only
+    // there, so the other tiles do not follow the position at all.
     Loader {
         anchors.fill: parent
-        active: tile.isPlaying && !tile.gone && Board.player.currentId === tile.musicId
-                && Board.player.duration > 0
+        active: tile.isPlaying && !tile.gone
         sourceComponent: Item {
+            readonly property var progress: Board.player.progressById[tile.musicId]
+            visible: progress !== undefined
+
             Rectangle {
                 objectName: "progressBar"
                 x: fill.radius / 2
@@ -106,7 +108,7 @@ Item {
                 height: 3
                 radius: 1.5
                 width: (parent.width - fill.radius)
-                       * Math.min(1, Board.player.current / Board.player.duration)
+                       * (parent.progress ? Math.min(1, parent.progress.fraction) : 0)
                 color: tile.inkColor
             }
             Text {
@@ -115,7 +117,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 8
                 anchors.bottomMargin: 8
-                text: Board.player.remainingTime
+                text: parent.progress ? parent.progress.timeLeft : ""
                 color: tile.inkColor
                 font.pixelSize: 11
                 Accessible.role: Accessible.StaticText

@@ -178,7 +178,8 @@ Item {
         }
 
         // The bar and the time left show on the tile of the sound that plays,
-        // and on no other; they go when it stops.
+        // and on no other (a tile marked playing whose sound the player does
+        // not have shows none); they go when it stops.
         function test_progressOnThePlayingTileOnly() {
             const playing = makeTile({ musicId: "B0000002", isPlaying: true })
             const other = createTemporaryObject(tileComponent, root,
@@ -187,9 +188,10 @@ Item {
             tryVerify(() => findChild(playing, "progressBar") !== null, 5000)
             tryVerify(() => findChild(playing, "progressBar").width > 0, 5000)
             verify(/^-0:0[1-5]$/.test(findChild(playing, "timeLeft").text))
-            compare(findChild(other, "progressBar"), null)
+            const otherBar = findChild(other, "progressBar")
+            verify(otherBar === null || !otherBar.visible)
             Board.player.stop()
-            tryVerify(() => findChild(playing, "progressBar") === null)
+            tryVerify(() => { const bar = findChild(playing, "progressBar"); return bar === null || !bar.visible })
         }
 
         function test_editModeLayout() {
@@ -271,8 +273,12 @@ Item {
         function test_pasteOnlyAfterACutAndNotOntoItself(data) {
             if (data.cut)
                 Board.tileActions.cut(data.cut)
-            if (!data.cut && Board.state.hasCutMusic)
-                skip("a sound is cut already")
+            if (!data.cut && Board.state.hasCutMusic) {
+                // Pasted onto itself and the notice over: nothing is cut.
+                Board.tileActions.paste(Board.state.cutId)
+                Board.state.noticeEnded()
+            }
+            compare(Board.state.hasCutMusic, data.cut !== "")
             const tile = makeTile({ editMode: true, isCut: data.isCut })
             waitForRendering(tile)
             const paste = findChild(tile, "pasteAction")
