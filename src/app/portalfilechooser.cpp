@@ -127,11 +127,8 @@ void PortalFileChooser::open()
                   QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
     emit busyChanged();
 
-    QDBusMessage call = QDBusMessage::createMethodCall(portalrequest::service, portalrequest::path,
-                                                       fileChooserInterface,
-                                                       QStringLiteral("OpenFile"));
-    call.setArguments({parentWindowHandle(), m_title, options});
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = portalrequest::call(m_bus, fileChooserInterface, QStringLiteral("OpenFile"),
+                                        {parentWindowHandle(), m_title, options}, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();

@@ -116,10 +116,7 @@ bool PortalShortcuts::request(const QString &method, const QList<QVariant> &argu
     m_pendingRequest = requestPath(token);
     m_bus.connect(portalService, m_pendingRequest, requestInterface, QStringLiteral("Response"),
                   this, slot);
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
-    call.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = portalrequest::call(m_bus, shortcutsInterface, method, arguments, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();

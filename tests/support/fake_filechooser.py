@@ -11,14 +11,13 @@ import json
 import sys
 
 import dbus
-import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
+from portalrequest import ROOT, request_path, respond
+
 CHOOSER = "org.freedesktop.portal.FileChooser"
-REQUEST = "org.freedesktop.portal.Request"
-ROOT = "/org/freedesktop/portal/desktop"
 TEST = "org.vornelle.test.FakeFileChooser"
 
 
@@ -45,24 +44,15 @@ class Chooser(dbus.service.Object):
         self.response = 0 if uri else 1
         self.uri = uri
 
-    def _respond(self, path, response, results):
-        def emit():
-            msg = dbus.lowlevel.SignalMessage(path, REQUEST, "Response")
-            msg.append(dbus.UInt32(response), dbus.Dictionary(results, signature="sv"),
-                       signature="ua{sv}")
-            self.bus.send_message(msg)
-            return False
-        GLib.timeout_add(50, emit)
-
     @dbus.service.method(CHOOSER, in_signature="ssa{sv}", out_signature="o",
                          sender_keyword="sender")
     def OpenFile(self, parent_window, title, options, sender=None):
         token = str(options.get("handle_token", "t"))
-        request = f"{ROOT}/request/{sender[1:].replace('.', '_')}/{token}"
+        request = request_path(sender, token)
         self.calls.append({"call": "OpenFile", "parent_window": str(parent_window),
                            "title": str(title), "options": plain(options)})
         results = {"uris": dbus.Array([self.uri], signature="s")} if self.response == 0 else {}
-        self._respond(request, self.response, results)
+        respond(self.bus, request, self.response, results, delay_ms=50)
         return dbus.ObjectPath(request)
 
     @dbus.service.method(TEST, in_signature="", out_signature="s")
