@@ -76,6 +76,14 @@
         <source>停止</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>工具栏</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>More actions</translation>
+    </message>
 </context>
 <context>
     <name>BuiltInSound</name>
@@ -929,6 +937,21 @@
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>跟随系统</source>
+        <translation>Follow the system</translation>
+    </message>
+    <message>
+        <source>浅色</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>深色</source>
+        <translation>Dark</translation>
+    </message>
+</context>
+<context>
     <name>SettingsSheet</name>
     <message>
         <source>设置</source>
@@ -997,6 +1020,14 @@
     <message>
         <source>快捷键</source>
         <translation>Hotkeys</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>主题</source>
+        <translation>Theme</translation>
     </message>
     <message>
         <source>%1%</source>

@@ -8,7 +8,7 @@
 # (tst_icons fails until the font has its glyph).
 #
 # Needs python3-fonttools and, unless another source font is given,
-# fonts-material-design-icons-iconfont.
+# fonts-material-design-icons-iconfont (the system's python3, where Debian puts fontTools).
 set -eu
 cd "$(dirname "$0")/.."
 source_font=${1:-/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf}
@@ -17,9 +17,9 @@ unicodes=$(sed -n 's/.*{"[^"]*", *0x\([0-9a-fA-F]\{4\}\).*/U+\1/p' src/views/ico
 [ -n "$unicodes" ] || { echo "no code points found in src/views/icons.cpp" >&2; exit 1; }
 # No layout tables: the board asks for glyphs by code point, never by the
 # ligature names the full font also answers to.
-python3 -m fontTools.subset "$source_font" --unicodes="$unicodes" --layout-features= \
+/usr/bin/python3 -m fontTools.subset "$source_font" --unicodes="$unicodes" --layout-features= \
     --output-file="$target"
-python3 - "$target" <<'PY'
+/usr/bin/python3 - "$target" <<'PY'
 import sys
 from fontTools.ttLib import TTFont
 font = TTFont(sys.argv[1])

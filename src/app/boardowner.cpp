@@ -55,6 +55,12 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     : QObject(parent), m_sqlite(std::move(library))
 {
     m_settings = std::make_unique<Settings>(settingsPath);
+    // The palette the platform gave, before the theme sets its own.
+    m_appearancePortal = std::make_unique<AppearancePortal>();
+    m_theme = std::make_unique<Theme>(*m_appearancePortal, QGuiApplication::palette());
+    m_theme->setChoice(m_settings->appearance());
+    connect(m_settings.get(), &Settings::appearanceChanged, m_theme.get(),
+            [this] { m_theme->setChoice(m_settings->appearance()); });
     m_store = std::make_unique<Store>(m_sqlite->db());
     m_state = std::make_unique<BoardState>(*m_store);
     AudioOutput::Request output;

@@ -6,6 +6,7 @@
 #include "board/tileactions.h"
 #include "board/globalhotkeys.h"
 #include "app/settings.h"
+#include "app/theme.h"
 #include "views/searchindex.h"
 #include "views/musicdraft.h"
 #include "views/musicpagemodel.h"
@@ -51,6 +52,8 @@ class BoardOwner : public QObject
     Q_PROPERTY(SearchIndex *searchIndex READ searchIndex CONSTANT)
     Q_PROPERTY(QStringList categoryNames READ categoryNames CONSTANT)
     Q_PROPERTY(Settings *settings READ settings CONSTANT)
+    // The light or dark look every window is drawn in.
+    Q_PROPERTY(Theme *theme READ theme CONSTANT)
     Q_PROPERTY(GlobalHotkeys *globalHotkeys READ globalHotkeys CONSTANT)
     // The audio server's playback devices ("系统默认" first) and capture
     // devices ("无" first), for the settings' lists.
@@ -93,6 +96,7 @@ public:
     AVPlayer *player() const { return m_player.get(); }
     TileActions *tileActions() const { return m_tileActions.get(); }
     Settings *settings() const { return m_settings.get(); }
+    Theme *theme() const { return m_theme.get(); }
     GlobalHotkeys *globalHotkeys() const { return m_globalHotkeys.get(); }
     BoardControl *control() const { return m_control.get(); }
     SearchIndex *searchIndex() const { return m_searchIndex.get(); }
@@ -138,6 +142,8 @@ private:
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<TileActions> m_tileActions;
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<AppearancePortal> m_appearancePortal;
+    std::unique_ptr<Theme> m_theme;
     std::unique_ptr<BoardControl> m_control;
     std::unique_ptr<GlobalHotkeys> m_globalHotkeys;
     std::unique_ptr<SearchIndex> m_searchIndex;

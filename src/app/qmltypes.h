@@ -21,6 +21,7 @@
 #include "views/searchindex.h"
 #include "views/soundimport.h"
 #include "views/tilelook.h"
+#include "views/toolbarlayout.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
@@ -171,5 +172,13 @@ struct TileLookForeign
     Q_GADGET
     QML_FOREIGN(TileLook)
     QML_NAMED_ELEMENT(TileLook)
+    QML_SINGLETON
+};
+
+struct ToolBarLayoutForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ToolBarLayout)
+    QML_NAMED_ELEMENT(ToolBarLayout)
     QML_SINGLETON
 };

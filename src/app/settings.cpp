@@ -45,6 +45,7 @@ std::optional<int> readInt(const QVariant &value, int first, int last)
 }
 const QString levelingKey = QStringLiteral("audio/leveling");
 const QString backgroundNoticeKey = QStringLiteral("background/noticeShown");
+const QString appearanceKey = QStringLiteral("appearance/colorScheme");
 
 // "true" or "false" exactly as written by us; anything else is no answer.
 std::optional<bool> readBool(const QVariant &value)
@@ -154,6 +155,8 @@ void Settings::load()
         m_leveling = *on;
     if (const auto shown = readBool(m_file->value(backgroundNoticeKey)))
         m_backgroundNoticeShown = *shown;
+    if (const auto choice = readEnum<Appearance::Choice>(m_file->value(appearanceKey)))
+        m_appearance = *choice;
 }
 
 bool Settings::isDeviceName(const QString &name)
@@ -261,4 +264,18 @@ QStringList Settings::hotkeyModifierLabels() const
     for (const HotkeyModifiers::Combination combination : HotkeyModifiers::all())
         labels.append(HotkeyModifiers::label(combination));
     return labels;
+}
+
+void Settings::setAppearance(Appearance::Choice choice)
+{
+    if (choice == m_appearance || enumKey(choice).isEmpty())
+        return;
+    m_appearance = choice;
+    write(appearanceKey, enumKey(choice));
+    emit appearanceChanged();
+}
+
+QStringList Settings::appearanceLabels() const
+{
+    return {tr("跟随系统"), tr("浅色"), tr("深色")};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/appearance.h"
 #include "board/globalhotkeys.h"
 
 #include <QObject>
@@ -42,6 +43,11 @@ class Settings : public QObject
     Q_PROPERTY(QString microphone READ microphone WRITE setMicrophone NOTIFY microphoneChanged)
     // The call side's volume, 0 to 100 %.
     Q_PROPERTY(int callVolume READ callVolume WRITE setCallVolume NOTIFY callVolumeChanged)
+    // Light or dark: the desktop's preference, or one of them always.
+    Q_PROPERTY(Appearance::Choice appearance READ appearance WRITE setAppearance NOTIFY
+                   appearanceChanged)
+    // The choices' labels, in enum order, for the sheet's list.
+    Q_PROPERTY(QStringList appearanceLabels READ appearanceLabels CONSTANT)
 
 public:
     // filePath: the settings file; it need not exist.
@@ -71,6 +77,10 @@ public:
     int callVolume() const { return m_callVolume; }
     void setCallVolume(int percent);
 
+    Appearance::Choice appearance() const { return m_appearance; }
+    void setAppearance(Appearance::Choice choice);
+    QStringList appearanceLabels() const;
+
     // Whether the board has once said where it went on closing its window
     // (it says so only the first time).
     bool backgroundNoticeShown() const { return m_backgroundNoticeShown; }
@@ -89,6 +99,7 @@ signals:
     void microphoneChanged();
     void callVolumeChanged();
     void levelingChanged();
+    void appearanceChanged();
 
 private:
     void load();
@@ -107,4 +118,5 @@ private:
     int m_callVolume = 100;
     bool m_leveling = true;
     bool m_backgroundNoticeShown = false;
+    Appearance::Choice m_appearance = Appearance::Choice::FollowSystem;
 };

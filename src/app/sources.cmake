@@ -10,5 +10,8 @@ list(APPEND VORNELLE_APP_SOURCES
   app/background.cpp app/background.h
   app/autostart.cpp app/autostart.h
   app/portalfilechooser.cpp app/portalfilechooser.h
+  app/appearance.h
+  app/appearanceportal.cpp app/appearanceportal.h
+  app/theme.cpp app/theme.h
   app/qmltypes.h
 )

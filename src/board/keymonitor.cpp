@@ -38,56 +38,38 @@ bool KeyMonitor::takesTyping(QObject *focusObject)
     return query.value(Qt::ImEnabled).toBool();
 }
 
-bool KeyMonitor::insidePopup(QObject *focusObject)
+bool KeyMonitor::takesSpace(QObject *focusObject)
 {
-    // Every popup of Qt Quick Controls shows its content in an item of this
-    // class; nothing else in the window is one.
-    for (auto *item = qobject_cast<QQuickItem *>(focusObject); item; item = item->parentItem()) {
-        if (item->inherits("QQuickPopupItem"))
-            return true;
-    }
-    return false;
-}
-
-bool KeyMonitor::worksControls(int key)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return true;
-    default:
+    if (!focusObject)
         return false;
-    }
+    // Qt's own buttons, switches, menu entries and lists press or open with
+    // Space, as everywhere on the desktop, once Tab has brought the keyboard
+    // to them.
+    return focusObject->property(takesSpaceProperty).toBool()
+           || focusObject->inherits("QQuickAbstractButton")
+           || focusObject->inherits("QQuickComboBox");
 }
 
 bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)
 {
     if (m_state.isEditMode() || takesTyping(focusObject))
         return false;
-    if (worksControls(event.key()) && insidePopup(focusObject))
+    // A key without a name plays nothing, whatever the library holds: it
+    // moves or uses the keyboard focus instead.
+    const std::optional<QString> name = keyName(event);
+    if (!name)
         return false;
-    // A key without a name plays nothing, whatever the library holds.
-    if (const std::optional<QString> name = keyName(event)) {
-        if (*name == QLatin1String("Space"))
-            m_player.stop();
-        else if (event.modifiers() & Qt::ShiftModifier)
-            playHotkey(*name, AudioOutput::Start::OnTop);
-        else
-            playHotkey(*name);
+    if (*name == QLatin1String("Space")) {
+        if (takesSpace(focusObject))
+            return false;
+        m_player.stop();
+    } else if (event.modifiers() & Qt::ShiftModifier) {
+        playHotkey(*name, AudioOutput::Start::OnTop);
+    } else {
+        playHotkey(*name);
     }
-    // Outside edit mode every key-down belongs to the board, matched or not.
+    // Outside edit mode every key of the table belongs to the board, matched
+    // or not.
     return true;
 }
 

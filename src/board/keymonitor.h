@@ -16,9 +16,10 @@ class Store;
 // any other key plays the first sound bound to it, in place of what plays;
 // with Shift, on top of what plays (Shift does not change the key's name). In edit mode, and while a
 // text field has the focus (the search field), every key goes on to the
-// window, so typing plays nothing. While a sheet, dialog or open list has
-// the focus, the keys that move between and work its controls (Tab, arrows,
-// Space, Enter, Esc…) go to it; the others still play.
+// window, so typing plays nothing. Keys outside the table (Tab, the arrows,
+// Enter, Esc) always go on, to move and use the keyboard focus; Space goes
+// on only to an item that takes it (a tile or a Qt control the keyboard
+// is on).
 class KeyMonitor : public QObject
 {
     Q_OBJECT
@@ -35,11 +36,11 @@ public:
     // Whether the object with the keyboard focus takes typed text: an
     // editable text field or editor. Null takes nothing.
     [[nodiscard]] static bool takesTyping(QObject *focusObject);
-    // Whether the focused object sits in a popup (a sheet, a dialog, a
-    // combo box's open list) rather than in the window itself.
-    [[nodiscard]] static bool insidePopup(QObject *focusObject);
-    // Whether a key is one that moves the focus or works a control.
-    [[nodiscard]] static bool worksControls(int key);
+    // Whether the focused object presses itself with Space: one of Qt's
+    // buttons or lists, or an item that says so with a true property of this
+    // name. Null takes nothing.
+    static constexpr char takesSpaceProperty[] = "takesSpace";
+    [[nodiscard]] static bool takesSpace(QObject *focusObject);
     // Acts on one key-down that the given object would receive; true when
     // the event is used up.
     bool handleKeyDown(const QKeyEvent &event, QObject *focusObject = nullptr);

@@ -34,6 +34,7 @@ constexpr Mapping mappings[] = {
     {"stop.fill", 0xe047},         // stop
     {"magnifyingglass", 0xe8b6},   // search
     {"arrow.clockwise", 0xe863},   // autorenew
+    {"ellipsis", 0xe5d3},          // more_horiz
 };
 
 const QString fontResource = QStringLiteral(":/Vornelle/fonts/VornelleSymbols.ttf");

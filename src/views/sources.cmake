@@ -13,6 +13,7 @@ list(APPEND VORNELLE_VIEWS_SOURCES
   views/notices.cpp views/notices.h
   views/devicelistmodel.cpp views/devicelistmodel.h
   views/tilelook.cpp views/tilelook.h
+  views/toolbarlayout.cpp views/toolbarlayout.h
 )
 list(APPEND VORNELLE_QML_FILES
   views/qml/Main.qml
@@ -29,6 +30,7 @@ list(APPEND VORNELLE_QML_FILES
   views/qml/BusySpinner.qml
   views/qml/SettingsSheet.qml
   views/qml/SheetTitle.qml
+  views/qml/ToolBarOverflowMenu.qml
 )
 
 # The icon font is bundled in the module, at qrc:/Vornelle/fonts/.

@@ -22,8 +22,10 @@ double contrastRatio(const QColor &first, const QColor &second);
 // How strongly the hotkey label's ink shows over the fill normally: a
 // quieter corner than the title, which is drawn in full ink.
 constexpr double hotkeyOpacity = 0.8;
-// The least contrast the hotkey label keeps against its tile.
-constexpr double minHotkeyContrast = 3.0;
+// The least contrast the hotkey label keeps against its tile: what small
+// text needs to read (WCAG's 4.5:1), on a tile of any colour. Tiles keep
+// their colours in the light and the dark look, so one rule serves both.
+constexpr double minHotkeyContrast = 4.5;
 // The hotkey label's colour in the tile's corner: the ink laid over the fill
 // at hotkeyOpacity, made stronger where that would read at less than
 // minHotkeyContrast; where even the plain ink does, black or white,
@@ -84,6 +86,10 @@ public:
                                    bool isPlaying) const
     {
         return tilelook::hotkeyColor(backcolor, forecolor, isPlaying);
+    }
+    Q_INVOKABLE double contrastRatio(const QColor &first, const QColor &second) const
+    {
+        return tilelook::contrastRatio(first, second);
     }
     Q_INVOKABLE bool isHotkeyPlayable(const QString &hotkey) const
     {

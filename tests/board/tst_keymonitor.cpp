@@ -142,33 +142,37 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("keypad");
         QTest::addColumn<QStringList>("playing");
+        QTest::addColumn<bool>("usedUp");
 
-        QTest::newRow("first of two with A") << int(Qt::Key_A) << false << QStringList{"甲"};
-        QTest::newRow("main-row 2") << int(Qt::Key_2) << false << QStringList{"二"};
-        QTest::newRow("keypad 2") << int(Qt::Key_2) << true << QStringList{"小键盘二"};
+        QTest::newRow("first of two with A") << int(Qt::Key_A) << false << QStringList{"甲"} << true;
+        QTest::newRow("main-row 2") << int(Qt::Key_2) << false << QStringList{"二"} << true;
+        QTest::newRow("keypad 2") << int(Qt::Key_2) << true << QStringList{"小键盘二"} << true;
         QTest::newRow("lower-case hotkey never matches")
-            << int(Qt::Key_B) << false << QStringList();
+            << int(Qt::Key_B) << false << QStringList() << true;
         // Keys without a name never play, not even the record whose hotkey
-        // holds the text older versions gave every such key.
+        // holds the text older versions gave every such key; they go on to
+        // the focused item, which moves the keyboard focus with them.
         for (const auto &[key, label] : std::initializer_list<std::pair<int, const char *>>{
                  {Qt::Key_Return, "Return"}, {Qt::Key_F1, "F1"}, {Qt::Key_Left, "Left"},
                  {Qt::Key_Escape, "Escape"}, {Qt::Key_Tab, "Tab"}, {Qt::Key_Minus, "minus"}})
-            QTest::addRow("key outside the table: %s", label) << key << false << QStringList();
+            QTest::addRow("key outside the table: %s", label)
+                << key << false << QStringList() << false;
         QTest::newRow("keypad Enter outside the table")
-            << int(Qt::Key_Enter) << true << QStringList();
+            << int(Qt::Key_Enter) << true << QStringList() << false;
     }
     void keyPlaysTheFirstBoundSound()
     {
         QFETCH(int, key);
         QFETCH(bool, keypad);
         QFETCH(QStringList, playing);
+        QFETCH(bool, usedUp);
         Board board(m_sound, *m_output);
         fixture::ConsoleCapture console;
 
         QTest::keyClick(board.window(), Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(board.library.playing(board.player), playing);
         QCOMPARE(console.lines.size(), playing.isEmpty() ? 0 : 2); // acted on once
-        QCOMPARE(board.keysSeen(), 0);                              // used up
+        QCOMPARE(board.keysSeen(), usedUp ? 0 : 1);
 
         // Holding the key: every repeat starts the sound again.
         if (!playing.isEmpty()) {
@@ -208,6 +212,54 @@ private slots:
         QTest::keyClick(board.window(), Qt::Key_Space); // nothing playing: still used up, silent
         QCOMPARE(console.lines.size(), 1);
         QCOMPARE(board.keysSeen(), 0);
+    }
+
+    // An item the keyboard is on that presses itself with Space (a tile)
+    // gets Space instead of the stop; the hotkeys still play.
+    void spaceGoesToAnItemThatTakesIt()
+    {
+        Board board(m_sound, *m_output);
+        QQuickItem *focused = board.root->findChild<QQuickItem *>(QStringLiteral("board"));
+        focused->setProperty(KeyMonitor::takesSpaceProperty, true);
+        QVERIFY(KeyMonitor::takesSpace(focused));
+        QVERIFY(!KeyMonitor::takesSpace(nullptr));
+        QTest::keyClick(board.window(), Qt::Key_A);
+        QCOMPARE(board.library.playing(board.player), QStringList{"甲"});
+        fixture::ConsoleCapture console;
+        QTest::keyClick(board.window(), Qt::Key_Space);
+        QCOMPARE(board.keysSeen(), 1);
+        QCOMPARE(board.library.playing(board.player), QStringList{"甲"});
+        QCOMPARE(console.lines, QStringList());
+
+        focused->setProperty(KeyMonitor::takesSpaceProperty, false);
+        QTest::keyClick(board.window(), Qt::Key_Space);
+        QCOMPARE(board.keysSeen(), 1);
+        QCOMPARE(board.library.playing(board.player), QStringList());
+    }
+
+    // Qt's own controls take Space where Tab has brought the keyboard; a
+    // slider and a plain item do not.
+    void qtControlsTakeSpace_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("button") << QByteArray("Button {}") << true;
+        QTest::newRow("switch") << QByteArray("Switch {}") << true;
+        QTest::newRow("menu entry") << QByteArray("MenuItem {}") << true;
+        QTest::newRow("list") << QByteArray("ComboBox {}") << true;
+        QTest::newRow("slider") << QByteArray("Slider {}") << false;
+        QTest::newRow("plain item") << QByteArray("Item {}") << false;
+    }
+    void qtControlsTakeSpace()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(bool, takes);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\n" + item, QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(KeyMonitor::takesSpace(object.get()), takes);
     }
 
     // Shift with a hotkey plays its sound on top of what plays; the same key
@@ -267,7 +319,8 @@ private slots:
     }
 
     // With a sheet open, the keys that move between and work its controls
-    // reach them; every other key still plays, and Space no longer stops.
+    // reach them (Space too, on a control that takes it); every other key
+    // still plays.
     void popupTakesTheKeysThatWorkItsControls()
     {
         Board board(m_sound, *m_output);
@@ -278,8 +331,6 @@ private slots:
         auto *control = board.root->findChild<QQuickItem *>(QStringLiteral("control"));
         control->forceActiveFocus();
         QTRY_COMPARE(board.root->focusObject(), control);
-        QVERIFY(KeyMonitor::insidePopup(control));
-        QVERIFY(!KeyMonitor::insidePopup(board.field()));
 
         const QList<int> working{Qt::Key_Tab, Qt::Key_Space, Qt::Key_Right, Qt::Key_Down,
                                  Qt::Key_Return, Qt::Key_Home, Qt::Key_PageUp};
@@ -323,7 +374,8 @@ private slots:
     }
 
 private:
-    // A window whose focused item counts the keys that reach it, with a text
+    // A window whose focused item counts the keys that reach it (modifiers
+    // held alone aside), with a text
     // field beside it, a library and the monitor watching the application.
     struct Board
     {
@@ -345,9 +397,12 @@ private:
                 "Window { width: 200; height: 100; visible: true\n"
                 "  Popup { objectName: \"sheet\"; focus: true\n"
                 "    Item { objectName: \"control\"; focus: true; width: 10; height: 10\n"
+                "      property bool takesSpace: true\n"
                 "      property var keys: []; Keys.onPressed: e => { keys.push(e.key); e.accepted = true } } }\n"
                 "  Item { objectName: \"board\"; anchors.fill: parent; focus: true\n"
-                "    property int keysSeen: 0; Keys.onPressed: keysSeen++ }\n"
+                "    property int keysSeen: 0\n"
+                "    Keys.onPressed: event => { if (![Qt.Key_Shift, Qt.Key_Control, Qt.Key_Alt,\n"
+                "                                      Qt.Key_Meta].includes(event.key)) keysSeen++ } }\n"
                 "  TextInput { objectName: \"field\"; anchors.fill: parent } }",
                 QUrl());
             root.reset(qobject_cast<QQuickWindow *>(component.create()));

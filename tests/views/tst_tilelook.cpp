@@ -2,7 +2,9 @@
 #include "views/tilelook.h"
 
 #include <QColor>
+#include <QFile>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -127,6 +129,40 @@ private slots:
             if (quieterThanInk && !isPlaying)
                 QVERIFY(contrast < tilelook::contrastRatio(ink, fill));
         }
+    }
+
+    // Small text wants 4.5:1: every built-in sound's corner label reaches
+    // it, idle and playing (the tiles look the same in the light and the
+    // dark look, so this holds in both).
+    void everyBuiltInTileHasAReadableHotkey()
+    {
+        QVERIFY(tilelook::minHotkeyContrast >= 4.5);
+        QFile seed(qEnvironmentVariable("VORNELLE_TEST_DATA")
+                   + QStringLiteral("/../../resources/library.sql"));
+        QVERIFY(seed.open(QIODevice::ReadOnly));
+        static const QRegularExpression colours(
+            QStringLiteral("'(#[0-9A-Fa-f]{6})', '(#[0-9A-Fa-f]{6})', \\d+, \\d+\\);$"));
+        int tiles = 0;
+        QStringList weak;
+        for (const QString &line : QString::fromUtf8(seed.readAll()).split(u'\n')) {
+            const QRegularExpressionMatch match = colours.match(line);
+            if (!match.hasMatch())
+                continue;
+            ++tiles;
+            for (const bool isPlaying : {false, true}) {
+                const QString back = match.captured(1);
+                const QString fore = match.captured(2);
+                const double contrast =
+                    tilelook::contrastRatio(tilelook::hotkeyColor(back, fore, isPlaying),
+                                            tilelook::fillColor(back, fore, isPlaying));
+                if (contrast < 4.5)
+                    weak.append(QStringLiteral("%1/%2%3: %4")
+                                    .arg(back, fore, isPlaying ? QStringLiteral(" playing") : QString())
+                                    .arg(contrast, 0, 'f', 2));
+            }
+        }
+        QCOMPARE(tiles, 80);
+        QVERIFY2(weak.isEmpty(), qPrintable(weak.join(QStringLiteral(", "))));
     }
 
     void contrastRatio_data()

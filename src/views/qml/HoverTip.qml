@@ -17,7 +17,13 @@ Item {
     readonly property bool shown: bubbleLoader.active
 
     property bool delayPassed: false
-    onHoveredChanged: delayPassed = false
+    // Esc put it away; it comes back the next time the target is hovered
+    // or focused.
+    property bool dismissed: false
+    onHoveredChanged: {
+        delayPassed = false
+        dismissed = false
+    }
 
     Timer {
         interval: tip.delay
@@ -27,7 +33,8 @@ Item {
 
     Loader {
         id: bubbleLoader
-        active: tip.hovered && tip.delayPassed && tip.text.length > 0 && tip.target !== null
+        active: tip.hovered && tip.delayPassed && !tip.dismissed && tip.text.length > 0
+                && tip.target !== null
                 && tip.target.visible && tip.Window.window !== null
         // The window's root item: above the page, outside any clip.
         parent: active ? tip.Window.contentItem : tip
@@ -35,7 +42,9 @@ Item {
         sourceComponent: Rectangle {
             id: bubble
 
-            readonly property Item over: parent
+            // Placed by the window's root item, which the loader sits at the
+            // origin of; the loader itself only takes the bubble's size.
+            readonly property Item over: tip.Window.contentItem
             readonly property point below: tip.target.mapToItem(over, tip.target.width / 2,
                                                                tip.target.height)
             readonly property point above: tip.target.mapToItem(over, tip.target.width / 2, 0)

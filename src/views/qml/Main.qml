@@ -27,18 +27,45 @@ Window {
     }
 
     title: qsTr("Quedra音效大全")
-    width: 1000
-    height: 680
+    // 1000 × 680 where the screen has room, else as much of it as there is
+    // (a small or scaled screen: 1920 × 1080 at twice the scale is 960 × 540).
+    property size screenRoom: Qt.size(Screen.desktopAvailableWidth > 0 ? Screen.desktopAvailableWidth : 1000,
+                                               Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : 680)
+    width: Math.min(1000, screenRoom.width)
+    height: Math.min(680, screenRoom.height)
     // The smallest page (sidebar and grid) is 600 × 500; the toolbar comes
-    // on top of that.
+    // on top of that. Never more than the screen holds.
     readonly property size minimumPageSize: Qt.size(600, 500)
-    minimumWidth: minimumPageSize.width
-    minimumHeight: minimumPageSize.height + toolBar.implicitHeight
+    minimumWidth: Math.min(minimumPageSize.width, screenRoom.width)
+    minimumHeight: Math.min(minimumPageSize.height + toolBar.implicitHeight, screenRoom.height)
     visible: true
-    color: sys.window
-
-    SystemPalette {
-        id: sys
+    color: Board.theme.window
+    // Qt's controls (the settings, the editor, the menus) are drawn in the
+    // window's palette: the board's light or dark one.
+    palette {
+        window: Board.theme.window
+        windowText: Board.theme.windowText
+        base: Board.theme.base
+        alternateBase: Board.theme.alternateBase
+        text: Board.theme.text
+        button: Board.theme.button
+        buttonText: Board.theme.buttonText
+        brightText: Board.theme.brightText
+        highlight: Board.theme.highlight
+        highlightedText: Board.theme.highlightedText
+        light: Board.theme.light
+        midlight: Board.theme.midlight
+        mid: Board.theme.mid
+        dark: Board.theme.dark
+        shadow: Board.theme.shadow
+        placeholderText: Board.theme.placeholderText
+        toolTipBase: Board.theme.toolTipBase
+        toolTipText: Board.theme.toolTipText
+        link: Board.theme.link
+        linkVisited: Board.theme.linkVisited
+        disabled.text: Board.theme.disabledText
+        disabled.buttonText: Board.theme.disabledButtonText
+        disabled.windowText: Board.theme.disabledWindowText
     }
 
     BoardToolBar {
@@ -82,7 +109,7 @@ Window {
             visible: sidebar.visible
             Layout.fillHeight: true
             Layout.preferredWidth: 1
-            color: Qt.rgba(0, 0, 0, 0.12)
+            color: Board.theme.separator
         }
 
         MusicView {
@@ -103,7 +130,7 @@ Window {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, implicitWidth)
         text: Board.store.loadError
-        color: sys.windowText
+        color: Board.theme.windowText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.pointSize: Qt.application.font.pointSize > 0 ? Qt.application.font.pointSize + 2 : 12
@@ -118,6 +145,23 @@ Window {
         active: false
         source: "SettingsSheet.qml"
         onLoaded: item.open()
+    }
+
+    // Qt's controls keep the palette they were built in (Qt 6.4): on a change
+    // of look the settings sheet is built again, open if it was open.
+    Connections {
+        target: Board.theme
+        function onChanged() {
+            Qt.callLater(window.rebuildSettingsSheet)
+        }
+    }
+    function rebuildSettingsSheet() {
+        if (!settingsLoader.item)
+            return
+        const wasOpen = settingsLoader.item.visible
+        settingsLoader.active = false
+        if (wasOpen)
+            settingsLoader.active = true
     }
 
     // Along the bottom of the page, beside the sidebar; the page gives up
@@ -149,10 +193,20 @@ Window {
     }
 
     // Ends the board, also when it would stay in the tray on closing.
+    // (Written out: not every platform theme binds the standard keys.)
     Shortcut {
-        sequences: [StandardKey.Quit]
+        objectName: "quitShortcut"
+        sequences: ["Ctrl+Q"]
         context: Qt.WindowShortcut
         onActivated: Qt.quit()
+    }
+
+    // Closes this window, as its title bar's close button does.
+    Shortcut {
+        objectName: "closeShortcut"
+        sequences: ["Ctrl+W"]
+        context: Qt.WindowShortcut
+        onActivated: window.close()
     }
 
     Shortcut {

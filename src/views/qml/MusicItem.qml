@@ -47,9 +47,41 @@ Item {
     signal clickedOnTop()
     // An icon of the edit-mode row was clicked; action is a TileAction value.
     signal actionRequested(int action)
+    // The mouse clicked the tile or one of its icons (before what it does).
+    signal pointerUsed()
 
     implicitWidth: 150
     implicitHeight: 80
+
+    // With the keyboard on the tile, Space plays it rather than stopping
+    // (read by the board's key monitor), as Enter does. In edit mode the
+    // keys stand for its icons: Enter edits, Space plays or stops, Delete
+    // deletes, Ctrl+X cuts, Ctrl+V pastes, Ctrl+D marks a favourite.
+    readonly property bool takesSpace: true
+    Keys.onSpacePressed: event => {
+        if (editMode)
+            actionRequested(TileAction.Play)
+        else if (event.modifiers & Qt.ShiftModifier)
+            clickedOnTop()
+        else
+            clicked()
+    }
+    Keys.onReturnPressed: editMode ? actionRequested(TileAction.Edit) : clicked()
+    Keys.onEnterPressed: editMode ? actionRequested(TileAction.Edit) : clicked()
+    Keys.onPressed: event => {
+        const action = !editMode ? -1
+            : event.key === Qt.Key_Delete ? TileAction.Delete
+            : event.modifiers !== Qt.ControlModifier ? -1
+            : event.key === Qt.Key_X ? TileAction.Cut
+            : event.key === Qt.Key_V ? TileAction.Paste
+            : event.key === Qt.Key_D ? TileAction.Favorite
+            : -1
+        if (action < 0) {
+            event.accepted = false
+            return
+        }
+        actionRequested(action)
+    }
 
     visible: !gone
     GridView.onRemove: gone = true
@@ -86,8 +118,13 @@ Item {
         acceptedButtons: Qt.LeftButton
         hoverEnabled: !tile.editMode
         cursorShape: tile.editMode ? Qt.ArrowCursor : Qt.PointingHandCursor
-        onClicked: mouse => (mouse.modifiers & Qt.ControlModifier) ? tile.clickedOnTop()
-                                                                   : tile.clicked()
+        onClicked: mouse => {
+            tile.pointerUsed()
+            if (mouse.modifiers & Qt.ControlModifier)
+                tile.clickedOnTop()
+            else
+                tile.clicked()
+        }
     }
 
     // How far the sound is, on the tile of every sound that plays (layered
@@ -124,6 +161,19 @@ Item {
                 Accessible.name: text
             }
         }
+    }
+
+    // Where the keyboard is: a ring just outside the tile, in the window's
+    // accent, which reads on the window whatever the tile's colours.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -4
+        visible: tile.activeFocus
+        radius: fill.radius + 4
+        color: "transparent"
+        border.width: 2
+        border.color: Board.theme.focusRing
     }
 
     // The search result Enter plays: a ring inside the tile's edge.
@@ -242,7 +292,10 @@ Item {
             favorite: tile.favorite
             isPlaying: tile.isPlaying
             color: tile.inkColor
-            onActivated: tile.actionRequested(action)
+            onActivated: {
+                tile.pointerUsed()
+                tile.actionRequested(action)
+            }
         }
     }
 
@@ -269,7 +322,10 @@ Item {
                     offered: modelData !== TileAction.Paste
                              || (Board.state.hasCutMusic && !tile.isCut)
                     opacity: offered ? TileLook.actionOpacity(modelData, tile.user) : 0
-                    onActivated: tile.actionRequested(action)
+                    onActivated: {
+                        tile.pointerUsed()
+                        tile.actionRequested(action)
+                    }
                 }
             }
         }
@@ -331,9 +387,17 @@ Item {
         Accessible.onPressAction: if (offered) icon.activated()
 
         MouseArea {
+            id: iconArea
             anchors.fill: parent
             enabled: icon.offered
+            hoverEnabled: true
             onClicked: icon.activated()
+        }
+
+        HoverTip {
+            objectName: "actionTip"
+            text: icon.Accessible.name
+            hovered: iconArea.containsMouse
         }
     }
 }

@@ -36,6 +36,13 @@ Item {
     // An edit-mode icon was clicked on a tile; action is a TileAction value.
     signal tileActionRequested(int action, string musicId)
 
+    // A click with the mouse takes the keyboard off the tiles, so that Space
+    // stops again rather than pressing the tile the keyboard was on.
+    function releaseKeyboard() {
+        if (grid.activeFocus)
+            grid.focus = false
+    }
+
     function openAddSheet() {
         editingMusicId = ""
         isEditingMusic = true
@@ -111,7 +118,12 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
-        keyNavigationEnabled: false
+        // Tab comes to the grid once; the arrows then move between tiles,
+        // the page scrolling to keep the tile the keyboard is on in sight.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, GridView.Contain)
+        onActiveFocusChanged: if (activeFocus) positionViewAtIndex(currentIndex, GridView.Contain)
         reuseItems: true
         // The first frame builds only the tiles on screen; the rows just
         // out of sight follow right after it, ready for scrolling.
@@ -131,6 +143,7 @@ Item {
             isFirstMatch: page.searching && index === 0
             onClicked: Board.tileActions.click(musicId)
             onClickedOnTop: Board.tileActions.clickOnTop(musicId)
+            onPointerUsed: page.releaseKeyboard()
             onActionRequested: action => page.tileActionRequested(action, musicId)
         }
     }
@@ -145,15 +158,11 @@ Item {
         anchors.centerIn: parent
         visible: page.searching && searchModel.count === 0 && Board.searchIndex.isComplete
         text: qsTr("没有找到音效")
-        color: sys.windowText
+        color: Board.theme.windowText
         opacity: 0.6
         font.pointSize: Qt.application.font.pointSize > 0 ? Qt.application.font.pointSize + 2 : 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    SystemPalette {
-        id: sys
     }
 
     DropArea {
@@ -245,6 +254,16 @@ Item {
         id: deleteConfirmationLoader
         active: false
         source: "DeleteConfirmation.qml"
+    }
+
+    // Built again in a new look, as Qt's controls keep the palette they
+    // were built in.
+    Connections {
+        target: Board.theme
+        function onChanged() {
+            if (deleteConfirmationLoader.item && !deleteConfirmationLoader.item.visible)
+                deleteConfirmationLoader.active = false
+        }
     }
 
     Connections {

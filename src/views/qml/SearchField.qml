@@ -16,6 +16,7 @@ TextInput {
     selectedTextColor: sys.highlightedText
     selectByMouse: true
     clip: true
+    activeFocusOnTab: true
 
     Accessible.role: Accessible.EditableText
     Accessible.name: placeholderText

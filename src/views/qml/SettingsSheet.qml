@@ -251,6 +251,25 @@ Dialog {
                     opacity: 1
                 }
             }
+
+            // Light or dark: the desktop's preference, or one of them always.
+            GroupHeading {
+                objectName: "appearanceGroup"
+                text: qsTr("外观")
+            }
+
+            Caption {
+                text: qsTr("主题")
+            }
+            ComboBox {
+                objectName: "appearanceBox"
+                model: root.settings.appearanceLabels
+                currentIndex: root.settings.appearance
+                Layout.preferredWidth: root.controlWidth
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: qsTr("外观")
+                onActivated: index => root.settings.appearance = index
+            }
         }
     }
 

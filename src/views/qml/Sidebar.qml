@@ -33,12 +33,29 @@ Rectangle {
         spacing: 2
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        keyNavigationEnabled: false
+        // Tab comes to the list once, on the page shown; Up and Down show
+        // the entry above or below, Enter shows the one the keyboard is on.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        currentIndex: sidebar.currentIndex
+        Connections {
+            target: sidebar
+            // Set here, since the arrows' own changes end the binding.
+            function onCurrentIndexChanged() {
+                list.currentIndex = sidebar.currentIndex
+            }
+        }
+        onCurrentIndexChanged: {
+            if (activeFocus && currentIndex >= 0 && currentIndex !== sidebar.currentIndex) {
+                sidebar.currentIndex = currentIndex
+                sidebar.activated(currentIndex)
+            }
+        }
         Accessible.role: Accessible.List
         Accessible.name: qsTr("分类")
 
-        // Light rows drawn here; a row never takes keyboard focus, so the
-        // hotkeys keep working after a click.
+        // Light rows drawn here; a click never leaves the keyboard on a row,
+        // so the hotkeys and Space keep working after it.
         delegate: Rectangle {
             id: row
 
@@ -63,6 +80,21 @@ Rectangle {
             Accessible.name: modelData
             Accessible.selected: current
             Accessible.onPressAction: row.clicked()
+            Keys.onReturnPressed: row.clicked()
+            Keys.onEnterPressed: row.clicked()
+
+            // Where the keyboard is: a ring just inside the row (the list
+            // clips at its edges), light on the highlighted row.
+            Rectangle {
+                objectName: "focusRing"
+                anchors.fill: parent
+                anchors.margins: 2
+                visible: row.activeFocus
+                radius: parent.radius - 2
+                color: "transparent"
+                border.width: 2
+                border.color: row.current ? Board.theme.highlightedText : Board.theme.focusRing
+            }
 
             Row {
                 anchors.fill: parent
@@ -91,7 +123,11 @@ Rectangle {
                 id: rowArea
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: row.clicked()
+                onClicked: {
+                    if (list.activeFocus)
+                        list.focus = false
+                    row.clicked()
+                }
             }
 
             onClicked: {

@@ -1,8 +1,10 @@
 import QtQuick
 import Vornelle
 
-// An icon that reacts to a click. It never takes keyboard focus, so Space and
-// the hotkeys always reach the window instead of pressing it.
+// An icon that reacts to a click, and to Enter once Tab has brought the
+// keyboard to it (a ring shows it, and its text shows as under the pointer).
+// A click never gives it the keyboard, and outside edit mode Space keeps
+// stopping the sound and the hotkeys keep playing while it has it.
 Item {
     id: button
 
@@ -24,6 +26,17 @@ Item {
     Accessible.name: text
     Accessible.onPressAction: if (button.enabled) button.clicked()
 
+    activeFocusOnTab: true
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
+    Keys.onSpacePressed: if (button.enabled) button.clicked()
+    Keys.onEscapePressed: event => {
+        if (tip.shown)
+            tip.dismissed = true
+        else
+            event.accepted = false
+    }
+
     SystemPalette {
         id: sys
     }
@@ -34,6 +47,16 @@ Item {
         radius: 6
         color: sys.buttonText
         opacity: button.pressed ? 0.16 : button.hovered ? 0.08 : 0
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        visible: button.activeFocus
+        radius: 6
+        color: "transparent"
+        border.width: 2
+        border.color: Board.theme.focusRing
     }
 
     SymbolImage {
@@ -53,8 +76,9 @@ Item {
     }
 
     HoverTip {
+        id: tip
         objectName: "buttonTip"
         text: button.text
-        hovered: button.hovered
+        hovered: button.hovered || button.activeFocus
     }
 }

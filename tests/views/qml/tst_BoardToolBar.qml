@@ -202,11 +202,161 @@ Item {
             verify(!tip.shown)
             mouseMove(gear, gear.width / 2, gear.height / 2)
             tryVerify(() => tip.shown)
-            const text = findChild(gear.Window.contentItem, "hoverTipText")
+            const over = gear.Window.contentItem
+            const text = findChild(over, "hoverTipText")
             compare(text.text, "设置")
             verify(text.visible)
+            // On screen, just under the button it explains.
+            const bubble = text.parent
+            const at = bubble.mapToItem(over, 0, 0)
+            const button = gear.mapToItem(over, 0, 0)
+            verify(at.x >= 0 && at.x + bubble.width <= over.width, at.x)
+            verify(at.y >= button.y + gear.height && at.y + bubble.height <= over.height, at.y)
+            verify(Math.abs(at.x + bubble.width / 2 - (button.x + gear.width / 2)) < 1
+                   || at.x + bubble.width >= over.width - 4, at.x)
             mouseMove(toolBar, 1, 1)
             tryVerify(() => !tip.shown)
         }
-    }
+    
+        // Tab goes through the toolbar's controls in the order they are
+        // drawn, over a disabled stop button and a hidden "plus".
+        function test_tabOrder_data() {
+            return [{ tag: "board", editMode: false,
+                      order: ["sidebarToggle", "searchField", "settingsButton", "editModeSwitch"] },
+                    { tag: "edit mode", editMode: true,
+                      order: ["sidebarToggle", "searchField", "addItem", "settingsButton",
+                              "editModeSwitch"] }]
+        }
+        function test_tabOrder(data) {
+            const toolBar = makeToolBar()
+            Board.state.isEditMode = data.editMode
+            root.forceActiveFocus()
+            const seen = []
+            for (let step = 0; step < data.order.length; ++step) {
+                keyClick(Qt.Key_Tab)
+                const focused = data.order.find(name => findChild(toolBar, name).activeFocus)
+                seen.push(focused ?? "?")
+            }
+            compare(seen, data.order)
+            // The ring shows on a button the keyboard is on, and its tip with it.
+            const last = findChild(toolBar, data.order[data.order.length - 1])
+            verify(findChild(last, "focusRing").visible)
+            tryVerify(() => findChild(last, "buttonTip").shown)
+            keyClick(Qt.Key_Escape) // puts the tip away, the keyboard stays
+            verify(!findChild(last, "buttonTip").shown)
+            verify(last.activeFocus)
+            keyClick(Qt.Key_Backtab)
+            verify(!findChild(last, "focusRing").visible)
+            verify(findChild(toolBar, data.order[data.order.length - 2]).activeFocus)
+        }
+
+        // Enter presses the button the keyboard is on; Space still stops the
+        // sound outside edit mode and presses the button in it.
+        function test_keysOnAFocusedButton() {
+            const toolBar = makeToolBar()
+            const gear = findChild(toolBar, "settingsButton")
+            gear.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(settingsSpy.count, 1)
+            keyClick(Qt.Key_Enter, Qt.KeypadModifier)
+            compare(settingsSpy.count, 2)
+            Board.player.playMusic("B0000002")
+            verify(Board.player.anyPlaying)
+            keyClick(Qt.Key_Space)
+            verify(!Board.player.anyPlaying)
+            compare(settingsSpy.count, 2)
+            Board.state.isEditMode = true
+            gear.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            compare(settingsSpy.count, 3)
+        }
+
+        // Screen readers find a tool bar holding the title and the slogan.
+        function test_readByScreenReaders() {
+            const toolBar = makeToolBar()
+            compare(toolBar.Accessible.role, Accessible.ToolBar)
+            verify(toolBar.Accessible.name.length > 0)
+            for (const name of ["windowTitle", "windowSubtitle"]) {
+                const label = findChild(toolBar, name)
+                compare(label.Accessible.role, Accessible.StaticText, name)
+                compare(label.Accessible.name, label.text, name)
+            }
+        }
+
+        // However narrow, every action is on the toolbar, inside it, or in the
+        // overflow menu, whose button then is on it; the wider the toolbar, the
+        // more stay. The settings go first, "plus" last.
+        function test_everyActionReachable_data() {
+            const rows = []
+            for (const width of [1000, 600, 520, 440, 380])
+                for (const editMode of [false, true])
+                    rows.push({ tag: width + (editMode ? " edit mode" : ""), width: width,
+                                editMode: editMode })
+            return rows
+        }
+        function test_everyActionReachable(data) {
+            const toolBar = makeToolBar()
+            toolBar.width = data.width
+            Board.state.isEditMode = data.editMode
+            const wanted = data.editMode ? ["addItem", "editModeSwitch", "settingsButton"]
+                                         : ["editModeSwitch", "settingsButton"]
+            waitForRendering(toolBar)
+            const overflowButton = findChild(toolBar, "overflowButton")
+            const inMenu = toolBar.overflowActions.map(action => action.objectName)
+            compare(overflowButton.visible, inMenu.length > 0)
+            for (const name of wanted) {
+                const button = findChild(toolBar, name)
+                verify(button.visible !== inMenu.includes(name), name)
+            }
+            // Those in the menu are the last of the keeping order.
+            compare(inMenu, wanted.slice(wanted.length - inMenu.length))
+            for (const name of ["sidebarToggle", "searchField", "stopButton", "overflowButton"]
+                     .concat(wanted)) {
+                const item = findChild(toolBar, name)
+                if (!item.visible)
+                    continue
+                const left = item.mapToItem(toolBar, 0, 0).x
+                verify(left >= 0 && left + item.width <= toolBar.width, name + " at " + left)
+            }
+            const title = findChild(toolBar, "windowTitle")
+            verify(title.mapToItem(toolBar, 0, 0).x + title.width
+                   <= findChild(toolBar, "searchField").mapToItem(toolBar, 0, 0).x)
+            if (data.width >= 600)
+                compare(inMenu.length, 0) // with room left for one more button
+        }
+
+        // The overflow menu offers what did not fit; an entry does what its
+        // button does, and Esc closes the menu.
+        function test_overflowMenu() {
+            const toolBar = makeToolBar()
+            toolBar.width = 380
+            Board.state.isEditMode = true
+            waitForRendering(toolBar)
+            verify(toolBar.overflowActions.length >= 2)
+            const more = findChild(toolBar, "overflowButton")
+            compare(more.Accessible.name, "更多操作")
+            more.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => toolBar.overflowMenu !== null && toolBar.overflowMenu.opened)
+            const menu = toolBar.overflowMenu
+            compare(menu.count, toolBar.overflowActions.length)
+            const texts = []
+            for (let i = 0; i < menu.count; ++i)
+                texts.push(menu.itemAt(i).text)
+            verify(texts.includes("设置"), texts)
+            verify(texts.includes("完成编辑"), texts)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+
+            mouseClick(more)
+            tryVerify(() => menu.opened)
+            const settingsEntry = findChild(menu.contentItem, "settingsButtonEntry")
+                ?? Array.from({ length: menu.count }, (_, i) => menu.itemAt(i))
+                       .find(item => item.text === "设置")
+            verify(settingsEntry)
+            settingsEntry.triggered()
+            tryCompare(settingsSpy, "count", 1)
+            menu.close()
+        }
+}
 }

@@ -40,6 +40,109 @@ TestCase {
         verify(window.maximumHeight > 10000)
     }
 
+    // On a screen with less room than the board asks for (1920 × 1080 at
+    // twice the scale leaves 960 × 540), the window opens no larger than
+    // the room and can still be made as small as it.
+    function test_sizeWithinTheScreen_data() {
+        return [{ tag: "roomy", room: Qt.size(1920, 1040), size: Qt.size(1000, 680),
+                  minimum: Qt.size(600, 0) },
+                { tag: "scaled 1080p", room: Qt.size(960, 540), size: Qt.size(960, 540),
+                  minimum: Qt.size(600, 540) },
+                { tag: "tiny", room: Qt.size(480, 400), size: Qt.size(480, 400),
+                  minimum: Qt.size(480, 400) }]
+    }
+    function test_sizeWithinTheScreen(data) {
+        const window = createTemporaryObject(mainComponent, null, { screenRoom: data.room })
+        verify(window)
+        compare(window.width, data.size.width)
+        compare(window.height, data.size.height)
+        compare(window.minimumWidth, data.minimum.width)
+        verify(window.minimumWidth <= data.room.width)
+        verify(window.minimumHeight <= data.room.height)
+        if (data.minimum.height > 0)
+            compare(window.minimumHeight, data.minimum.height)
+        else
+            compare(window.minimumHeight, 500 + window.header.height)
+    }
+
+    // Ctrl+W closes the window it is pressed in.
+    function test_ctrlWClosesTheWindow() {
+        const window = makeWindow()
+        window.requestActivate()
+        tryVerify(() => window.active)
+        keySequence("Ctrl+W")
+        tryVerify(() => !window.visible)
+    }
+
+    // Esc closes the toolbar's overflow menu; Tab and Enter reach it.
+    function test_escClosesTheOverflowMenu() {
+        const window = makeWindow()
+        window.width = 400
+        Board.state.isEditMode = true
+        window.requestActivate()
+        tryVerify(() => window.active)
+        const more = findChild(window.header, "overflowButton")
+        tryVerify(() => more.visible)
+        more.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryVerify(() => window.toolBar.overflowMenu && window.toolBar.overflowMenu.opened)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !window.toolBar.overflowMenu.visible)
+    }
+
+    // "外观" at the end of the settings: the window's colours follow the
+    // choice at once; the tiles keep theirs.
+    function test_appearanceChoice() {
+        const window = makeWindow()
+        const before = Board.settings.appearance
+        mouseClick(findChild(window.header, "settingsButton"))
+        tryVerify(() => findChild(window.contentItem, "appearanceBox") !== null)
+        let box = findChild(window.contentItem, "appearanceBox")
+        compare(box.model, ["跟随系统", "浅色", "深色"])
+        const lightWindow = String(window.color) // a copy, not a reference to the property
+        box.activated(2)
+        compare(Board.settings.appearance, Appearance.Dark)
+        verify(Board.theme.isDark)
+        verify(!Qt.colorEqual(window.color, lightWindow))
+        verify(Qt.colorEqual(window.color, Board.theme.window))
+        // Qt's controls follow too: the sheet, built again in the new look,
+        // is open as it was.
+        let rebuilt = null
+        tryVerify(() => {
+            rebuilt = findChild(window.contentItem, "appearanceBox")
+            return rebuilt !== null && rebuilt !== box && rebuilt.visible
+        })
+        verify(Qt.colorEqual(rebuilt.palette.button, Board.theme.button))
+        verify(Qt.colorEqual(rebuilt.palette.buttonText, Board.theme.buttonText))
+        compare(rebuilt.currentIndex, 2)
+        box = rebuilt
+        box.activated(1)
+        verify(!Board.theme.isDark)
+        Board.settings.appearance = before
+    }
+
+    // On a narrow screen the overflow menu works by the keyboard alone: an
+    // entry chosen with Down and Enter does what its button does, and the
+    // keyboard comes back to the "more" button, from where Tab goes on.
+    function test_overflowMenuByKeyboard() {
+        const window = createTemporaryObject(mainComponent, null, { screenRoom: Qt.size(400, 400) })
+        window.requestActivate()
+        tryVerify(() => window.active)
+        const toolBar = window.toolBar
+        const more = findChild(toolBar, "overflowButton")
+        tryVerify(() => more.visible)
+        more.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryVerify(() => toolBar.overflowMenu && toolBar.overflowMenu.opened)
+        keyClick(Qt.Key_Down)
+        compare(toolBar.overflowMenu.itemAt(toolBar.overflowMenu.currentIndex).text, "编辑")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => Board.state.isEditMode)
+        tryVerify(() => more.activeFocus)
+        keyClick(Qt.Key_Tab)
+        verify(findChild(window.sidebar, "categoryList").activeFocus)
+    }
+
     function test_favouritesFirstThenTheClickedCategory() {
         const window = makeWindow()
         compare(window.page.typeIndex, 0)

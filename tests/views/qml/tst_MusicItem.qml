@@ -128,8 +128,15 @@ Item {
             tryVerify(() => tip.shown)
             const text = findChild(tile.Window.contentItem, "hoverTipText")
             compare(text.text, data.problem)
-            // Drawn over the window's content, clear of the tile's grid.
-            verify(text.Window.contentItem !== null)
+            // Drawn over the window's content, clear of the tile's grid,
+            // next to the mark.
+            const over = tile.Window.contentItem
+            verify(over !== null)
+            const bubble = text.parent
+            const at = bubble.mapToItem(over, 0, 0)
+            const markAt = mark.mapToItem(over, 0, 0)
+            verify(at.x >= 0 && at.x + bubble.width <= over.width, at.x)
+            verify(at.y >= markAt.y + mark.height && at.y < markAt.y + mark.height + 12, at.y)
             mouseMove(tile, 10, tile.height - 5)
             tryVerify(() => !tip.shown)
         }
@@ -289,6 +296,85 @@ Item {
             compare(findChild(tile, "cutMark") !== null, data.isCut)
             compare(findChild(tile, "tileFill").opacity < 1, data.isCut)
             compare(tile.Accessible.name.indexOf("已剪切") >= 0, data.isCut)
+        }
+
+        // Each edit-mode icon says what it does under the pointer.
+        function test_actionIconsExplainThemselves() {
+            const tile = makeTile({ editMode: true })
+            for (const name of ["deleteAction", "editAction", "favoriteAction"]) {
+                const icon = findChild(tile, name)
+                verify(icon, name)
+                mouseMove(icon, icon.width / 2, icon.height / 2)
+                const tip = findChild(icon, "actionTip")
+                tryVerify(() => tip.shown, 2000, name)
+                compare(findChild(tile.Window.contentItem, "hoverTipText").text,
+                        icon.Accessible.name)
+                mouseMove(root, 1, root.height - 1)
+                tryVerify(() => !tip.shown)
+            }
+        }
+
+        // The hotkey reads at 4.5:1 on its tile in the light and the dark
+        // look alike: the tile keeps its colours, whatever the window does.
+        function test_hotkeyContrastInBothLooks_data() {
+            const rows = []
+            for (const look of [Appearance.Light, Appearance.Dark])
+                for (const colours of [["#FECF0F", "#1C1C1E"], ["#FF9500", "#FFFFFF"],
+                                       ["#4A90E2", "#FFFFFF"], ["#3C9A46", "#0B0B0C"]])
+                    rows.push({ tag: (look === Appearance.Dark ? "dark " : "light ") + colours,
+                                look: look, back: colours[0], fore: colours[1] })
+            return rows
+        }
+        function test_hotkeyContrastInBothLooks(data) {
+            const before = Board.settings.appearance
+            Board.settings.appearance = data.look
+            compare(Board.theme.isDark, data.look === Appearance.Dark)
+            for (const isPlaying of [false, true]) {
+                const tile = makeTile({ backcolor: data.back, forecolor: data.fore,
+                                        isPlaying: isPlaying })
+                const fill = findChild(tile, "tileFill").color
+                verify(sameColor(fill, isPlaying ? data.fore : data.back))
+                const label = findChild(tile, "hotkey").color
+                verify(TileLook.contrastRatio(label, fill) >= 4.5,
+                       label + " on " + fill + ": " + TileLook.contrastRatio(label, fill))
+                tile.destroy()
+            }
+            Board.settings.appearance = before
+        }
+
+        // With the keyboard on a tile, its keys: Enter and Space play it on
+        // the board; in edit mode they and a few more stand for its icons.
+        function test_keysOnTheTile_data() {
+            return [
+                { tag: "Enter", editMode: false, key: Qt.Key_Return, clicked: 1, action: -1 },
+                { tag: "Space", editMode: false, key: Qt.Key_Space, clicked: 1, action: -1 },
+                { tag: "Delete on the board", editMode: false, key: Qt.Key_Delete, clicked: 0, action: -1 },
+                { tag: "edit: Enter", editMode: true, key: Qt.Key_Return, clicked: 0, action: TileAction.Edit },
+                { tag: "edit: Space", editMode: true, key: Qt.Key_Space, clicked: 0, action: TileAction.Play },
+                { tag: "edit: Delete", editMode: true, key: Qt.Key_Delete, clicked: 0, action: TileAction.Delete },
+                { tag: "edit: Ctrl+X", editMode: true, key: Qt.Key_X, modifiers: Qt.ControlModifier,
+                  clicked: 0, action: TileAction.Cut },
+                { tag: "edit: Ctrl+V", editMode: true, key: Qt.Key_V, modifiers: Qt.ControlModifier,
+                  clicked: 0, action: TileAction.Paste },
+                { tag: "edit: Ctrl+D", editMode: true, key: Qt.Key_D, modifiers: Qt.ControlModifier,
+                  clicked: 0, action: TileAction.Favorite },
+                { tag: "edit: plain X", editMode: true, key: Qt.Key_X, clicked: 0, action: -1 },
+            ]
+        }
+        function test_keysOnTheTile(data) {
+            const tile = makeTile({ editMode: data.editMode })
+            tile.forceActiveFocus()
+            // In edit mode the board's key monitor lets every key through.
+            const before = Board.state.isEditMode
+            Board.state.isEditMode = data.editMode
+            keyClick(data.key, data.modifiers ?? Qt.NoModifier)
+            Board.state.isEditMode = before
+            Board.player.stop()
+            compare(clickedSpy.count, data.clicked)
+            compare(actionSpy.count, data.action < 0 ? 0 : 1)
+            if (data.action >= 0)
+                compare(actionSpy.signalArguments[0][0], data.action)
+            verify(findChild(tile, "focusRing").visible)
         }
     }
 }

@@ -469,6 +469,90 @@ Item {
             Board.tileActions.confirmDelete(id)
         }
 
+        // Tab brings the keyboard to the grid, on its first tile; the arrows
+        // move it (the page scrolling along), Enter and Space play the tile
+        // it is on. A click with the mouse takes the keyboard off the tiles,
+        // and Space stops again.
+        function test_keyboardOnTheGrid() {
+            const page = makePage({ typeIndex: 3 })
+            const grid = page.grid
+            tryVerify(() => grid.count === 40)
+            root.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(grid.activeFocus)
+            compare(grid.currentIndex, 0)
+            verify(grid.currentItem.activeFocus)
+            verify(findChild(grid.currentItem, "focusRing").visible)
+
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            compare(grid.currentIndex, 1 + page.columns)
+            const tile = grid.currentItem
+            verify(tile.activeFocus)
+            verify(findChild(tile, "focusRing").visible)
+            verify(!findChild(grid.itemAtIndex(0), "focusRing").visible)
+
+            for (let i = 0; i < 12; ++i)
+                keyClick(Qt.Key_Down)
+            compare(grid.currentIndex, 39 - (39 - 1 - page.columns) % page.columns)
+            verify(grid.contentY > 0)
+            const last = grid.currentItem
+            const top = last.mapToItem(grid, 0, 0).y
+            verify(top >= 0 && top + last.height <= grid.height, top)
+
+            mouseClick(grid.itemAtIndex(grid.currentIndex - page.columns))
+            verify(!grid.activeFocus)
+            verify(!findChild(last, "focusRing").visible)
+        }
+
+        // Enter and Space play the tile the keyboard is on (掌声雷动, whose
+        // file plays), the hotkeys still play theirs; after a click with
+        // the mouse Space stops again.
+        function test_keysOnAFocusedTile() {
+            const page = makePage({ typeIndex: 1 })
+            const grid = page.grid
+            tryVerify(() => tileOf(page, "B0000002") !== null)
+            root.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Right)
+            const tile = grid.currentItem
+            compare(tile.musicId, "B0000002")
+            keyClick(Qt.Key_Return)
+            tryCompare(tile, "isPlaying", true)
+            keyClick(Qt.Key_Space)
+            verify(tile.isPlaying)
+            Board.player.stop()
+            verify(!tile.isPlaying)
+            keyClick(Qt.Key_Space)
+            tryCompare(tile, "isPlaying", true)
+            Board.player.stop()
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_B)
+            tryCompare(tile, "isPlaying", true)
+
+            mouseClick(tile)
+            verify(!grid.activeFocus)
+            tryVerify(() => tile.isPlaying)
+            keyClick(Qt.Key_Space)
+            verify(!Board.player.anyPlaying)
+        }
+
+        // In edit mode Enter on the tile the keyboard is on opens its editor.
+        function test_enterInEditModeOpensTheEditor() {
+            const page = makePage({ typeIndex: 3 })
+            Board.state.isEditMode = true
+            tryVerify(() => page.grid.count === 40)
+            root.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Right)
+            const id = page.grid.currentItem.musicId
+            keyClick(Qt.Key_Return)
+            tryCompare(page, "isEditingMusic", true)
+            compare(page.editingMusicId, id)
+            verify(!Board.player.anyPlaying)
+            page.isEditingMusic = false
+        }
+
         function test_editIconOfAVanishedSoundOpensNothing() {
             const page = editPage(1, "B0000002")
             page.openEditSheet("gone")

@@ -144,13 +144,15 @@ Item {
             verify(findChild(sheet, "playbackGroup").y < findChild(sheet, "callGroup").y)
             verify(findChild(sheet, "callGroup").y < findChild(sheet, "hotkeyGroup").y)
             Board.settings.virtualMic = true  // so its switch can be turned off
+            verify(findChild(sheet, "hotkeyGroup").y < findChild(sheet, "appearanceGroup").y)
             const walk = [focusedName()]
-            for (let i = 0; i < 7; ++i) {
+            for (let i = 0; i < 8; ++i) {
                 keyClick(Qt.Key_Tab)
                 walk.push(focusedName())
             }
             compare(walk, ["volumeSlider", "outputDeviceBox", "levelingSwitch", "loginStartSwitch",
-                           "virtualMicSwitch", "microphoneBox", "callVolumeSlider", "settingsDone"])
+                           "virtualMicSwitch", "microphoneBox", "callVolumeSlider", "appearanceBox",
+                           "settingsDone"])
             keyClick(Qt.Key_Tab)
             compare(focusedName(), "volumeSlider")
             keyClick(Qt.Key_Backtab)
@@ -164,7 +166,7 @@ Item {
             const left = name => findChild(sheet, name).mapToItem(sheet.contentItem, 0, 0).x
             const switches = ["levelingSwitch", "loginStartSwitch", "virtualMicSwitch", "globalHotkeysSwitch"]
             const others = ["volumeSlider", "outputDeviceBox", "microphoneBox", "callVolumeSlider",
-                            "hotkeyModifiersBox", "levelingHint", "globalHotkeysHint"]
+                            "hotkeyModifiersBox", "appearanceBox", "levelingHint", "globalHotkeysHint"]
             for (const name of switches.concat(others))
                 compare(left(name), left("volumeSlider"), name)
             const volume = findChild(sheet, "volumeSlider")

@@ -94,5 +94,51 @@ Item {
             verify(!item.activeFocus)
             verify(!findChild(sidebar, "categoryList").activeFocus)
         }
-    }
+    
+        // Tab brings the keyboard to the page shown; Up and Down show the
+        // entry above or below (stopping at the ends), the ring goes with
+        // them, and a click takes the keyboard off the list again.
+        function test_arrowsMoveBetweenEntries() {
+            const sidebar = makeSidebar()
+            const list = findChild(sidebar, "categoryList")
+            sidebar.currentIndex = 3
+            root.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(list.activeFocus)
+            verify(row(sidebar, 3).activeFocus)
+            verify(findChild(row(sidebar, 3), "focusRing").visible)
+            compare(activatedSpy.count, 0)
+
+            keyClick(Qt.Key_Down)
+            compare(sidebar.currentIndex, 4)
+            compare(activatedSpy.count, 1)
+            compare(activatedSpy.signalArguments[0][0], 4)
+            verify(findChild(row(sidebar, 4), "focusRing").visible)
+            verify(!findChild(row(sidebar, 3), "focusRing").visible)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(sidebar.currentIndex, 2)
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Up)
+            compare(sidebar.currentIndex, 0)
+            for (let i = 0; i < 20; ++i)
+                keyClick(Qt.Key_Down)
+            compare(sidebar.currentIndex, 16)
+            verify(row(sidebar, 16).activeFocus) // scrolled into sight
+
+            // Enter shows the entry again (it ends a search).
+            activatedSpy.clear()
+            keyClick(Qt.Key_Return)
+            compare(activatedSpy.count, 1)
+            compare(activatedSpy.signalArguments[0][0], 16)
+
+            mouseClick(row(sidebar, 1))
+            compare(sidebar.currentIndex, 1)
+            verify(!list.activeFocus)
+            // Back by Tab: on the entry clicked last.
+            root.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(row(sidebar, 1).activeFocus)
+        }
+}
 }
