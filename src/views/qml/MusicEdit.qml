@@ -12,6 +12,9 @@ Dialog {
 
     // The widest caption, so every field starts at one edge.
     property real captionWidth: 0
+    // Readable on the sheet in either look.
+    readonly property color problemColor: Board.theme.isDark ? "#FF8A80" : "#D70015"
+    readonly property color warningColor: Board.theme.isDark ? "#FFB74D" : "#B25000"
     readonly property MusicDraft draft: Board.newDraft(root)
 
     // The store took the sound; the sheet closes right after.
@@ -181,13 +184,13 @@ Dialog {
                     SymbolImage {
                         symbol: "exclamationmark.triangle"
                         size: 16
-                        color: "#D70015"
+                        color: root.problemColor
                     }
                     Label {
                         objectName: "fileProblem"
                         Layout.fillWidth: true
                         text: root.draft.fileProblem
-                        color: "#D70015"
+                        color: root.problemColor
                         wrapMode: Text.Wrap
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -250,14 +253,14 @@ Dialog {
                     SymbolImage {
                         symbol: "exclamationmark.triangle"
                         size: 16
-                        color: "#B25000"
+                        color: root.warningColor
                     }
                     Label {
                         id: hotkeyWarningLabel
                         objectName: "hotkeyWarning"
                         Layout.fillWidth: true
                         text: root.draft.hotkeyWarning
-                        color: "#B25000"
+                        color: root.warningColor
                         wrapMode: Text.Wrap
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

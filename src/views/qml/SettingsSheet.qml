@@ -15,7 +15,9 @@ Dialog {
     readonly property GlobalHotkeys globalHotkeys: Board.globalHotkeys
     // Every slider, list and hint has this width, so the column is one edge.
     readonly property real controlWidth: 260
-    readonly property color problemColor: "#C62828"
+    // Readable on the sheet in either look.
+    readonly property color problemColor: Board.theme.isDark ? "#FF8A80" : "#C62828"
+    readonly property color warningColor: Board.theme.isDark ? "#FFB74D" : "#B25000"
     // The widest caption, so the hints under the controls start where the
     // controls do.
     property real captionWidth: 0
@@ -185,7 +187,7 @@ Dialog {
                 text: root.settings.virtualMic && microphoneBox.currentIndex === 0
                       ? qsTr("虚拟麦克风已打开，但没有选择麦克风：通话中对方只听到音效，听不到你的声音。")
                       : ""
-                color: "#B25000"
+                color: root.warningColor
                 opacity: 1
             }
 
