@@ -296,6 +296,38 @@ Item {
             compare(Board.store.data(Board.store.index(row, 0), Store.HotkeyRole), "K")
         }
 
+        // Tab walks the form top to bottom, then the buttons, and round
+        // again; Shift+Tab walks back. (清除 is skipped while there is no
+        // hotkey to clear.)
+        function test_tabOrderFollowsTheForm() {
+            openAdd()
+            const walk = []
+            for (let i = 0; i < 10; ++i) {
+                walk.push(window.Window.activeFocusItem.objectName)
+                keyClick(Qt.Key_Tab)
+            }
+            compare(walk, ["titleField", "srcField", "chooseFileButton", "hotkeyField",
+                           "backcolorWell", "forecolorWell", "cancelButton", "saveButton",
+                           "categoryPicker", "titleField"])
+            keyClick(Qt.Key_Backtab)
+            keyClick(Qt.Key_Backtab)
+            compare(window.Window.activeFocusItem.objectName, "categoryPicker")
+            verify(window.Window.activeFocusItem.visualFocus)
+        }
+
+        // Space works the focused control: the colour well opens its chooser.
+        function test_spaceOpensTheColourChooser() {
+            openAdd()
+            const well = part("forecolorWell")
+            well.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            const dialog = findChild(well, "colorDialog")
+            verify(dialog)
+            tryCompare(dialog, "visible", true)
+            dialog.reject()
+            tryCompare(dialog, "visible", false)
+        }
+
         function test_escapeCancels() {
             const before = Board.store.count
             openAdd()
