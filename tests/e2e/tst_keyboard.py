@@ -2,10 +2,11 @@
 
 Runs inside dbus-run-session (a session bus and an accessibility bus of its
 own). At 1366 x 768: the toolbar is a tool bar holding the title and the
-slogan as labels; Tab goes toggle, search field, settings, edit switch,
+slogan as labels; the gear shows its tooltip under the pointer; Tab goes toggle, search field, settings, edit switch,
 sidebar, grid; the arrows move between tiles and sidebar entries; Enter and
-Space play the tile the keyboard is on; Enter on the edit switch reaches edit
-mode; Ctrl+Q ends the board. At the smallest window (600 x 544, sidebar
+Space play the tile the keyboard is on; Enter on the gear opens the settings
+and Esc closes them; Enter on the edit switch reaches edit mode; Ctrl+Q ends
+the board. At the smallest window (600 x 544, sidebar
 hidden, English, edit mode) and at twice the scale on a 1920 x 1080 screen,
 every toolbar button on screen lies inside the window; on a screen narrower
 than that (400 x 400) the window takes what there is and the rest are in the
@@ -21,7 +22,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 from harness import App, E2EFailure, check, wait_until  # noqa: E402
 
@@ -33,14 +34,20 @@ ACCESSIBLE = {"QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 def application(app, timeout=20):
     """The AT-SPI application of the board that app started."""
     def found():
+        # The library learns of new applications through events: let it
+        # read them, and ask afresh.
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
         desktop = Atspi.get_desktop(0)
+        desktop.clear_cache()
         for i in range(desktop.get_child_count()):
             child = desktop.get_child_at_index(i)
             try:
                 if child is not None and child.get_process_id() == app.proc.pid \
                         and child.get_child_count() > 0:
                     return child
-            except gi.repository.GLib.Error:
+            except GLib.Error:
                 continue
         return None
     answer = wait_until(found, timeout)
@@ -186,6 +193,17 @@ def test_keyboard_alone(binary, artifacts):
               f"title and slogan are not labels of the tool bar: {labels}")
         toolbar_fits(app, frame, "keyboard-1366x768")
 
+        # A tooltip under the pointer on an icon-only button.
+        gear = find(toolbar, "push button", "设置")
+        x, y, w, h = extents(gear)
+        app.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        check(wait_until(lambda: find(frame, "tool tip", "设置", showing=True), 5),
+              "no tooltip under the pointer on the gear")
+        app.screenshot("keyboard-tooltip")
+        app.x("xdotool", "mousemove", str(x - 300), str(y + 300))
+        check(wait_until(lambda: not find(frame, "tool tip", "设置", showing=True), 5),
+              "the tooltip stayed after the pointer left")
+
         order = ["显示或隐藏侧边栏", "搜索音效", "设置", "编辑", "我的收藏", "哈哈大笑 (A)"]
         for name in order:
             press(app, "Tab")
@@ -212,9 +230,20 @@ def test_keyboard_alone(binary, artifacts):
         check(wait_until(lambda: find(frame, "list", "笑声音效") is not None),
               "Down in the sidebar did not show the next category")
 
-        # The edit switch, by Shift+Tab from the sidebar, and Enter.
-        press(app, "shift+Tab")
-        wait_focus(frame, "编辑")
+        # The settings, by Shift+Tab from the sidebar, Enter, and Esc.
+        press(app, "shift+Tab", "shift+Tab")
+        wait_focus(frame, "设置")
+        press(app, "Return")
+        check(wait_until(lambda: find(application(app), "dialog", "设置", showing=True), 5),
+              "Enter on the gear did not open the settings")
+        app.screenshot("keyboard-settings")
+        press(app, "Escape")
+        check(wait_until(lambda: not find(application(app), "dialog", "设置", showing=True), 5),
+              "Esc did not close the settings")
+
+        # The edit switch, by Tab from the gear once the keyboard is back on
+        # it, and Enter.
+        tab_to(app, frame, "编辑")
         press(app, "Return")
         check(wait_until(lambda: find(toolbar, "push button", "完成编辑") is not None),
               "Enter on the edit switch did not reach edit mode")
