@@ -16,7 +16,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 from harness import App, E2EFailure, check, wait_until  # noqa: E402
 
@@ -42,7 +42,13 @@ def walk(node, depth=0):
 
 
 def board_app():
+    # The library learns of new applications through events: let it read
+    # them, and ask afresh.
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
     desktop = Atspi.get_desktop(0)
+    desktop.clear_cache()
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is not None and "vornelle" in (app.get_name() or "").lower():
@@ -50,9 +56,13 @@ def board_app():
     return None
 
 
+# The board's application on the accessibility bus, once found.
+BOARD = []
+
+
 def find(role, name=None, within=None):
     """The first showing accessible of that role (and name) in the board."""
-    root = within or board_app()
+    root = within or BOARD[0]
     for node in walk(root):
         try:
             if node.get_role() != role:
@@ -85,7 +95,7 @@ def focused(node):
 
 
 def focused_one():
-    for node in walk(board_app()):
+    for node in walk(BOARD[0]):
         if focused(node):
             return node
     return None
@@ -101,7 +111,9 @@ def run(app, chime, portal):
     app.wait_line("^数据库路径: ")
     wid = app.window()
     app.focus(wid)
-    check(wait_until(board_app, timeout=20, interval=0.2), "the board is not on the accessibility bus")
+    found = wait_until(board_app, timeout=20, interval=0.2)
+    check(found, "the board is not on the accessibility bus")
+    BOARD.append(found)
     library = sqlite3.connect(os.path.join(app.data_home, "Vornelle", "Vornelle.db"))
     before = library.execute("select count(*) from tb_music").fetchone()[0]
 
