@@ -16,9 +16,10 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
-from harness import App, E2EFailure, check, wait_until  # noqa: E402
+from accessibility import ACCESSIBLE, application  # noqa: E402
+from harness import App, check, wait_until  # noqa: E402
 
 TITLE = "Keyboard gong"
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
@@ -39,21 +40,6 @@ def walk(node, depth=0):
         except Exception:
             continue
         yield from walk(child, depth + 1)
-
-
-def board_app():
-    # The library learns of new applications through events: let it read
-    # them, and ask afresh.
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-    desktop = Atspi.get_desktop(0)
-    desktop.clear_cache()
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and "vornelle" in (app.get_name() or "").lower():
-            return app
-    return None
 
 
 # The board's application on the accessibility bus, once found.
@@ -111,9 +97,7 @@ def run(app, chime, portal):
     app.wait_line("^数据库路径: ")
     wid = app.window()
     app.focus(wid)
-    found = wait_until(board_app, timeout=20, interval=0.2)
-    check(found, "the board is not on the accessibility bus")
-    BOARD.append(found)
+    BOARD.append(application(app))
     library = sqlite3.connect(os.path.join(app.data_home, "Vornelle", "Vornelle.db"))
     before = library.execute("select count(*) from tb_music").fetchone()[0]
 
@@ -193,10 +177,7 @@ def main():
     binary, artifacts = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None
     check("DBUS_SESSION_BUS_ADDRESS" in os.environ, "run inside dbus-run-session")
     os.environ["VORNELLE_E2E_SESSION_BUS"] = "1"
-    app = App(binary, artifacts, extra_env={
-        "QT_ACCESSIBILITY": "1",
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-    })
+    app = App(binary, artifacts, extra_env=ACCESSIBLE)
     portal = None
     try:
         app.start_display()
