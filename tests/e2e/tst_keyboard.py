@@ -22,7 +22,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
 from harness import App, E2EFailure, check, wait_until  # noqa: E402
 
