@@ -663,7 +663,7 @@
     </message>
     <message>
         <source>找不到图形会话（DISPLAY 和 WAYLAND_DISPLAY 都没有设置），无法打开音效板窗口</source>
-        <translation>No graphical session found (neither DISPLAY nor WAYLAND_DISPLAY is set): cannot open the board's window</translation>
+        <translation>No graphical session found (neither DISPLAY nor WAYLAND_DISPLAY is set): cannot open the board&apos;s window</translation>
     </message>
     <message>
         <source>用法：vornelle [选项] [play &lt;音效&gt; | stop | list [--json] | quit]</source>
@@ -768,6 +768,10 @@
         <source>音效已不存在: </source>
         <translation>The sound no longer exists: </translation>
     </message>
+    <message>
+        <source>已添加: %1</source>
+        <translation>Added: %1</translation>
+    </message>
 </context>
 <context>
     <name>MusicEdit</name>
@@ -855,6 +859,14 @@
         <source>重新定位…</source>
         <translation>Relocate…</translation>
     </message>
+    <message>
+        <source>添加音效</source>
+        <translation>Add Sound</translation>
+    </message>
+    <message>
+        <source>编辑音效</source>
+        <translation>Edit Sound</translation>
+    </message>
 </context>
 <context>
     <name>MusicItem</name>
@@ -869,6 +881,10 @@
     <message>
         <source>回车播放</source>
         <translation>Enter plays it</translation>
+    </message>
+    <message>
+        <source>已剪切</source>
+        <translation>cut</translation>
     </message>
 </context>
 <context>
@@ -990,8 +1006,32 @@
         <translation>Call volume</translation>
     </message>
     <message>
+        <source>播放</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>通话</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>虚拟麦克风已打开，但没有选择麦克风：通话中对方只听到音效，听不到你的声音。</source>
+        <translation>The virtual microphone is on, but no microphone is chosen: a call hears the sounds, not your voice.</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Hotkeys</translation>
+    </message>
+    <message>
         <source>外观</source>
         <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>主题</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
     </message>
 </context>
 <context>

@@ -271,6 +271,7 @@ QObject *BoardOwner::newPageModel(QObject *owner) const
     auto *model = new MusicPageModel(owner);
     model->setStore(m_store.get());
     model->setMarks(&m_player->marks(), m_soundHealth.get());
+    model->setBoardState(m_state.get());
     return ownedBy(model);
 }
 
@@ -279,6 +280,7 @@ QObject *BoardOwner::newSearchModel(QObject *owner) const
     auto *model = new MusicSearchModel(owner);
     model->setStore(m_store.get());
     model->setMarks(&m_player->marks(), m_soundHealth.get());
+    model->setBoardState(m_state.get());
     model->setSearchIndex(m_searchIndex.get());
     return ownedBy(model);
 }

@@ -9,6 +9,7 @@ list(APPEND VORNELLE_APP_SOURCES
   app/trayitem.cpp app/trayitem.h
   app/background.cpp app/background.h
   app/autostart.cpp app/autostart.h
+  app/portalfilechooser.cpp app/portalfilechooser.h
   app/appearance.h
   app/appearanceportal.cpp app/appearanceportal.h
   app/theme.cpp app/theme.h

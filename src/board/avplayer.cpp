@@ -349,11 +349,23 @@ void AVPlayer::updateProgress()
         m_progressTimer.start();
     else if (!newest)
         m_progressTimer.stop();
-    if (current == m_current && duration == m_duration && id == m_currentId)
+    // Oldest first, so a record played twice keeps its newest sound's.
+    QVariantMap byId;
+    for (const Sound &sound : m_playing) {
+        const double length = sound.player->duration();
+        if (sound.id.isEmpty() || length <= 0.0)
+            continue;
+        const double at = std::min(sound.player->position(), length);
+        byId.insert(sound.id, QVariantMap{{QStringLiteral("fraction"), at / length},
+                                          {QStringLiteral("timeLeft"), timeLeftText(at, length)}});
+    }
+    if (current == m_current && duration == m_duration && id == m_currentId &&
+        byId == m_progressById)
         return;
     m_current = current;
     m_duration = duration;
     m_currentId = id;
+    m_progressById = std::move(byId);
     emit progressChanged();
 }
 
@@ -367,10 +379,15 @@ QString AVPlayer::clockText(double seconds)
 
 QString AVPlayer::remainingTime() const
 {
-    if (m_duration <= 0.0)
+    return timeLeftText(m_current, m_duration);
+}
+
+QString AVPlayer::timeLeftText(double current, double duration)
+{
+    if (duration <= 0.0)
         return {};
     // Rounded up, as a countdown: "-0:01" until the very end.
-    const int left = int(std::ceil(std::max(0.0, m_duration - m_current)));
+    const int left = int(std::ceil(std::max(0.0, duration - current)));
     return QStringLiteral("-%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
 }
 

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -50,6 +51,10 @@ class AVPlayer : public QObject
     Q_PROPERTY(QString remainingTime READ remainingTime NOTIFY progressChanged)
     // The record the newest playing sound was started for (empty if none).
     Q_PROPERTY(QString currentId READ currentId NOTIFY progressChanged)
+    // How far every playing sound is, by the record it was started for:
+    // id → { fraction: 0…1, timeLeft: "-0:03" }, for sounds whose length is
+    // known; a record played twice shows its newest. Empty when nothing plays.
+    Q_PROPERTY(QVariantMap progressById READ progressById NOTIFY progressChanged)
     // Whether any record carries the playing mark: something can be stopped.
     Q_PROPERTY(bool anyPlaying READ anyPlaying NOTIFY anyPlayingChanged)
 
@@ -99,6 +104,10 @@ public:
     QString durationTime() const { return clockText(m_duration); }
     QString remainingTime() const;
     QString currentId() const { return m_currentId; }
+    QVariantMap progressById() const { return m_progressById; }
+    // The time left as a tile shows it ("-0:03", rounded up); empty when the
+    // length is not known.
+    static QString timeLeftText(double current, double duration);
     // Reads the newest sound's position now (the display-rate timer does).
     void updateProgress();
     // "mm:ss" of whole seconds.
@@ -172,6 +181,7 @@ private:
     double m_current = 0.0;
     double m_duration = 0.0;
     QString m_currentId;
+    QVariantMap m_progressById;
     GainLookup m_gainFor;
     PlayingMarks m_marks;
 };

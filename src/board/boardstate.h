@@ -24,6 +24,7 @@ class BoardState : public QObject
     Q_PROPERTY(bool isEditMode READ isEditMode WRITE setEditMode NOTIFY isEditModeChanged)
     Q_PROPERTY(bool hasCutMusic READ hasCutMusic NOTIFY cutMusicChanged)
     Q_PROPERTY(QString cutTitle READ cutTitle NOTIFY cutMusicChanged)
+    Q_PROPERTY(QString cutId READ cutId NOTIFY cutMusicChanged)
 
 public:
     explicit BoardState(Store &store, QObject *parent = nullptr);
@@ -36,6 +37,7 @@ public:
     const std::optional<Music> &cutMusic() const { return m_cutMusic; }
     bool hasCutMusic() const { return m_cutMusic.has_value(); }
     QString cutTitle() const { return m_cutMusic ? m_cutMusic->title : QString(); }
+    QString cutId() const { return m_cutMusic ? m_cutMusic->id : QString(); }
     // Remembers the record with that id for a paste; false when there is none.
     bool cut(const QString &id);
     // Exchanges the positions of the cut record and the record with that id

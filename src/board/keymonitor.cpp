@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 KeyMonitor::KeyMonitor(Store &store, const BoardState &state, AVPlayer &player, QObject *parent)

@@ -1,6 +1,7 @@
 #include "board/portalshortcuts.h"
 
 #include "board/keycodes.h"
+#include "board/portalrequest.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -10,10 +11,10 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString &portalService = portalrequest::service;
+const QString &portalPath = portalrequest::path;
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString &requestInterface = portalrequest::interface;
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 } // namespace
@@ -101,11 +102,7 @@ QString PortalShortcuts::nextToken()
 
 QString PortalShortcuts::requestPath(const QString &token) const
 {
-    // The portal's documented request path: the caller's unique name
-    // without the colon, dots as underscores, then the token.
-    QString sender = m_bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    return portalrequest::pathFor(m_bus, token);
 }
 
 bool PortalShortcuts::request(const QString &method, const QList<QVariant> &arguments,
@@ -119,10 +116,7 @@ bool PortalShortcuts::request(const QString &method, const QList<QVariant> &argu
     m_pendingRequest = requestPath(token);
     m_bus.connect(portalService, m_pendingRequest, requestInterface, QStringLiteral("Response"),
                   this, slot);
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
-    call.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = portalrequest::call(m_bus, shortcutsInterface, method, arguments, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();

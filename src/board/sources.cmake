@@ -15,6 +15,7 @@ list(APPEND VORNELLE_BOARD_SOURCES
   board/globalhotkeys.cpp board/globalhotkeys.h
   board/x11hotkeys.cpp board/x11hotkeys.h
   board/portalshortcuts.cpp board/portalshortcuts.h
+  board/portalrequest.h
   board/backgroundqueue.cpp board/backgroundqueue.h
   board/soundcheck.cpp board/soundcheck.h
   board/soundhealth.cpp board/soundhealth.h

@@ -14,7 +14,10 @@
 #include <utility>
 
 namespace {
-constexpr const char *selectAll = " select * from tb_music order by type, [index] ";
+// By position alone, the order the list keeps while the board runs (a new
+// sound goes last, a paste sorts by position): a sound stays where it was
+// shown across a restart, on the favourites page too.
+constexpr const char *selectAll = " select * from tb_music order by [index], rowid ";
 constexpr const char *selectInTableOrder = " select * from tb_music ";
 constexpr const char *countAll = " select count(*) from tb_music ";
 // A count is only a hint for the room to make; a file claiming more than
@@ -116,6 +119,8 @@ QVariant Store::data(const QModelIndex &index, int role) const
         return m.user;
     case FileProblemRole:
         return QString();
+    case IsCutRole:
+        return false;
     default:
         return {};
     }
@@ -130,7 +135,7 @@ QHash<int, QByteArray> Store::roleNames() const
         {HotkeyRole, "hotkey"},       {SrcRole, "src"},
         {BackcolorRole, "backcolor"}, {ForecolorRole, "forecolor"},
         {FavoriteRole, "favorite"},   {UserRole, "user"},
-        {FileProblemRole, "fileProblem"},
+        {FileProblemRole, "fileProblem"}, {IsCutRole, "isCut"},
     };
 }
 
@@ -203,16 +208,15 @@ void Store::sortByPosition(QList<Music> &musics)
     // worth of memory on the side, which a large library feels at start.
     struct Key
     {
-        qint64 type;
         qint64 index;
         qsizetype row;
     };
     std::vector<Key> keys;
     keys.reserve(size_t(musics.size()));
     for (qsizetype row = 0; row < musics.size(); ++row)
-        keys.push_back({musics.at(row).type, musics.at(row).index, row});
+        keys.push_back({musics.at(row).index, row});
     const auto before = [](const Key &a, const Key &b) {
-        return std::tie(a.type, a.index, a.row) < std::tie(b.type, b.index, b.row);
+        return std::tie(a.index, a.row) < std::tie(b.index, b.row);
     };
     if (std::is_sorted(keys.cbegin(), keys.cend(), before))
         return;
@@ -254,7 +258,7 @@ void Store::loadMusics()
             loaded.reserve(qsizetype(std::clamp<sqlite3_int64>(
                 sqlite3_column_int64(count.handle(), 0), 0, reserveAtMost)));
         // Read in the table's own order and sorted here, which is far cheaper
-        // than SQLite sorting whole rows. With every category and position a
+        // than SQLite sorting whole rows. With every position (and category) a
         // whole number the two orders are the same (ties in the table's
         // order); anything else (a NULL, a text) is left to SQLite's rules.
         bool wholeNumbers = true;

@@ -31,8 +31,8 @@ class Store : public QAbstractListModel
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 
 public:
-    // IsPlayingRole and FileProblemRole are the board's, not the record's:
-    // the store answers false and empty, and the views' proxies join what
+    // IsPlayingRole, FileProblemRole and IsCutRole are the board's, not the
+    // record's: the store answers false and empty, and the views' proxies join what
     // the player and the file checks know.
     enum Role {
         MusicIdRole = Qt::UserRole + 1,
@@ -49,6 +49,8 @@ public:
         // Why the record's sound file cannot be played (missing, not sound);
         // empty while nothing is known against it.
         FileProblemRole,
+        // The record is the one cut for a paste (the board's state).
+        IsCutRole,
     };
     Q_ENUM(Role)
 
@@ -126,7 +128,7 @@ signals:
     void loadErrorChanged();
 
 private:
-    // By category and position, records that tie kept in their order.
+    // By position, records that tie kept in their order (the table's).
     static void sortByPosition(QList<Music> &musics);
     // Appends the records a query gives; the query's last SQLite code. Notes
     // in *wholeNumbers when a row's category or position is not a whole

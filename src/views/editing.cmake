@@ -1,5 +1,6 @@
 # Edit mode: the tile actions and the sound editor.
 list(APPEND VORNELLE_VIEWS_SOURCES
+  views/categorypalette.cpp views/categorypalette.h
   views/musicdraft.cpp views/musicdraft.h
   views/soundimport.cpp views/soundimport.h
 )

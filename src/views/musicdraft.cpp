@@ -1,5 +1,6 @@
 #include "views/musicdraft.h"
 
+#include "views/categorypalette.h"
 #include "views/colorcodec.h"
 #include "board/hotkeyinput.h"
 #include "library/builtintitles.h"
@@ -110,6 +111,27 @@ void MusicDraft::setType(qint64 type)
         return;
     m_type = type;
     emit typeChanged();
+    if (m_isAdd && !m_coloursPicked)
+        takeCategoryColours();
+}
+
+categorypalette::Colours MusicDraft::categoryColours(qint64 type) const
+{
+    return m_store ? categorypalette::forNewSound(m_store->musics(), type)
+                   : categorypalette::fallback;
+}
+
+void MusicDraft::takeCategoryColours()
+{
+    const categorypalette::Colours colours = categoryColours(m_type);
+    if (m_backcolor != colours.back) {
+        m_backcolor = colours.back;
+        emit backcolorChanged();
+    }
+    if (m_forecolor != colours.fore) {
+        m_forecolor = colours.fore;
+        emit forecolorChanged();
+    }
 }
 
 void MusicDraft::setTitle(const QString &title)
@@ -200,6 +222,7 @@ void MusicDraft::clearHotkey()
 
 void MusicDraft::setBackcolor(const QColor &color)
 {
+    m_coloursPicked = true;
     if (m_backcolor == color)
         return;
     m_backcolor = color;
@@ -208,6 +231,7 @@ void MusicDraft::setBackcolor(const QColor &color)
 
 void MusicDraft::setForecolor(const QColor &color)
 {
+    m_coloursPicked = true;
     if (m_forecolor == color)
         return;
     m_forecolor = color;
@@ -248,6 +272,7 @@ void MusicDraft::start(bool isAdd, const Music &music, const QColor &back, const
         emit(this->*changed)();
     };
     assign(m_isAdd, isAdd, &MusicDraft::isAddChanged);
+    m_coloursPicked = false;
     assign(m_musicId, music.id, &MusicDraft::musicIdChanged);
     assign(m_type, music.type, &MusicDraft::typeChanged);
     // The position is never edited and an update does not write it.
@@ -267,11 +292,12 @@ void MusicDraft::start(bool isAdd, const Music &music, const QColor &back, const
     dismissConflict();
 }
 
-void MusicDraft::startAdd()
+void MusicDraft::startAdd(qint64 type)
 {
     Music blank;
-    blank.type = 1;
-    start(true, blank, addBackcolor, addForecolor);
+    blank.type = type >= 1 && type <= soundCategoryCount() ? type : 1;
+    const categorypalette::Colours colours = categoryColours(blank.type);
+    start(true, blank, colours.back, colours.fore);
 }
 
 bool MusicDraft::startEdit(const QString &id)
@@ -361,8 +387,11 @@ bool MusicDraft::write(bool takeHotkey)
                         : m_store->updateMusicTakingHotkey(music);
     else
         saved = m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music);
-    if (saved)
+    if (saved) {
+        if (m_isAdd)
+            emit added(tr("已添加: %1").arg(music.title));
         return true;
+    }
     // A retry can never bring back a sound that was deleted meanwhile.
     if (!m_isAdd && m_store->isGoneFromTable(id)) {
         const auto listed = m_store->musicById(id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/soundhealth.h"
+#include "views/categorypalette.h"
 
 #include <QColor>
 #include <QObject>
@@ -70,8 +71,6 @@ public:
     // Fixed background for a sound whose two colours came out the same, so
     // its title never disappears into its tile.
     static inline const QString fallbackBackcolor = QStringLiteral("#FECF0F");
-    static inline const QColor addBackcolor{Qt::yellow};
-    static inline const QColor addForecolor{Qt::black};
 
     // The file's name without its extension; every occurrence of "." plus the
     // extension goes, so "a.mp3.b.mp3" gives "a.b".
@@ -120,9 +119,11 @@ public:
     int categoryChoice() const;
     void setCategoryChoice(int choice);
 
-    // A new sound: the first sound category, whichever page the editor was
-    // opened from, in yellow with black text.
-    Q_INVOKABLE void startAdd();
+    // A new sound of the page's category (the first one for the favourites
+    // or any value that is no sound category), in the category's colours
+    // (categorypalette::forNewSound). Until a colour is picked, choosing
+    // another category brings that category's colours.
+    Q_INVOKABLE void startAdd(qint64 type = 1);
     // The store's current record with that id; false when there is none.
     Q_INVOKABLE bool startEdit(const QString &id);
     // A file picked in the chooser: its path becomes the sound, its name the
@@ -163,6 +164,8 @@ signals:
     // another program): the sheet has nothing left to save and closes,
     // showing `notice` as an error.
     void soundGone(const QString &notice);
+    // A new sound was saved: `notice` says so, by its title.
+    void added(const QString &notice);
     void hotkeyWarningChanged();
     void conflictChanged();
 
@@ -170,6 +173,8 @@ private:
     // The record save() hands to the store.
     Music record(const QString &id) const;
     void start(bool isAdd, const Music &music, const QColor &back, const QColor &fore);
+    [[nodiscard]] categorypalette::Colours categoryColours(qint64 type) const;
+    void takeCategoryColours();
     void alert(const QString &message);
     bool write(bool takeHotkey);
     void setRefusedKeyNote(const QString &note);
@@ -185,8 +190,10 @@ private:
     std::pair<QString, QString> m_titleAsStored;
     QString m_src;
     QString m_hotkey;
-    QColor m_backcolor = addBackcolor;
-    QColor m_forecolor = addForecolor;
+    QColor m_backcolor;
+    QColor m_forecolor;
+    // A colour was picked in the form: the category no longer chooses them.
+    bool m_coloursPicked = false;
     bool m_showAlert = false;
     QString m_alertMsg;
     // Said about the last key pressed in the hotkey field, until the next.

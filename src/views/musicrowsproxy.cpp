@@ -1,9 +1,12 @@
 #include "views/musicrowsproxy.h"
 
+#include "board/boardstate.h"
 #include "board/playingmarks.h"
 #include "board/soundhealth.h"
 #include "library/builtintitles.h"
 #include "library/store.h"
+
+#include <utility>
 
 MusicRowsProxy::MusicRowsProxy(QObject *parent) : QSortFilterProxyModel(parent) {}
 
@@ -39,6 +42,23 @@ void MusicRowsProxy::setMarks(PlayingMarks *playing, SoundHealth *health)
     }
 }
 
+void MusicRowsProxy::setBoardState(BoardState *state)
+{
+    disconnect(m_stateConnection);
+    m_state = state;
+    m_markedCutId = state ? state->cutId() : QString();
+    if (!state)
+        return;
+    m_stateConnection = connect(state, &BoardState::cutMusicChanged, this, [this] {
+        const QString before = std::exchange(m_markedCutId, m_state ? m_state->cutId() : QString());
+        if (before == m_markedCutId)
+            return;
+        const QString now = m_markedCutId;
+        announce([&before, &now](const Music &m) { return m.id == before || m.id == now; },
+                 Store::IsCutRole);
+    });
+}
+
 const Music *MusicRowsProxy::musicAtSource(int sourceRow) const
 {
     if (!m_store || sourceRow < 0 || sourceRow >= m_store->count())
@@ -54,7 +74,7 @@ QString MusicRowsProxy::musicIdAt(int row) const
 QVariant MusicRowsProxy::data(const QModelIndex &index, int role) const
 {
     if (role != Store::TitleRole && role != Qt::DisplayRole && role != Store::IsPlayingRole &&
-        role != Store::FileProblemRole)
+        role != Store::FileProblemRole && role != Store::IsCutRole)
         return QSortFilterProxyModel::data(index, role);
     const Music *music = index.isValid() ? musicAtSource(mapToSource(index).row()) : nullptr;
     if (!music)
@@ -64,6 +84,8 @@ QVariant MusicRowsProxy::data(const QModelIndex &index, int role) const
         return m_playing && m_playing->contains(music->id);
     case Store::FileProblemRole:
         return m_health ? m_health->fileProblem(music->src) : QString();
+    case Store::IsCutRole:
+        return !m_markedCutId.isEmpty() && music->id == m_markedCutId;
     default:
         return builtintitles::shownTitle(*music);
     }

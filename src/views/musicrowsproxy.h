@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class BoardState;
 class PlayingMarks;
 class SoundHealth;
 class Store;
@@ -15,7 +16,8 @@ struct Music;
 // The rows of the store a view shows, with what the board knows about each
 // beside the record's own roles: whether the player has it marked as playing
 // (IsPlayingRole) and what the file checks say against its file
-// (FileProblemRole). When either changes, only the rows it concerns are
+// (FileProblemRole), and whether it is the one cut for a paste (IsCutRole).
+// When any of them changes, only the rows it concerns are
 // announced. A built-in sound's title is in the reader's language (see
 // builtintitles).
 class MusicRowsProxy : public QSortFilterProxyModel
@@ -24,6 +26,7 @@ class MusicRowsProxy : public QSortFilterProxyModel
     Q_MOC_INCLUDE("library/store.h")
     Q_MOC_INCLUDE("board/playingmarks.h")
     Q_MOC_INCLUDE("board/soundhealth.h")
+    Q_MOC_INCLUDE("board/boardstate.h")
 
     Q_PROPERTY(Store *store READ store NOTIFY storeChanged)
 
@@ -34,6 +37,8 @@ public:
     void setStore(Store *store);
     // Who knows the playing marks and the file problems; either may be null.
     void setMarks(PlayingMarks *playing, SoundHealth *health);
+    // Whose cut record the rows mark (IsCutRole); may be null.
+    void setBoardState(BoardState *state);
 
     // The record id on a row of this model; empty for a row that is not there.
     Q_INVOKABLE QString musicIdAt(int row) const;
@@ -56,4 +61,8 @@ private:
     QPointer<PlayingMarks> m_playing;
     QPointer<SoundHealth> m_health;
     QList<QMetaObject::Connection> m_marksConnections;
+    QPointer<BoardState> m_state;
+    QMetaObject::Connection m_stateConnection;
+    // The record the rows last marked as cut.
+    QString m_markedCutId;
 };

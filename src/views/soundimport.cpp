@@ -2,6 +2,7 @@
 
 #include "board/backgroundqueue.h"
 #include "board/soundcheck.h"
+#include "views/categorypalette.h"
 #include "views/colorcodec.h"
 #include "library/categories.h"
 #include "library/music.h"
@@ -169,8 +170,10 @@ SoundImport::Outcome SoundImport::plan(const QList<Candidate> &candidates, qint6
         music.type = type;
         music.title = MusicDraft::titleFromFileName(c.fileName);
         music.src = c.path;
-        music.backcolor = hexFromColor(MusicDraft::addBackcolor);
-        music.forecolor = hexFromColor(MusicDraft::addForecolor);
+        const categorypalette::Colours colours =
+            categorypalette::forNewSound(m_store.musics(), type, outcome.added.size());
+        music.backcolor = hexFromColor(colours.back);
+        music.forecolor = hexFromColor(colours.fore);
         music.favorite = 1;
         music.user = 1;
         outcome.added.append(music);

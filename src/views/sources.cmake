@@ -29,6 +29,7 @@ list(APPEND VORNELLE_QML_FILES
   views/qml/ScrollHandle.qml
   views/qml/BusySpinner.qml
   views/qml/SettingsSheet.qml
+  views/qml/SheetTitle.qml
   views/qml/ToolBarOverflowMenu.qml
 )
 

@@ -7,17 +7,19 @@ Calls() returns the recorded calls as JSON, Activate(id) emits Activated for
 the live session, Refuse(b) makes later requests answer "cancelled".
 """
 import json
+import os
+import sys
 
 import dbus
-import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from portalrequest import ROOT, request_path, respond  # noqa: E402
+
 PORTAL = "org.freedesktop.portal.GlobalShortcuts"
-REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
-ROOT = "/org/freedesktop/portal/desktop"
 
 
 class Portal(dbus.service.Object):
@@ -29,17 +31,11 @@ class Portal(dbus.service.Object):
         self.refuse = False
 
     def _respond(self, path, response, results):
-        def emit():
-            msg = dbus.lowlevel.SignalMessage(path, REQUEST, "Response")
-            msg.append(dbus.UInt32(response), dbus.Dictionary(results, signature="sv"),
-                       signature="ua{sv}")
-            self.bus.send_message(msg)
-            return False
-        GLib.timeout_add(10, emit)
+        respond(self.bus, path, response, results)
 
     @staticmethod
     def _request_path(sender, token):
-        return f"{ROOT}/request/{sender[1:].replace('.', '_')}/{token}"
+        return request_path(sender, token)
 
     @dbus.service.method(PORTAL, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
     def CreateSession(self, options, sender=None):

@@ -408,19 +408,54 @@ private slots:
         QVERIFY(player.remainingTime().startsWith(QStringLiteral("-0:")));
         QVERIFY(progress.count() > 1);
 
+        QCOMPARE(player.progressById().keys(), QStringList{"L"});
+
         player.playMusicOnTop("S");
         QTRY_COMPARE(player.currentId(), QStringLiteral("S"));
         QVERIFY(player.duration() < 0.2);
+        // Layered: each sound's tile has its own progress and time left.
+        QTRY_COMPARE(player.progressById().keys(), (QStringList{"L", "S"}));
+        for (const QString &id : {QStringLiteral("L"), QStringLiteral("S")}) {
+            const QVariantMap progress = player.progressById().value(id).toMap();
+            const double fraction = progress.value(QStringLiteral("fraction")).toDouble();
+            QVERIFY2(fraction >= 0.0 && fraction <= 1.0, qPrintable(id));
+            QVERIFY2(progress.value(QStringLiteral("timeLeft")).toString().startsWith(u"-0:"),
+                     qPrintable(id));
+        }
         QTRY_COMPARE(player.currentId(), QStringLiteral("L")); // S ended, L is newest again
+        QCOMPARE(player.progressById().keys(), QStringList{"L"});
 
         player.stop();
         QCOMPARE(player.current(), 0.0);
         QCOMPARE(player.duration(), 0.0);
         QCOMPARE(player.currentId(), QString());
         QCOMPARE(player.remainingTime(), QString());
+        QVERIFY(player.progressById().isEmpty());
         const int after = progress.count();
         QTest::qWait(100);
         QCOMPARE(progress.count(), after); // no polling while nothing plays
+    }
+
+    // The countdown a tile shows: whole seconds rounded up, nothing when the
+    // length is not known.
+    void timeLeftTexts_data()
+    {
+        QTest::addColumn<double>("current");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << 0.0 << 3.0 << "-0:03";
+        QTest::newRow("a part left") << 2.9 << 3.0 << "-0:01";
+        QTest::newRow("the end") << 3.0 << 3.0 << "-0:00";
+        QTest::newRow("past the end") << 4.0 << 3.0 << "-0:00";
+        QTest::newRow("minutes") << 0.0 << 125.2 << "-2:06";
+        QTest::newRow("length not known") << 1.0 << 0.0 << "";
+    }
+    void timeLeftTexts()
+    {
+        QFETCH(double, current);
+        QFETCH(double, duration);
+        QFETCH(QString, text);
+        QCOMPARE(AVPlayer::timeLeftText(current, duration), text);
     }
 
     void clockTexts_data()

@@ -318,6 +318,33 @@ private slots:
         QCOMPARE(board.field()->property("text").toString(), QStringLiteral("a 2"));
     }
 
+    // With a sheet open, the keys that move between and work its controls
+    // reach them (Space too, on a control that takes it); every other key
+    // still plays.
+    void popupTakesTheKeysThatWorkItsControls()
+    {
+        Board board(m_sound, *m_output);
+        QObject *sheet = board.root->findChild<QObject *>(QStringLiteral("sheet"));
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(sheet, "open");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        auto *control = board.root->findChild<QQuickItem *>(QStringLiteral("control"));
+        control->forceActiveFocus();
+        QTRY_COMPARE(board.root->focusObject(), control);
+
+        const QList<int> working{Qt::Key_Tab, Qt::Key_Space, Qt::Key_Right, Qt::Key_Down,
+                                 Qt::Key_Return, Qt::Key_Home, Qt::Key_PageUp};
+        for (const int key : working)
+            QTest::keyClick(board.window(), Qt::Key(key));
+        QTest::keyClick(board.window(), Qt::Key_A);
+        QVariantList expected;
+        for (const int key : working)
+            expected << key;
+        QCOMPARE(control->property("keys").toList(), expected);
+        QCOMPARE(board.library.playing(board.player), QStringList{"甲"});
+        board.player.stop();
+    }
+
     // Which focused items take typing: editable text only.
     void takesTypingOnlyInEditableText_data()
     {
@@ -366,8 +393,12 @@ private:
             monitor.installKeyMonitor();
             QQmlComponent component(&engine);
             component.setData(
-                "import QtQuick\n"
+                "import QtQuick\nimport QtQuick.Controls\n"
                 "Window { width: 200; height: 100; visible: true\n"
+                "  Popup { objectName: \"sheet\"; focus: true\n"
+                "    Item { objectName: \"control\"; focus: true; width: 10; height: 10\n"
+                "      property bool takesSpace: true\n"
+                "      property var keys: []; Keys.onPressed: e => { keys.push(e.key); e.accepted = true } } }\n"
                 "  Item { objectName: \"board\"; anchors.fill: parent; focus: true\n"
                 "    property int keysSeen: 0\n"
                 "    Keys.onPressed: event => { if (![Qt.Key_Shift, Qt.Key_Control, Qt.Key_Alt,\n"

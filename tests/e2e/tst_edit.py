@@ -79,6 +79,16 @@ def write_chime(path):
             for i in range(rate * 3)))
 
 
+def contrast(first, second):
+    """The contrast ratio of two "#RRGGBB" colours by relative luminance."""
+    def luminance(text):
+        channels = [int(text[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+        linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    a, b = sorted((luminance(first), luminance(second)))
+    return (b + 0.05) / (a + 0.05)
+
+
 class Library:
     def __init__(self, path):
         self.path = path
@@ -206,9 +216,13 @@ def add_through_the_editor(app, library, chime):
     check(len(rows) == 1, f"added {len(rows)} times")
     row = rows[0]
     check(UUID.match(row["id"]), f"id {row['id']}")
-    expected = {"type": 1, "src": chime, "hotkey": HOTKEY, "backcolor": "#FFFF00",
-                "forecolor": "#000000", "favorite": 1, "user": 1}
+    expected = {"type": 1, "src": chime, "hotkey": HOTKEY, "favorite": 1, "user": 1}
     check({k: row[k] for k in expected} == expected, f"stored record: {row}")
+    # In one of the category's own colours, with readable text.
+    own = {r["backcolor"] for r in first_category}
+    check(row["backcolor"] in own, f"colour {row['backcolor']} is none of {sorted(own)}")
+    check(contrast(row["backcolor"], row["forecolor"]) >= 4.5,
+          f"text {row['forecolor']} on {row['backcolor']} does not read")
     check(library.count() == before + 1, "more than one row changed")
     check(library.rows("id = ?", (holders[0]["id"],))[0]["hotkey"] == "",
           "the built-in sound kept the moved hotkey")

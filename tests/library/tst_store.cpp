@@ -58,7 +58,9 @@ class TestStore : public QObject
 private slots:
     void cleanup();
 
-    void loadsInCategoryThenPositionOrder();
+    void loadsInPositionOrder();
+    void keepsItsOrderAcrossARestart_data();
+    void keepsItsOrderAcrossARestart();
     void loadsNullsAsEmpty();
     void loadsInTheOrderSQLiteSorts_data();
     void loadsInTheOrderSQLiteSorts();
@@ -119,15 +121,47 @@ void TestStore::openStore(const QString &inserts)
         m_store, QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
-void TestStore::loadsInCategoryThenPositionOrder()
+void TestStore::loadsInPositionOrder()
 {
     openStore();
-    QCOMPARE(ids(*m_store), QStringList({"B", "A", "C"}));
+    // By position alone, whatever the category (A: 1, 9; C: 3, 5): the order
+    // the list keeps while the board runs, so nothing moves at a restart.
+    QCOMPARE(ids(*m_store), QStringList({"B", "C", "A"}));
     const QModelIndex first = m_store->index(0);
     QCOMPARE(first.data(Store::TitleRole).toString(), QStringLiteral("掌声"));
     QCOMPARE(first.data(Store::PositionRole).toLongLong(), 2);
     QCOMPARE(first.data(Store::UserRole).toLongLong(), 1);
     QCOMPARE(m_store->roleNames().value(Store::MusicIdRole), QByteArray("musicId"));
+}
+
+// What the list shows after an add or a paste is what the next start reads:
+// a sound added on the favourites page stays last there.
+void TestStore::keepsItsOrderAcrossARestart_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a sound added to the first category") << "add";
+    QTest::newRow("a paste across categories") << "paste";
+    QTest::newRow("a sound moved to another category") << "move";
+}
+
+void TestStore::keepsItsOrderAcrossARestart()
+{
+    QFETCH(QString, change);
+    openStore();
+    if (change == QLatin1String("add")) {
+        QVERIFY(m_store->addMusic(makeMusic(QStringLiteral("NEW"), 1)));
+    } else if (change == QLatin1String("paste")) {
+        QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("B")),
+                 Store::SwapOutcome::Swapped);
+    } else {
+        Music moved = *m_store->musicById(QStringLiteral("B"));
+        moved.type = 3;
+        QVERIFY(m_store->updateMusic(moved));
+    }
+    m_store->showWrittenChanges();
+    const QStringList shown = ids(*m_store);
+    m_store->loadMusics();
+    QCOMPARE(ids(*m_store), shown);
 }
 
 void TestStore::loadsNullsAsEmpty()
@@ -142,8 +176,8 @@ void TestStore::loadsNullsAsEmpty()
 }
 
 // The library is read in the table's order and sorted in memory: whatever
-// the table holds, the list must come out as SQLite orders it by category,
-// then position.
+// the table holds, the list must come out as SQLite orders it by position,
+// ties in the order they were written.
 void TestStore::loadsInTheOrderSQLiteSorts_data()
 {
     QTest::addColumn<QString>("rows");
@@ -166,7 +200,7 @@ void TestStore::loadsInTheOrderSQLiteSorts()
                              "select column1, column2, column3, 'x.ogg' from (values %1);")
                   .arg(rows));
     QStringList sqliteOrder;
-    Statement query = m_db->prepare("select id from tb_music order by type, [index]");
+    Statement query = m_db->prepare("select id from tb_music order by [index], rowid");
     while (query.step() == SQLITE_ROW)
         sqliteOrder.append(
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query.handle(), 0))));
@@ -510,7 +544,7 @@ void TestStore::failedPasteChangesNothing()
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='A'")).toLongLong(), 9);
     QVERIFY(!m_store->hasWrittenChangesWaiting());
     m_store->showWrittenChanges(); // nothing waiting
-    QCOMPARE(ids(*m_store), QStringList({"B", "A", "C"}));
+    QCOMPARE(ids(*m_store), QStringList({"B", "C", "A"}));
 }
 
 void TestStore::secondPasteBeforeTheNoticeKeepsPositionsUnique()

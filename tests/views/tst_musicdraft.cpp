@@ -3,6 +3,7 @@
 #include "library/database.h"
 #include "library/store.h"
 #include "views/colorcodec.h"
+#include "views/categorypalette.h"
 #include "views/musicdraft.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ private slots:
     void fileFiltersMatchSoundFilesInAnyCase_data();
     void fileFiltersMatchSoundFilesInAnyCase();
     void chooserOpensBesideTheCurrentFile();
-    void addStartsOnTheFirstCategoryInYellowAndBlack();
+    void addStartsInTheCategoryAndItsColours();
     void editStartsFromTheStoredRecord();
     void categoryPickerOffersOnlySoundCategories_data();
     void categoryPickerOffersOnlySoundCategories();
@@ -242,7 +243,7 @@ void TestMusicDraft::chooserOpensBesideTheCurrentFile()
     QCOMPARE(m_draft->startFolder(), fallback);
 }
 
-void TestMusicDraft::addStartsOnTheFirstCategoryInYellowAndBlack()
+void TestMusicDraft::addStartsInTheCategoryAndItsColours()
 {
     // Whatever was open before (here: a sound of category 5) does not carry over.
     QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
@@ -260,12 +261,42 @@ void TestMusicDraft::addStartsOnTheFirstCategoryInYellowAndBlack()
     QCOMPARE(m_draft->title(), QString());
     QCOMPARE(m_draft->src(), QString());
     QCOMPARE(m_draft->hotkey(), QString());
-    QCOMPARE(m_draft->backcolor(), QColor(Qt::yellow));
+    // The colours of the category's built-in sound.
+    QCOMPARE(m_draft->backcolor(), QColor(0x00, 0xFF, 0x00));
     QCOMPARE(m_draft->forecolor(), QColor(Qt::black));
     QVERIFY(!m_draft->showAlert());
     QVERIFY(!validity.isEmpty());
     QCOMPARE(m_draft->errorMessage(), QStringLiteral("请填写标题"));
+
+    // The page's category; one of the user's own sounds gives its colours
+    // where the category has no built-in one; a category without a sound, the
+    // fallback; the favourites page, or no category at all, the first.
+    m_draft->startAdd(5);
+    QCOMPARE(m_draft->type(), 5);
+    QCOMPARE(m_draft->backcolor(), QColor(0x33, 0x66, 0x99));
+    QCOMPARE(m_draft->forecolor(), QColor(Qt::white));
+    m_draft->startAdd(9);
+    QCOMPARE(m_draft->backcolor(), categorypalette::fallback.back);
+    QCOMPARE(m_draft->forecolor(), categorypalette::fallback.fore);
+    for (const qint64 notACategory : {0, 17, -1}) {
+        m_draft->startAdd(notACategory);
+        QCOMPARE(m_draft->type(), 1);
+    }
+
+    // Another category brings its colours until one is picked.
+    m_draft->setType(5);
+    QCOMPARE(m_draft->backcolor(), QColor(0x33, 0x66, 0x99));
+    m_draft->setForecolor(QColor(Qt::red));
+    m_draft->setType(1);
+    QCOMPARE(m_draft->backcolor(), QColor(0x33, 0x66, 0x99));
+    QCOMPARE(m_draft->forecolor(), QColor(Qt::red));
+    // An edited sound keeps its own colours whatever its category.
+    QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    m_draft->setType(1);
+    QCOMPARE(m_draft->backcolor(), QColor(0x33, 0x66, 0x99));
 }
+
+
 
 void TestMusicDraft::editStartsFromTheStoredRecord()
 {

@@ -5,7 +5,10 @@
 #include "app/boardowner.h"
 #include "common/console.h"
 #include "library/store.h"
+#include "views/categorypalette.h"
+#include "views/colorcodec.h"
 #include "views/soundimport.h"
+#include "views/tilelook.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -22,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(VornellePlugin)
@@ -197,6 +201,7 @@ void TestSoundDrop::dropAddsWhatPlays()
     QVERIFY(import);
     QSignalSpy finished(import, &SoundImport::finished);
     const int before = store.count();
+    const QList<Music> held = store.musics();
 
     dropOnPage(urls);
     QVERIFY(finished.wait(20000));
@@ -220,8 +225,16 @@ void TestSoundDrop::dropAddsWhatPlays()
         QCOMPARE(added.favorite, 1);
         QCOMPARE(added.user, 1);
         QVERIFY(added.hotkey.isEmpty());
-        QCOMPARE(added.backcolor, QStringLiteral("#FFFF00"));
-        QCOMPARE(added.forecolor, QStringLiteral("#000000"));
+        // In the category's colours (its own sounds', or the stand-in where
+        // it has none), with readable text.
+        QList<categorypalette::Colours> palette = categorypalette::paletteOf(held, type);
+        if (palette.isEmpty())
+            palette.append(categorypalette::fallback);
+        const QColor back = colorFromHex(added.backcolor);
+        QVERIFY(std::any_of(palette.begin(), palette.end(),
+                            [&back](const categorypalette::Colours &c) { return c.back == back; }));
+        QVERIFY(tilelook::contrastRatio(back, colorFromHex(added.forecolor))
+                >= categorypalette::minTextContrast);
         QVERIFY(QFileInfo(added.src).isAbsolute());
     }
     // The page being shown lists them at once (the favourites page too).

@@ -118,6 +118,7 @@ Window {
             Layout.fillHeight: true
             typeIndex: 0
             searchText: toolBar.searchText
+            Layout.bottomMargin: noticeOverlay.occupiedHeight
         }
     }
 
@@ -163,9 +164,12 @@ Window {
             settingsLoader.active = true
     }
 
+    // Along the bottom of the page, beside the sidebar; the page gives up
+    // the room it takes (see the page's bottom margin).
     NoticeOverlay {
         id: noticeOverlay
         anchors.fill: parent
+        leftInset: sidebar.visible ? page.x : 0
         z: 100
     }
 
@@ -209,5 +213,28 @@ Window {
         sequences: [StandardKey.Find]
         context: Qt.WindowShortcut
         onActivated: toolBar.focusSearch()
+    }
+
+    // The toolbar's settings, edit-mode and add actions from the keyboard.
+    Shortcut {
+        objectName: "settingsShortcut"
+        sequences: ["Ctrl+,"]
+        context: Qt.WindowShortcut
+        onActivated: toolBar.settingsClicked()
+    }
+
+    Shortcut {
+        objectName: "editModeShortcut"
+        sequences: ["Ctrl+E"]
+        context: Qt.WindowShortcut
+        onActivated: Board.state.toggleEditMode()
+    }
+
+    Shortcut {
+        objectName: "addShortcut"
+        sequences: ["Ctrl+Shift+N"]
+        context: Qt.WindowShortcut
+        enabled: toolBar.editMode
+        onActivated: toolBar.addClicked()
     }
 }

@@ -10,7 +10,11 @@ Dialog {
     id: root
     objectName: "musicEdit"
 
-    readonly property real captionWidth: 80
+    // The widest caption, so every field starts at one edge.
+    property real captionWidth: 0
+    // Readable on the sheet in either look.
+    readonly property color problemColor: Board.theme.isDark ? "#FF8A80" : "#D70015"
+    readonly property color warningColor: Board.theme.isDark ? "#FFB74D" : "#B25000"
     readonly property MusicDraft draft: Board.newDraft(root)
 
     // The store took the sound; the sheet closes right after.
@@ -18,9 +22,12 @@ Dialog {
     // The sound was deleted meanwhile; the sheet closes and the window shows
     // `notice` as an error.
     signal gone(string notice)
+    // A new sound was saved; `notice` names it.
+    signal added(string notice)
 
-    function openAdd() {
-        draft.startAdd()
+    // A new sound of the page's category (the first one on the favourites).
+    function openAdd(type) {
+        draft.startAdd(type === undefined ? 1 : type)
         open()
         return true
     }
@@ -43,12 +50,20 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     // Escape cancels; a click beside the sheet must not throw the input away.
     closePolicy: Popup.CloseOnEscape
     padding: 16
-    contentWidth: 500
-    // Room for the relocation row when it shows.
-    contentHeight: Math.max(300, form.implicitHeight)
+    title: draft.isAdd ? qsTr("添加音效") : qsTr("编辑音效")
+    width: Math.min(540, parent ? parent.width - 24 : 540)
+    // Never taller than the window: the sections scroll.
+    height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
+
+    header: SheetTitle {
+        objectName: "editorTitle"
+        text: root.title
+        padding: root.padding
+    }
 
     onOpened: titleField.forceActiveFocus()
 
@@ -57,6 +72,9 @@ Dialog {
         function onSoundGone(notice) {
             root.close()
             root.gone(notice)
+        }
+        function onAdded(notice) {
+            root.added(notice)
         }
         function onAlertChanged() {
             if (root.draft.showAlert)
@@ -68,212 +86,235 @@ Dialog {
         }
     }
 
-    ColumnLayout {
-        id: form
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+    // The editor's sections, one under the other: the sound's record first;
+    // a further section is one more line here.
+    contentItem: ScrollView {
+        id: scroller
+        objectName: "editorScroller"
+        implicitWidth: sections.implicitWidth
+        implicitHeight: sections.implicitHeight
+        contentWidth: availableWidth
+        clip: true
 
-        RowLayout {
-            Label {
-                text: qsTr("分类:")
-                Layout.preferredWidth: root.captionWidth - 6
-            }
-            ComboBox {
-                id: categoryPicker
-                objectName: "categoryPicker"
-                Layout.fillWidth: true
-                model: root.draft.categoryChoices
-                currentIndex: root.draft.categoryChoice
-                onActivated: index => root.draft.categoryChoice = index
-                Accessible.role: Accessible.ComboBox
-                Accessible.name: qsTr("分类")
-            }
-        }
+        ColumnLayout {
+            id: sections
+            width: scroller.availableWidth
+            spacing: 16
 
-        RowLayout {
-            Label {
-                text: qsTr("标题:")
-                Layout.preferredWidth: root.captionWidth
-            }
-            TextField {
-                id: titleField
-                objectName: "titleField"
+            ColumnLayout {
+                id: form
+                objectName: "recordSection"
                 Layout.fillWidth: true
-                text: root.draft.title
-                onTextEdited: root.draft.title = text
-                onAccepted: root.save()
-                Accessible.role: Accessible.EditableText
-                Accessible.name: qsTr("标题")
-            }
-        }
+                spacing: 8
 
-        RowLayout {
-            Label {
-                text: qsTr("音效:")
-                Layout.preferredWidth: root.captionWidth
-            }
-            TextField {
-                id: srcField
-                objectName: "srcField"
-                Layout.fillWidth: true
-                text: root.draft.src
-                onTextEdited: root.draft.src = text
-                onAccepted: root.save()
-                Accessible.role: Accessible.EditableText
-                Accessible.name: qsTr("音效")
-            }
-            Button {
-                id: chooseFileButton
-                objectName: "chooseFileButton"
-                implicitWidth: 24
-                contentItem: SymbolImage {
-                    symbol: "music.note"
-                    size: 16
-                    color: chooseFileButton.palette.buttonText
-                }
-                onClicked: root.openFileDialog()
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("选择文件")
-            }
-        }
-
-        // The sound's file went missing or does not play: why, and the way
-        // to point the sound at the file's new place.
-        RowLayout {
-            objectName: "fileProblemRow"
-            visible: !root.draft.isAdd && root.draft.fileProblem.length > 0
-            Item {
-                Layout.preferredWidth: root.captionWidth
-            }
-            SymbolImage {
-                symbol: "exclamationmark.triangle"
-                size: 16
-                color: "#D70015"
-            }
-            Label {
-                objectName: "fileProblem"
-                Layout.fillWidth: true
-                text: root.draft.fileProblem
-                color: "#D70015"
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Button {
-                id: relocateButton
-                objectName: "relocateButton"
-                text: qsTr("重新定位…")
-                onClicked: fileDialog.open()
-                Accessible.role: Accessible.Button
-                Accessible.name: text
-            }
-        }
-
-        RowLayout {
-            Label {
-                text: qsTr("快捷键:")
-                Layout.preferredWidth: root.captionWidth
-            }
-            // Records the key pressed while it has the focus, by position;
-            // nothing is typed into it.
-            TextField {
-                id: hotkeyField
-                objectName: "hotkeyField"
-                Layout.fillWidth: true
-                readOnly: true
-                text: root.draft.hotkey
-                placeholderText: qsTr("按下一个键")
-                Keys.onPressed: event => {
-                    event.accepted = root.draft.pressHotkey(event.key, event.modifiers,
-                                                            event.nativeScanCode)
-                    if (!event.accepted && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
-                        event.accepted = true
-                        root.save()
+                RowLayout {
+                    Caption {
+                        text: qsTr("分类:")
+                    }
+                    ComboBox {
+                        id: categoryPicker
+                        objectName: "categoryPicker"
+                        Layout.fillWidth: true
+                        model: root.draft.categoryChoices
+                        currentIndex: root.draft.categoryChoice
+                        onActivated: index => root.draft.categoryChoice = index
+                        Accessible.role: Accessible.ComboBox
+                        Accessible.name: qsTr("分类")
                     }
                 }
-                Accessible.role: Accessible.EditableText
-                Accessible.name: qsTr("快捷键")
-                Accessible.description: root.draft.hotkeyWarning
-            }
-            Button {
-                id: clearHotkeyButton
-                objectName: "clearHotkeyButton"
-                text: qsTr("清除")
-                enabled: root.draft.hotkey.length > 0
-                focusPolicy: Qt.NoFocus
-                onClicked: root.draft.clearHotkey()
-                Accessible.role: Accessible.Button
-                Accessible.name: text
+
+                RowLayout {
+                    Caption {
+                        text: qsTr("标题:")
+                    }
+                    TextField {
+                        id: titleField
+                        objectName: "titleField"
+                        Layout.fillWidth: true
+                        text: root.draft.title
+                        onTextEdited: root.draft.title = text
+                        onAccepted: root.save()
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: qsTr("标题")
+                    }
+                }
+
+                RowLayout {
+                    Caption {
+                        text: qsTr("音效:")
+                    }
+                    TextField {
+                        id: srcField
+                        objectName: "srcField"
+                        Layout.fillWidth: true
+                        text: root.draft.src
+                        onTextEdited: root.draft.src = text
+                        onAccepted: root.save()
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: qsTr("音效")
+                    }
+                    Button {
+                        id: chooseFileButton
+                        objectName: "chooseFileButton"
+                        implicitWidth: implicitHeight
+                        contentItem: SymbolImage {
+                            symbol: "music.note"
+                            size: 16
+                            color: chooseFileButton.palette.buttonText
+                        }
+                        onClicked: root.openFileDialog()
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("选择文件")
+                        HoverHandler {
+                            id: chooseFileHover
+                        }
+                        HoverTip {
+                            text: chooseFileButton.Accessible.name
+                            hovered: chooseFileHover.hovered
+                        }
+                    }
+                }
+
+                // The sound's file went missing or does not play: why, and the way
+                // to point the sound at the file's new place.
+                RowLayout {
+                    objectName: "fileProblemRow"
+                    visible: !root.draft.isAdd && root.draft.fileProblem.length > 0
+                    Indent {}
+                    SymbolImage {
+                        symbol: "exclamationmark.triangle"
+                        size: 16
+                        color: root.problemColor
+                    }
+                    Label {
+                        objectName: "fileProblem"
+                        Layout.fillWidth: true
+                        text: root.draft.fileProblem
+                        color: root.problemColor
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Button {
+                        id: relocateButton
+                        objectName: "relocateButton"
+                        text: qsTr("重新定位…")
+                        onClicked: root.openFileDialog()
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                    }
+                }
+
+                RowLayout {
+                    Caption {
+                        text: qsTr("快捷键:")
+                    }
+                    // Records the key pressed while it has the focus, by position;
+                    // nothing is typed into it.
+                    TextField {
+                        id: hotkeyField
+                        objectName: "hotkeyField"
+                        Layout.fillWidth: true
+                        readOnly: true
+                        text: root.draft.hotkey
+                        placeholderText: qsTr("按下一个键")
+                        Keys.onPressed: event => {
+                            event.accepted = root.draft.pressHotkey(event.key, event.modifiers,
+                                                                    event.nativeScanCode)
+                            if (!event.accepted && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+                                event.accepted = true
+                                root.save()
+                            }
+                        }
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: qsTr("快捷键")
+                        Accessible.description: root.draft.hotkeyWarning
+                    }
+                    Button {
+                        id: clearHotkeyButton
+                        objectName: "clearHotkeyButton"
+                        text: qsTr("清除")
+                        enabled: root.draft.hotkey.length > 0
+                        // Reached by Tab; a click leaves the focus in the
+                        // field, and either way the next key goes there.
+                        focusPolicy: Qt.TabFocus
+                        onClicked: {
+                            root.draft.clearHotkey()
+                            hotkeyField.forceActiveFocus()
+                        }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                    }
+                }
+
+                RowLayout {
+                    visible: root.draft.hotkeyWarning.length > 0
+                    Indent {}
+                    SymbolImage {
+                        symbol: "exclamationmark.triangle"
+                        size: 16
+                        color: root.warningColor
+                    }
+                    Label {
+                        id: hotkeyWarningLabel
+                        objectName: "hotkeyWarning"
+                        Layout.fillWidth: true
+                        text: root.draft.hotkeyWarning
+                        color: root.warningColor
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+
+                RowLayout {
+                    Caption {
+                        text: qsTr("背景颜色:")
+                    }
+                    ColorWell {
+                        objectName: "backcolorWell"
+                        color: root.draft.backcolor
+                        dialogTitle: qsTr("背景颜色")
+                        onPicked: picked => root.draft.backcolor = picked
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
+
+                RowLayout {
+                    Caption {
+                        text: qsTr("文字颜色:")
+                    }
+                    ColorWell {
+                        objectName: "forecolorWell"
+                        color: root.draft.forecolor
+                        dialogTitle: qsTr("文字颜色")
+                        onPicked: picked => root.draft.forecolor = picked
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
             }
         }
+    }
 
+    footer: Pane {
+        padding: root.padding
+        topPadding: 8
         RowLayout {
-            visible: root.draft.hotkeyWarning.length > 0
-            Item {
-                Layout.preferredWidth: root.captionWidth
-            }
-            SymbolImage {
-                symbol: "exclamationmark.triangle"
-                size: 16
-                color: "#B25000"
-            }
-            Label {
-                id: hotkeyWarningLabel
-                objectName: "hotkeyWarning"
-                Layout.fillWidth: true
-                text: root.draft.hotkeyWarning
-                color: "#B25000"
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-        }
-
-        RowLayout {
-            Label {
-                text: qsTr("背景颜色:")
-                Layout.preferredWidth: root.captionWidth
-            }
-            ColorWell {
-                objectName: "backcolorWell"
-                color: root.draft.backcolor
-                dialogTitle: qsTr("背景颜色")
-                onPicked: picked => root.draft.backcolor = picked
-            }
-            Item {
-                Layout.fillWidth: true
-            }
-        }
-
-        RowLayout {
-            Label {
-                text: qsTr("文字颜色:")
-                Layout.preferredWidth: root.captionWidth
-            }
-            ColorWell {
-                objectName: "forecolorWell"
-                color: root.draft.forecolor
-                dialogTitle: qsTr("文字颜色")
-                onPicked: picked => root.draft.forecolor = picked
-            }
-            Item {
-                Layout.fillWidth: true
-            }
-        }
-
-        RowLayout {
-            Layout.topMargin: 20
+            anchors.fill: parent
+            spacing: 8
             Button {
                 id: cancelButton
                 objectName: "cancelButton"
-                contentItem: SymbolImage {
-                    symbol: "xmark"
-                    color: cancelButton.palette.buttonText
-                }
+                text: qsTr("取消")
                 onClicked: root.close()
+                Keys.onReturnPressed: root.close()
+                Keys.onEnterPressed: root.close()
                 Accessible.role: Accessible.Button
-                Accessible.name: qsTr("取消")
+                Accessible.name: text
             }
             Item {
                 Layout.fillWidth: true
@@ -281,15 +322,26 @@ Dialog {
             Button {
                 id: saveButton
                 objectName: "saveButton"
-                contentItem: SymbolImage {
-                    symbol: "checkmark"
-                    color: saveButton.palette.buttonText
-                }
+                text: qsTr("保存")
+                highlighted: true
                 onClicked: root.save()
+                Keys.onReturnPressed: root.save()
+                Keys.onEnterPressed: root.save()
                 Accessible.role: Accessible.Button
-                Accessible.name: qsTr("保存")
+                Accessible.name: text
             }
         }
+    }
+
+    component Caption: Label {
+        Layout.preferredWidth: root.captionWidth
+        onImplicitWidthChanged: root.captionWidth = Math.max(root.captionWidth, implicitWidth)
+        Component.onCompleted: root.captionWidth = Math.max(root.captionWidth, implicitWidth)
+    }
+
+    // Where a caption would be, for a row that explains the field above it.
+    component Indent: Item {
+        Layout.preferredWidth: root.captionWidth
     }
 
     component ColorWell: Button {
@@ -314,8 +366,8 @@ Dialog {
         background: Rectangle {
             radius: 4
             color: well.color
-            border.width: 1
-            border.color: well.palette.mid
+            border.width: well.visualFocus ? 2 : 1
+            border.color: well.visualFocus ? well.palette.highlight : well.palette.mid
         }
 
         Component {
@@ -331,13 +383,32 @@ Dialog {
         }
     }
 
-    // The file chooser is built the first time it is asked for: it is the
-    // heaviest part of the sheet and most edits never open it.
+    // The desktop's own file chooser (the portal's); where there is none,
+    // the platform's dialog, built the first time it is needed. A file
+    // picked after the sheet has closed is not taken.
+    PortalFileChooser {
+        id: portalChooser
+        objectName: "portalFileChooser"
+        title: qsTr("选择文件")
+        nameFilters: root.draft.fileNameFilters
+        currentFolder: root.draft.startFolder
+        parentWindow: chooseFileButton.Window.window
+        onAccepted: file => {
+            if (root.visible)
+                root.draft.chooseFile(file)
+        }
+        onUnavailable: {
+            if (!root.visible)
+                return
+            if (!root.fileDialog)
+                root.fileDialog = fileDialogComponent.createObject(root)
+            root.fileDialog.open()
+        }
+    }
+
     property FileDialog fileDialog: null
     function openFileDialog() {
-        if (!fileDialog)
-            fileDialog = fileDialogComponent.createObject(root)
-        fileDialog.open()
+        portalChooser.open()
     }
 
     Component {
@@ -349,6 +420,8 @@ Dialog {
             parentWindow: chooseFileButton.Window.window
             title: qsTr("选择文件")
             fileMode: FileDialog.OpenFile
+            // The filters by their names ("音效文件"), not their patterns.
+            options: FileDialog.HideNameFilterDetails
             nameFilters: root.draft.fileNameFilters
             currentFolder: root.draft.startFolder
             onAccepted: root.draft.chooseFile(selectedFile)

@@ -18,6 +18,8 @@ Item {
     required property int user
     // Why the sound's file cannot be played; empty while nothing is wrong.
     required property string fileProblem
+    // The sound is cut, waiting for a paste: marked until it is pasted.
+    required property bool isCut
 
     // The sound's category, shown under the title (search results); empty: none.
     property string categoryLabel: ""
@@ -95,6 +97,7 @@ Item {
                      + (fileProblem.length === 0 ? "" : " (" + qsTr("无法播放: %1").arg(fileProblem) + ")")
                      + (categoryLabel.length === 0 ? "" : ", " + categoryLabel)
                      + (isFirstMatch ? " (" + qsTr("回车播放") + ")" : "")
+                     + (isCut ? " (" + qsTr("已剪切") + ")" : "")
     Accessible.onPressAction: tile.clicked()
 
     Rectangle {
@@ -103,6 +106,8 @@ Item {
         anchors.fill: parent
         radius: 10
         color: tile.fillColor
+        // A cut sound fades back, as a cut file does in a file manager.
+        opacity: tile.isCut ? 0.45 : 1
         border.width: 1
         border.color: Qt.rgba(0, 0, 0, 0.06)
     }
@@ -122,14 +127,16 @@ Item {
         }
     }
 
-    // How far the newest sound is, on its tile only: a bar along the bottom
-    // edge and the time left. Loaded only there, so the other tiles do not
-    // follow the position at all.
+    // How far the sound is, on the tile of every sound that plays (layered
+    // ones too): a bar along the bottom edge and the time left. Loaded only
+    // there, so the other tiles do not follow the position at all.
     Loader {
         anchors.fill: parent
-        active: tile.isPlaying && !tile.gone && Board.player.currentId === tile.musicId
-                && Board.player.duration > 0
+        active: tile.isPlaying && !tile.gone
         sourceComponent: Item {
+            readonly property var progress: Board.player.progressById[tile.musicId]
+            visible: progress !== undefined
+
             Rectangle {
                 objectName: "progressBar"
                 x: fill.radius / 2
@@ -138,7 +145,7 @@ Item {
                 height: 3
                 radius: 1.5
                 width: (parent.width - fill.radius)
-                       * Math.min(1, Board.player.current / Board.player.duration)
+                       * (parent.progress ? Math.min(1, parent.progress.fraction) : 0)
                 color: tile.inkColor
             }
             Text {
@@ -147,7 +154,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 8
                 anchors.bottomMargin: 8
-                text: Board.player.remainingTime
+                text: parent.progress ? parent.progress.timeLeft : ""
                 color: tile.inkColor
                 font.pixelSize: 11
                 Accessible.role: Accessible.StaticText
@@ -178,6 +185,32 @@ Item {
         color: "transparent"
         border.width: 3
         border.color: tile.inkColor
+    }
+
+    // The cut sound: a scissors in the top right corner (beside the file's
+    // mark when it has one) and a ring. Built only for it.
+    Loader {
+        anchors.fill: parent
+        active: tile.isCut
+        sourceComponent: Item {
+            Rectangle {
+                objectName: "cutMark"
+                anchors.fill: parent
+                radius: fill.radius
+                color: "transparent"
+                border.width: 2
+                border.color: tile.fillColor
+            }
+            SymbolImage {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.topMargin: 6
+                anchors.rightMargin: tile.fileProblem.length > 0 ? 28 : 6
+                symbol: "scissors"
+                size: 16
+                color: TileLook.inkColor(tile.backcolor, tile.forecolor, tile.isPlaying)
+            }
+        }
     }
 
     // Feedback under the pointer: a touch of the ink colour over the fill,
@@ -284,7 +317,11 @@ Item {
                     favorite: tile.favorite
                     isPlaying: tile.isPlaying
                     color: tile.inkColor
-                    opacity: TileLook.actionOpacity(modelData, tile.user)
+                    // Paste only once a sound is cut, and not onto itself;
+                    // its place stays, so the icons never move.
+                    offered: modelData !== TileAction.Paste
+                             || (Board.state.hasCutMusic && !tile.isCut)
+                    opacity: offered ? TileLook.actionOpacity(modelData, tile.user) : 0
                     onActivated: {
                         tile.pointerUsed()
                         tile.actionRequested(action)
@@ -339,18 +376,20 @@ Item {
         property int action // a TileAction value
         property int favorite
         property bool isPlaying
+        property bool offered: true
 
         signal activated()
 
         symbol: TileLook.actionSymbol(action, favorite, isPlaying)
-        Accessible.ignored: false
+        Accessible.ignored: !offered
         Accessible.role: Accessible.Button
         Accessible.name: TileLook.actionCaption(action, favorite, isPlaying)
-        Accessible.onPressAction: icon.activated()
+        Accessible.onPressAction: if (offered) icon.activated()
 
         MouseArea {
             id: iconArea
             anchors.fill: parent
+            enabled: icon.offered
             hoverEnabled: true
             onClicked: icon.activated()
         }

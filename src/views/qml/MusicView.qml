@@ -215,15 +215,15 @@ Item {
     }
 
     // One editor per window, built only while the sheet is open. Adding
-    // always starts a new sound (category 1, whatever page it was opened
-    // from); editing starts from the store's record.
+    // starts a new sound of the page's category (the first one on the
+    // favourites page); editing starts from the store's record.
     Loader {
         id: editorSheet
         objectName: "editorSheet"
         active: page.isEditingMusic
         source: "MusicEdit.qml"
         onLoaded: {
-            const opened = page.editingMusicId === "" ? item.openAdd()
+            const opened = page.editingMusicId === "" ? item.openAdd(page.typeIndex)
                                                       : item.openEdit(page.editingMusicId)
             // The sound went away before the sheet came up: nothing to edit.
             if (!opened)
@@ -240,6 +240,10 @@ Item {
         function onGone(notice) {
             if (page.noticeOverlay)
                 page.noticeOverlay.showError(notice)
+        }
+        function onAdded(notice) {
+            if (page.noticeOverlay)
+                page.noticeOverlay.showSuccess(notice)
         }
     }
 

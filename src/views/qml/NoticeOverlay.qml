@@ -1,10 +1,11 @@
 import QtQuick
 import Vornelle
 
-// The window's transient notice: a short message in the middle of the window,
-// green with a check mark for a success and red with a cross for an error. It
-// hides itself after a second (a click hides it at once) and then runs its
-// end: the Notices object's, then the action it was shown with.
+// The window's transient notice: a bar along the bottom of the page, with a
+// green check mark for a success and a red cross for an error. The page makes
+// room for it (occupiedHeight), so it covers no tile. It hides itself after a
+// second (a click hides it at once) and then runs its end: the Notices
+// object's, then the action it was shown with.
 Item {
     id: overlay
 
@@ -14,6 +15,11 @@ Item {
     property var pendingAction: null
 
     readonly property bool shown: notices.shown
+    // Where the bar starts from the overlay's left (beside the sidebar), and
+    // how much of the bottom it takes while shown.
+    property real leftInset: 0
+    readonly property real barHeight: bubble.height
+    readonly property real occupiedHeight: bubble.visible ? bubble.height : 0
 
     function showSuccess(text, action) {
         show(false, text, action)
@@ -63,40 +69,41 @@ Item {
     Rectangle {
         id: bubble
         objectName: "noticeBubble"
-        anchors.centerIn: parent
-        width: Math.max(200, Math.min(overlay.width - 80, content.implicitWidth + 48))
-        height: content.implicitHeight + 40
-        radius: 14
-        color: Qt.rgba(0.13, 0.13, 0.14, 0.92)
+        anchors.bottom: parent.bottom
+        x: overlay.leftInset
+        width: overlay.width - overlay.leftInset
+        height: Math.max(40, content.implicitHeight + 16)
+        color: Qt.rgba(0.13, 0.13, 0.14, 0.96)
         border.width: 1
         border.color: overlay.notices.isError ? "#FF453A" : "#30D158"
         opacity: overlay.shown ? 1 : 0
-        scale: overlay.shown ? 1 : 0.92
         visible: opacity > 0
 
         Behavior on opacity { NumberAnimation { duration: 140 } }
-        Behavior on scale { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
 
         Accessible.role: Accessible.AlertMessage
         Accessible.name: overlay.notices.text
 
-        Column {
+        Row {
             id: content
-            anchors.centerIn: parent
-            width: parent.width - 48
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 10
 
             Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 44
-                height: 44
-                radius: 22
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                radius: 12
                 color: overlay.notices.isError ? "#FF453A" : "#30D158"
 
                 SymbolImage {
                     objectName: "noticeIcon"
                     anchors.centerIn: parent
-                    size: 30
+                    size: 16
                     color: "white"
                     symbol: overlay.notices.isError ? "xmark" : "checkmark"
                 }
@@ -104,12 +111,12 @@ Item {
 
             Text {
                 objectName: "noticeText"
-                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 34
                 text: overlay.notices.text
                 color: "white"
                 font.pointSize: Qt.application.font.pointSize > 0
                                 ? Qt.application.font.pointSize + 1 : 11
-                horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
         }

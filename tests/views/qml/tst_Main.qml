@@ -230,4 +230,31 @@ TestCase {
         window.noticeOverlay.finish()
         verify(!window.noticeOverlay.shown)
     }
+
+    // A notice is a bar along the bottom of the page, beside the sidebar,
+    // and the page gives it the room: no tile is under it. Gone, the page
+    // has its full height again.
+    function test_noticeBarCoversNoTile_data() {
+        return [{ tag: "with the sidebar", sidebar: true }, { tag: "without", sidebar: false }]
+    }
+
+    function test_noticeBarCoversNoTile(data) {
+        const window = makeWindow()
+        window.sidebar.visible = data.sidebar
+        const page = window.page
+        tryVerify(() => page.height > 0)
+        const fullHeight = page.height
+        window.noticeOverlay.showSuccess("已添加: 钟声")
+        const bar = findChild(window.noticeOverlay, "noticeBubble")
+        tryCompare(bar, "opacity", 1)
+        const barTop = bar.mapToItem(window.contentItem, 0, 0)
+        const pageBottom = page.mapToItem(window.contentItem, 0, page.height).y
+        verify(pageBottom <= barTop.y, "page ends at " + pageBottom + ", the bar starts at " + barTop.y)
+        compare(barTop.y + bar.height, window.height)
+        fuzzyCompare(barTop.x, page.mapToItem(window.contentItem, 0, 0).x, 1)
+        compare(bar.width, page.width)
+        window.noticeOverlay.finish()
+        tryCompare(page, "height", fullHeight)
+        window.sidebar.visible = true
+    }
 }

@@ -87,8 +87,41 @@ Item {
             compare(picker.displayText, Board.categoryNames[1])
             compare(part("titleField").text, "")
             verify(part("titleField").activeFocus)
-            compare(sheet.draft.backcolor, Qt.color("yellow"))
+            // The colours of the category's own sound, and the title of the
+            // sheet says what it does.
+            compare(sheet.draft.backcolor, Qt.color("#FECF0F"))
             compare(sheet.draft.forecolor, Qt.color("black"))
+            compare(sheet.title, "添加音效")
+            compare(part("editorTitle").text, "添加音效")
+        }
+
+        // Until a colour is picked, the category brings its colours; white
+        // on the orange of category 3 would not read, so the text is black.
+        function test_categoryBringsItsColoursUntilOneIsPicked() {
+            openAdd()
+            const picker = part("categoryPicker")
+            picker.activated(2)
+            compare(picker.currentIndex, 2)
+            compare(sheet.draft.backcolor, Qt.color("#FF9500"))
+            compare(sheet.draft.forecolor, Qt.color("black"))
+            sheet.draft.backcolor = "#123456"
+            picker.activated(0)
+            compare(sheet.draft.backcolor, Qt.color("#123456"))
+        }
+
+        // "+" on a page starts on that page's category; on the favourites
+        // (0), on the first.
+        function test_addStartsOnThePagesCategory_data() {
+            return [
+                { tag: "category 3", type: 3, choice: 2 },
+                { tag: "favourites", type: 0, choice: 0 },
+            ]
+        }
+
+        function test_addStartsOnThePagesCategory(data) {
+            sheet.openAdd(data.type)
+            tryCompare(sheet, "opened", true)
+            compare(part("categoryPicker").currentIndex, data.choice)
         }
 
         function test_pickerSetsTheCategory() {
@@ -263,6 +296,38 @@ Item {
             compare(Board.store.data(Board.store.index(row, 0), Store.HotkeyRole), "K")
         }
 
+        // Tab walks the form top to bottom, then the buttons, and round
+        // again; Shift+Tab walks back. (清除 is skipped while there is no
+        // hotkey to clear.)
+        function test_tabOrderFollowsTheForm() {
+            openAdd()
+            const walk = []
+            for (let i = 0; i < 10; ++i) {
+                walk.push(window.Window.activeFocusItem.objectName)
+                keyClick(Qt.Key_Tab)
+            }
+            compare(walk, ["titleField", "srcField", "chooseFileButton", "hotkeyField",
+                           "backcolorWell", "forecolorWell", "cancelButton", "saveButton",
+                           "categoryPicker", "titleField"])
+            keyClick(Qt.Key_Backtab)
+            keyClick(Qt.Key_Backtab)
+            compare(window.Window.activeFocusItem.objectName, "categoryPicker")
+            verify(window.Window.activeFocusItem.visualFocus)
+        }
+
+        // Space works the focused control: the colour well opens its chooser.
+        function test_spaceOpensTheColourChooser() {
+            openAdd()
+            const well = part("forecolorWell")
+            well.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            const dialog = findChild(well, "colorDialog")
+            verify(dialog)
+            tryCompare(dialog, "visible", true)
+            dialog.reject()
+            tryCompare(dialog, "visible", false)
+        }
+
         function test_escapeCancels() {
             const before = Board.store.count
             openAdd()
@@ -286,6 +351,7 @@ Item {
 
             sheet.openEdit(id)
             tryCompare(sheet, "opened", true)
+            compare(part("editorTitle").text, "编辑音效")
             compare(part("titleField").text, "Gong")
             compare(part("srcField").text, "/tmp/gong.wav")
             compare(part("categoryPicker").currentIndex, 5)
@@ -300,8 +366,11 @@ Item {
             openAdd()
             verify(!findChild(sheet, "fileDialog"), "built on first use")
             mouseClick(part("chooseFileButton"))
+            // No portal answers here: the platform's dialog stands in.
+            tryVerify(() => findChild(sheet, "fileDialog"))
             const chooser = part("fileDialog")
             compare(chooser.nameFilters, sheet.draft.fileNameFilters)
+            verify(chooser.options & FileDialog.HideNameFilterDetails)
             tryCompare(chooser, "visible", true)
             // The chooser only takes a file that is there: this test file. Its
             // confirmation is played by signal, since the chooser's own file
@@ -335,8 +404,9 @@ Item {
             compare(part("fileProblem").text, "找不到音效文件")
             const relocate = part("relocateButton")
             compare(relocate.Accessible.name, "重新定位…")
-            const chooser = part("fileDialog")
             mouseClick(relocate)
+            tryVerify(() => findChild(sheet, "fileDialog"))
+            const chooser = part("fileDialog")
             tryCompare(chooser, "visible", true)
             const file = Qt.resolvedUrl("tst_MusicEdit.qml")
             chooser.selectedFile = file

@@ -27,6 +27,7 @@ Item {
                 favorite: 0
                 user: 0
                 fileProblem: ""
+                isCut: false
                 editMode: false
             }
         }
@@ -184,7 +185,8 @@ Item {
         }
 
         // The bar and the time left show on the tile of the sound that plays,
-        // and on no other; they go when it stops.
+        // and on no other (a tile marked playing whose sound the player does
+        // not have shows none); they go when it stops.
         function test_progressOnThePlayingTileOnly() {
             const playing = makeTile({ musicId: "B0000002", isPlaying: true })
             const other = createTemporaryObject(tileComponent, root,
@@ -193,9 +195,10 @@ Item {
             tryVerify(() => findChild(playing, "progressBar") !== null, 5000)
             tryVerify(() => findChild(playing, "progressBar").width > 0, 5000)
             verify(/^-0:0[1-5]$/.test(findChild(playing, "timeLeft").text))
-            compare(findChild(other, "progressBar"), null)
+            const otherBar = findChild(other, "progressBar")
+            verify(otherBar === null || !otherBar.visible)
             Board.player.stop()
-            tryVerify(() => findChild(playing, "progressBar") === null)
+            tryVerify(() => { const bar = findChild(playing, "progressBar"); return bar === null || !bar.visible })
         }
 
         function test_editModeLayout() {
@@ -253,6 +256,9 @@ Item {
         }
 
         function test_editModeClicksReportTheirAction(data) {
+            // Paste is offered once another sound is cut.
+            if (data.name === "paste")
+                Board.tileActions.cut("B0000001")
             const tile = makeTile({ editMode: true })
             waitForRendering(tile)
             mouseClick(findChild(tile, data.name + "Action"))
@@ -261,7 +267,37 @@ Item {
             compare(clickedSpy.count, 0)
         }
 
-    
+
+        // Nothing cut: the paste icon keeps its place but is not offered.
+        // The cut tile itself is marked, and offers no paste onto itself.
+        function test_pasteOnlyAfterACutAndNotOntoItself_data() {
+            return [
+                { tag: "nothing cut", cut: "", isCut: false },
+                { tag: "the cut sound", cut: "B0000001", isCut: true },
+            ]
+        }
+
+        function test_pasteOnlyAfterACutAndNotOntoItself(data) {
+            if (data.cut)
+                Board.tileActions.cut(data.cut)
+            if (!data.cut && Board.state.hasCutMusic) {
+                // Pasted onto itself and the notice over: nothing is cut.
+                Board.tileActions.paste(Board.state.cutId)
+                Board.state.noticeEnded()
+            }
+            compare(Board.state.hasCutMusic, data.cut !== "")
+            const tile = makeTile({ editMode: true, isCut: data.isCut })
+            waitForRendering(tile)
+            const paste = findChild(tile, "pasteAction")
+            compare(paste.opacity, 0)
+            verify(paste.Accessible.ignored)
+            mouseClick(paste)
+            compare(actionSpy.count, 0)
+            compare(findChild(tile, "cutMark") !== null, data.isCut)
+            compare(findChild(tile, "tileFill").opacity < 1, data.isCut)
+            compare(tile.Accessible.name.indexOf("已剪切") >= 0, data.isCut)
+        }
+
         // Each edit-mode icon says what it does under the pointer.
         function test_actionIconsExplainThemselves() {
             const tile = makeTile({ editMode: true })
@@ -340,5 +376,5 @@ Item {
                 compare(actionSpy.signalArguments[0][0], data.action)
             verify(findChild(tile, "focusRing").visible)
         }
-}
+    }
 }

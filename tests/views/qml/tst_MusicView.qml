@@ -214,10 +214,11 @@ Item {
             compare(page.columns, 2)
         }
 
-        // The add sheet starts a new sound in the first category, whatever
-        // page it was opened from, and can be opened again once closed.
+        // The add sheet starts a new sound in the page's category (the first
+        // one on the favourites page), and can be opened again once closed.
         function test_addSheet_data() {
-            return [{ tag: "favourites", typeIndex: 0 }, { tag: "category 9", typeIndex: 9 }]
+            return [{ tag: "favourites", typeIndex: 0, type: 1 },
+                    { tag: "category 9", typeIndex: 9, type: 9 }]
         }
 
         function test_addSheet(data) {
@@ -228,11 +229,30 @@ Item {
                 const loader = findChild(page, "editorSheet")
                 tryVerify(() => loader.item !== null && loader.item.opened)
                 verify(loader.item.draft.isAdd)
-                compare(loader.item.draft.type, 1)
+                compare(loader.item.draft.type, data.type)
                 loader.item.close()
                 tryCompare(page, "isEditingMusic", false)
                 tryCompare(loader, "item", null)
             }
+        }
+
+        // Saving a new sound says so, by its title.
+        function test_addingSaysWhatWasAdded() {
+            const page = makePage({ typeIndex: 4 })
+            Board.state.isEditMode = true
+            page.openAddSheet()
+            const loader = findChild(page, "editorSheet")
+            tryVerify(() => loader.item !== null && loader.item.opened)
+            loader.item.draft.title = "新钟声"
+            loader.item.draft.src = "/tmp/new-bell.wav"
+            loader.item.save()
+            noticeSays(false, "已添加: 新钟声")
+            tryCompare(page, "isEditingMusic", false)
+            notices.finish()
+            const id = page.model.musicIdAt(page.model.count - 1)
+            compare(Board.store.data(Board.store.index(Board.store.rowOfId(id), 0), Store.TitleRole),
+                    "新钟声")
+            Board.tileActions.confirmDelete(id)
         }
 
         // -- edit-mode actions, as a user clicks them ---------------------------
@@ -279,20 +299,27 @@ Item {
             compare(page.model.musicIdAt(0), "B0000001")
             clickIcon(page, "B0000001", "cut")
             noticeSays(false, "已剪切: 哈哈大笑")
+            verify(findChild(tileOf(page, "B0000002"), "pasteAction").offered)
+            // The cut sound is marked, through the notice and until pasted.
+            tryVerify(() => tileOf(page, "B0000001").isCut)
+            verify(!tileOf(page, "B0000002").isCut)
             // A notice still up when the next one comes ends first, with what
             // its end applies; the paste's own notice is the one to watch.
             notices.finish()
             clickIcon(page, "B0000002", "paste")
             noticeSays(false, "已粘贴: 哈哈大笑")
             compare(page.model.musicIdAt(0), "B0000001", "still in place while the notice shows")
+            verify(tileOf(page, "B0000001").isCut)
             tryCompare(notices, "shown", false, 3000)
             compare(page.model.musicIdAt(0), "B0000002")
             compare(page.model.musicIdAt(1), "B0000001")
 
+            // Pasted: nothing is cut, nothing marked, nothing offered.
             verify(!Board.state.hasCutMusic)
+            tryVerify(() => !tileOf(page, "B0000001").isCut)
+            verify(!findChild(tileOf(page, "B0000002"), "pasteAction").offered)
             clickIcon(page, "B0000002", "paste")
-            noticeSays(true, "请先剪切音效")
-            notices.finish()
+            verify(!notices.shown, "a paste that is not offered says nothing")
             compare(page.model.musicIdAt(0), "B0000002")
 
             // Back as they were, for the other tests.
@@ -347,10 +374,21 @@ Item {
             compare(Board.store.count, before)
             verify(tileOf(page, id) !== null)
 
+            // Esc is the safe answer too; Tab reaches the other one.
+            clickIcon(page, id, "delete")
+            tryCompare(confirmation, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(confirmation, "visible", false)
+            compare(Board.store.count, before)
+
             clickIcon(page, id, "delete")
             tryCompare(confirmation, "opened", true)
             const deleteButton = findChild(confirmation, "deleteButton")
             compare(deleteButton.DialogButtonBox.buttonRole, DialogButtonBox.DestructiveRole)
+            keyClick(Qt.Key_Tab)
+            verify(deleteButton.activeFocus)
+            keyClick(Qt.Key_Backtab)
+            verify(findChild(confirmation, "cancelDeleteButton").activeFocus)
             mouseClick(deleteButton)
             tryCompare(confirmation, "visible", false)
             compare(Board.store.count, before - 1)
