@@ -116,8 +116,10 @@ std::shared_ptr<Voice> SoundSource::prepareFrom(const QString &path, int64_t sta
     const std::optional<SoundKey> key = SoundKey::ofFile(path, start);
     if (key) {
         if (auto pcm = m_cache.find(*key)) {
-            // A head alone does not tell the length: the file's claim does.
-            const int64_t frames = pcm->durationFrames;
+            // The file's length, from its first frame: a head alone does
+            // not tell it, the file's claim does; what is kept whole from a
+            // start point on ends where the file does.
+            const int64_t frames = pcm->whole ? start + pcm->frames() : pcm->durationFrames;
             std::shared_ptr<Voice> voice;
             if (pcm->whole) {
                 voice = std::make_shared<BufferVoice>(std::move(pcm));
