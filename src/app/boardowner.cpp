@@ -2,6 +2,7 @@
 
 #include "library/categories.h"
 #include "views/categorylabels.h"
+#include "library/soundoptionstable.h"
 #include "library/sqlitehelper.h"
 #include "library/store.h"
 #include "audio/audiooutput.h"
@@ -88,6 +89,9 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     m_player = std::make_unique<AVPlayer>(
         *m_store, resourcesPath, *m_audioOutput,
         [leveler](const QString &path) { return leveler->gainFor(path); });
+    // Each sound's options, before the first press.
+    m_soundOptions = std::make_unique<SoundOptionsTable>(m_sqlite->db());
+    m_player->setSoundOptions(m_soundOptions->readAll());
     // A file that has changed since it was measured is measured again once
     // it has played.
     connect(m_player.get(), &AVPlayer::started, m_leveler.get(),
