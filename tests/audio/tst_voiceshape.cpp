@@ -154,6 +154,31 @@ private slots:
                 *SoundKey::ofFile(path, framesOf(shape.startMs))));
     }
 
+    // Warm-up keeps the head of a trimmed sound from its start point, so a
+    // first press plays from memory; and what it plays is the sound's.
+    void warmUpKeepsTheTrimmedHead()
+    {
+        const VoiceShape shape{700, 1400};
+        const SoundKey key = *SoundKey::ofFile(m_long, framesOf(shape.startMs));
+        m_output->sounds().cache().remove(key);
+        m_output->sounds().warm({}, true, {{m_long, shape.startMs}});
+        QTRY_VERIFY(m_output->sounds().isWarmIdle());
+        QVERIFY(m_output->sounds().cache().contains(key));
+        const std::vector<float> sound = sounds::decodeFile(m_long);
+        const std::vector<float> expected = shaped(sound, shape, 1.0f, 1);
+        waitForMoreOutput();
+        const qint64 from = outputSize();
+        std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_long, shape, nullptr);
+        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        m_output->start(voice);
+        QVERIFY(finished.wait(10000));
+        waitForMoreOutput();
+        const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+        const size_t start = locate(played, expected, int64_t(expected.size() / 2));
+        QVERIFY(start != std::string::npos);
+        QVERIFY(std::equal(expected.begin(), expected.end(), played.begin() + std::ptrdiff_t(start)));
+    }
+
     // Stopping a sound fades it out over a few milliseconds, from the very
     // frame where it was, then silence.
     void aCutFadesOut()
