@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/soundhealth.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -84,6 +86,8 @@ public:
 
     Store *store() const { return m_store; }
     void setStore(Store *store);
+    // What the file checks say against the draft's file (fileProblem).
+    void setSoundHealth(SoundHealth *health) { m_health = health; }
 
     bool isAdd() const { return m_isAdd; }
     QString musicId() const { return m_musicId; }
@@ -171,6 +175,7 @@ private:
     void setRefusedKeyNote(const QString &note);
 
     QPointer<Store> m_store;
+    QPointer<SoundHealth> m_health;
     bool m_isAdd = true;
     QString m_musicId;
     qint64 m_type = 1;

@@ -57,7 +57,7 @@ Item {
         }
 
         function cleanup() {
-            Board.store.isEditMode = false
+            Board.state.isEditMode = false
             Board.player.stop()
         }
 
@@ -79,7 +79,7 @@ Item {
             compare(editSwitch.symbol, "square.and.pencil")
 
             mouseClick(editSwitch)
-            verify(Board.store.isEditMode)
+            verify(Board.state.isEditMode)
             verify(add.visible)
             compare(add.symbol, "plus")
             tryCompare(add, "width", 45)
@@ -88,7 +88,7 @@ Item {
             compare(addSpy.count, 1)
 
             mouseClick(editSwitch)
-            verify(!Board.store.isEditMode)
+            verify(!Board.state.isEditMode)
             verify(!add.visible)
         }
 
@@ -96,7 +96,7 @@ Item {
         // the left, where the sidebar is; no other toolbar glyph is flipped.
         function test_onlyTheSidebarToggleIsDrawnMirrored() {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             for (const name of ["sidebarToggle", "addItem", "editModeSwitch"]) {
                 const glyph = findChild(toolBar, name).contentItem
                 const flipped = glyph.mapToItem(toolBar, glyph.width, 0).x
@@ -127,7 +127,7 @@ Item {
             keyClick(Qt.Key_Space)
             keyClick(Qt.Key_A)
             compare(toolBar.searchText, "b a")
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
 
             keyClick(Qt.Key_Return)
             compare(acceptedSpy.count, 1)
@@ -138,7 +138,7 @@ Item {
             compare(toolBar.searchText, "")
             verify(!field.activeFocus)
             keyClick(Qt.Key_B)
-            tryVerify(() => Board.store.anyPlaying)
+            tryVerify(() => Board.player.anyPlaying)
             compare(toolBar.searchText, "")
         }
 
@@ -160,7 +160,7 @@ Item {
         }
         function test_stopButton(data) {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = data.editMode
+            Board.state.isEditMode = data.editMode
             const stop = findChild(toolBar, "stopButton")
             compare(stop.text, "停止")
             compare(stop.symbol, "stop.fill")
@@ -168,10 +168,10 @@ Item {
             verify(!stop.enabled)
             mouseClick(stop) // disabled: nothing happens
             Board.player.playMusic("B0000002")
-            verify(Board.store.anyPlaying)
+            verify(Board.player.anyPlaying)
             verify(stop.enabled)
             mouseClick(stop)
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
             verify(!stop.enabled)
         }
 
@@ -179,7 +179,7 @@ Item {
         // field keeps them, and the board's hotkeys stay with the window.
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             const field = toolBar.searchField
             for (const name of ["sidebarToggle", "stopButton", "addItem", "settingsButton",
                                 "editModeSwitch"]) {
@@ -189,7 +189,7 @@ Item {
                 mouseClick(button)
                 verify(!button.activeFocus, name)
                 verify(field.activeFocus, name)
-                Board.store.isEditMode = true
+                Board.state.isEditMode = true
             }
         }
 
