@@ -139,6 +139,8 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     m_warmAgain.setInterval(500);
     connect(&m_warmAgain, &QTimer::timeout, m_player.get(), &AVPlayer::warmCache);
     watchSoundFiles(*m_store, this, [this](const QStringList &) { m_warmAgain.start(); });
+    // Likewise a sound that now starts later: its head from there.
+    connect(m_player.get(), &AVPlayer::startPointChanged, this, [this] { m_warmAgain.start(); });
 }
 
 void BoardOwner::wireAudioServer()

@@ -349,10 +349,13 @@ void AVPlayer::setSoundOptions(QHash<QString, SoundOptions> options)
 
 void AVPlayer::setOptionsOf(const QString &id, const SoundOptions &options)
 {
+    const bool moved = options.startMs != optionsOf(id).startMs;
     if (options.isDefault())
         m_options.remove(id);
     else
         m_options.insert(id, options);
+    if (moved)
+        emit startPointChanged(id);
 }
 
 void AVPlayer::stop()

@@ -151,6 +151,8 @@ signals:
     void finished(const QString &src);
     void stopped();
     void previewingChanged();
+    // A sound now starts somewhere else: what warm-up keeps of it changes.
+    void startPointChanged(const QString &id);
     void pausedChanged();
     void anyPlayingChanged();
 

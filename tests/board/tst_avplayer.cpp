@@ -521,7 +521,10 @@ private slots:
         options.startMs = 1000;
         options.endMs = 3500;
         options.gainDb = -6.0;
+        QSignalSpy moved(&player, &AVPlayer::startPointChanged);
         player.setOptionsOf(QStringLiteral("L"), options);
+        player.setOptionsOf(QStringLiteral("L"), options); // the same start: warm-up has it
+        QCOMPARE(moved.count(), 1);
         player.playMusic("L");
         QTRY_VERIFY(player.current() > 0.0);
         QVERIFY(qAbs(player.duration() - 2.5) < 1e-9);
