@@ -93,6 +93,9 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     // Each sound's options, before the first press.
     m_soundOptions = std::make_unique<SoundOptionsTable>(m_sqlite->db());
     m_player->setSoundOptions(m_soundOptions->readAll());
+    m_player->setPressAgainStopsAll(m_settings->pressAgainStops());
+    connect(m_settings.get(), &Settings::pressAgainStopsChanged, m_player.get(),
+            [this] { m_player->setPressAgainStopsAll(m_settings->pressAgainStops()); });
     // A file that has changed since it was measured is measured again once
     // it has played.
     connect(m_player.get(), &AVPlayer::started, m_leveler.get(),

@@ -296,7 +296,7 @@ void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
 bool AVPlayer::stoppedByPressAgain(const QString &id)
 {
     const SoundOptions options = optionsOf(id);
-    if (!options.loop && !options.pressAgainStops)
+    if (!options.loop && !options.pressAgainStops && !m_pressAgainStopsAll)
         return false;
     const auto isIt = [&id](const Sound &sound) { return sound.id == id; };
     if (std::none_of(m_playing.begin(), m_playing.end(), isIt) &&

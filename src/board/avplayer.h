@@ -97,6 +97,8 @@ public:
     void setSoundOptions(QHash<QString, SoundOptions> options);
     void setOptionsOf(const QString &id, const SoundOptions &options);
     SoundOptions optionsOf(const QString &id) const { return m_options.value(id); }
+    // "再按一次停止" for every sound, whatever its own options say.
+    void setPressAgainStopsAll(bool on) { m_pressAgainStopsAll = on; }
 
     // The same for a record already looked up (a hotkey's).
     void playRecord(const Music &music, AudioOutput::Start how);
@@ -210,5 +212,6 @@ private:
     GainLookup m_gainFor;
     std::unique_ptr<AudioPlayer> m_preview;
     QHash<QString, SoundOptions> m_options;
+    bool m_pressAgainStopsAll = false;
     PlayingMarks m_marks;
 };
