@@ -49,6 +49,14 @@
 <context>
     <name>BoardToolBar</name>
     <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
         <source>显示或隐藏侧边栏</source>
         <translation>Show or hide the sidebar</translation>
     </message>
@@ -871,6 +879,10 @@
 <context>
     <name>MusicItem</name>
     <message>
+        <source>暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
         <source>%1，无效快捷键</source>
         <translation>%1, not a valid hotkey</translation>
     </message>
@@ -953,6 +965,10 @@
 </context>
 <context>
     <name>SettingsSheet</name>
+    <message>
+        <source>再按一次停止</source>
+        <translation>Press again to stop</translation>
+    </message>
     <message>
         <source>设置</source>
         <translation>Settings</translation>
@@ -1076,6 +1092,17 @@
     <message>
         <source>已在此分类中: %1</source>
         <translation>Already in this category: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SoundOptions</name>
+    <message>
+        <source>结束须在开始之后</source>
+        <translation>The end must come after the start</translation>
+    </message>
+    <message>
+        <source>开始超出了声音的长度</source>
+        <translation>The start is past the end of the sound</translation>
     </message>
 </context>
 <context>

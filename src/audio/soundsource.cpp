@@ -29,24 +29,52 @@ void lowerToIdlePriority()
 #endif
 }
 
+// Reads past the decoder's next `frames` frames; false when it does not have
+// that many.
+bool skipFrames(Decoder &decoder, int64_t frames)
+{
+    constexpr int chunkFrames = 8192;
+    std::vector<float> skipped(size_t(std::min<int64_t>(frames, chunkFrames)) * 2);
+    for (int64_t left = frames; left > 0;) {
+        const int want = int(std::min<int64_t>(left, chunkFrames));
+        const int got = decoder.read(skipped.data(), want);
+        if (got < want)
+            return false;
+        left -= got;
+    }
+    return true;
+}
+
 // The file decoded from its start, with its first `frames` frames dropped:
 // exactly the samples that follow them, which seeking in a compressed file
 // does not promise. nullptr when the file no longer has that many.
 std::unique_ptr<Decoder> decoderAfter(const QString &path, int rate, int64_t frames)
 {
     std::unique_ptr<Decoder> decoder = Decoder::open(path, rate, nullptr);
-    if (!decoder)
-        return nullptr;
-    constexpr int chunkFrames = 8192;
-    std::vector<float> skipped(size_t(std::min<int64_t>(frames, chunkFrames)) * 2);
-    for (int64_t left = frames; left > 0;) {
-        const int want = int(std::min<int64_t>(left, chunkFrames));
-        const int got = decoder->read(skipped.data(), want);
-        if (got < want)
-            return nullptr; // shorter than before: not the same sound any more
-        left -= got;
-    }
+    if (!decoder || !skipFrames(*decoder, frames))
+        return nullptr; // shorter than before: not the same sound any more
     return decoder;
+}
+
+// Fills samples (stereo) from the decoder as far as it goes, or until asked
+// to stop; the frames it got.
+int64_t readInto(Decoder &decoder, std::vector<float> &samples, const std::atomic<bool> &quit)
+{
+    const auto capacity = int64_t(samples.size() / 2);
+    int64_t frames = 0;
+    while (!quit && frames < capacity) {
+        const int want = int(std::min<int64_t>(16384, capacity - frames));
+        const int got = decoder.read(samples.data() + frames * 2, want);
+        frames += got;
+        if (got < want)
+            break;
+    }
+    return frames;
+}
+
+QString startPastEndText()
+{
+    return QStringLiteral("the start point is past the end of the sound");
 }
 
 } // namespace
@@ -74,37 +102,106 @@ SoundSource::~SoundSource()
     m_warmer.join();
 }
 
-std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
+std::shared_ptr<Voice> SoundSource::prepare(const QString &path, const VoiceShape &shape,
+                                            QString *error)
 {
-    const std::optional<SoundKey> key = SoundKey::ofFile(path);
+    if (shape.isPlain())
+        return prepareFrom(path, 0, error);
+    const int64_t start = VoiceShape::framesOf(std::max<int64_t>(shape.startMs, 0), m_outputRate);
+    std::shared_ptr<Voice> first = prepareFrom(path, start, error);
+    if (!first)
+        return nullptr;
+    // The end point, or the file's end as far as it is known.
+    const int64_t end =
+        shape.endMs >= 0 ? VoiceShape::framesOf(shape.endMs, m_outputRate) : first->durationFrames();
+    ShapedVoice::Frames frames;
+    frames.length = end > start ? end - start : 0;
+    frames.loop = shape.loop;
+    frames.fadeIn = VoiceShape::framesOf(std::max(shape.fadeInMs, 0), m_outputRate);
+    frames.fadeOut = VoiceShape::framesOf(std::max(shape.fadeOutMs, 0), m_outputRate);
+    // Each further time round is made on the feeding thread, which lives as
+    // long as this. A loop short enough is decoded once, the second time
+    // round, and played from memory from then on, so that even a short loop
+    // deep into a long file never waits for decoding; a longer one starts
+    // each time as the first did (from memory when its head is kept).
+    const bool loopFromMemory = frames.loop && frames.length > 0 &&
+                                frames.length <= int64_t(m_limits.loopInMemorySeconds * m_outputRate);
+    auto reopen = [this, path, start, length = frames.length, loopFromMemory,
+                   kept = std::shared_ptr<const PcmBuffer>()]() mutable -> std::shared_ptr<Voice> {
+        if (!loopFromMemory)
+            return prepareFrom(path, start, nullptr);
+        if (!kept) {
+            std::unique_ptr<Decoder> decoder = decoderAfter(path, m_outputRate, start);
+            if (!decoder)
+                return nullptr;
+            std::vector<float> samples(size_t(length) * 2);
+            samples.resize(size_t(readInto(*decoder, samples, m_quit)) * 2);
+            if (samples.empty())
+                return nullptr;
+            kept = PcmBuffer::fromStereo(std::move(samples), true);
+        }
+        return std::make_shared<BufferVoice>(kept);
+    };
+    auto voice = std::make_shared<ShapedVoice>(std::move(first), frames, std::move(reopen));
+    voice->setDurationFrames(frames.length);
+    return voice;
+}
+
+std::shared_ptr<Voice> SoundSource::prepareFrom(const QString &path, int64_t start, QString *error)
+{
+    const std::optional<SoundKey> key = SoundKey::ofFile(path, start);
     if (key) {
         if (auto pcm = m_cache.find(*key)) {
-            // A head alone does not tell the length: the file's claim does.
-            const int64_t frames = pcm->durationFrames;
+            // The file's length, from its first frame: a head alone does
+            // not tell it, the file's claim does; what is kept whole from a
+            // start point on ends where the file does.
+            const int64_t frames = pcm->whole ? start + pcm->frames() : pcm->durationFrames;
             std::shared_ptr<Voice> voice;
             if (pcm->whole) {
                 voice = std::make_shared<BufferVoice>(std::move(pcm));
             } else {
                 auto openRest = [files = keptFiles(), key = *key, rate = m_outputRate](
                                     int64_t headFrames) -> std::unique_ptr<Decoder> {
-                    if (files) {
+                    // The folder keeps the rest after the head of the
+                    // sound from its first frame only.
+                    if (files && key.startFrame == 0) {
                         if (auto rest = files->openRest(key, rate, headFrames))
                             return rest;
                     }
-                    return decoderAfter(key.path, rate, headFrames);
+                    return decoderAfter(key.path, rate, key.startFrame + headFrames);
                 };
                 voice = std::make_shared<HeadVoice>(std::move(pcm), std::move(openRest));
             }
             voice->setDurationFrames(frames);
             return voice;
         }
+        // A short sound kept whole plays from any start point in it.
+        if (start > 0) {
+            if (auto whole = m_cache.find(key->fromFileStart()); whole && whole->whole) {
+                if (start >= whole->frames()) {
+                    if (error)
+                        *error = startPastEndText();
+                    return nullptr;
+                }
+                const int64_t frames = whole->durationFrames;
+                auto voice = std::make_shared<BufferVoice>(std::move(whole), start);
+                voice->setDurationFrames(frames);
+                return voice;
+            }
+        }
     }
 
     std::unique_ptr<Decoder> decoder = Decoder::open(path, m_outputRate, error);
     if (!decoder)
         return nullptr;
+    if (start > 0 && !skipFrames(*decoder, start)) {
+        if (error)
+            *error = startPastEndText();
+        return nullptr;
+    }
     const int64_t frames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
-    auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, &m_cache, keepPolicy());
+    SoundCache *keepIn = keepsTrimmedHead(start) ? &m_cache : nullptr;
+    auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, keepIn, keepPolicy());
     voice->setDurationFrames(frames);
     if (!voice->prefill(int(m_limits.prefillSeconds * m_outputRate), error))
         return nullptr;
@@ -118,13 +215,14 @@ KeepPolicy SoundSource::keepPolicy() const
     return {whole, head, std::min(head, int64_t(m_limits.restHeadSeconds * m_outputRate))};
 }
 
-void SoundSource::prepareAsync(const QString &path, PreparedHandler done)
+void SoundSource::prepareAsync(const QString &path, const VoiceShape &shape,
+                               PreparedHandler done)
 {
     reapOpeners(false);
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, path, done = std::move(done), finished] {
+    std::thread thread([this, path, shape, done = std::move(done), finished] {
         Prepared result;
-        result.voice = prepare(path, &result.error);
+        result.voice = prepare(path, shape, &result.error);
         done(std::move(result));
         finished->store(true, std::memory_order_release);
     });
@@ -194,10 +292,20 @@ void SoundSource::feedLoop()
     }
 }
 
-void SoundSource::warm(const QStringList &paths, bool otherSoundsMayPlay)
+void SoundSource::warm(const QStringList &paths, bool otherSoundsMayPlay,
+                       const QList<TrimmedStart> &trimmedStarts)
 {
     std::lock_guard lock(m_warmMutex);
-    m_warmQueue = paths;
+    m_warmQueue.clear();
+    for (const QString &path : paths)
+        m_warmQueue.append({path, 0});
+    // After the sounds from their start: a short one kept whole serves its
+    // trimmed plays too.
+    for (const TrimmedStart &trimmed : trimmedStarts) {
+        const int64_t start = VoiceShape::framesOf(trimmed.startMs, m_outputRate);
+        if (start > 0)
+            m_warmQueue.append({trimmed.path, start});
+    }
     m_warmedKeys.clear();
     m_otherSoundsMayPlay = otherSoundsMayPlay;
     m_newList = true;
@@ -239,7 +347,7 @@ void SoundSource::warmLoop()
     decodermodule::startLoader();
     lowerToIdlePriority();
     while (true) {
-        QString path;
+        WarmItem item;
         std::shared_ptr<const KeptSoundFiles> files;
         {
             std::unique_lock lock(m_warmMutex);
@@ -251,16 +359,16 @@ void SoundSource::warmLoop()
                 m_listNeedsDecoder = false;
                 m_listRestBytes = 0;
             }
-            path = m_warmQueue.takeFirst();
+            item = m_warmQueue.takeFirst();
             m_warmBusy = true;
             files = m_keptFiles;
         }
-        const std::optional<SoundKey> key = SoundKey::ofFile(path);
+        const std::optional<SoundKey> key = SoundKey::ofFile(item.path, item.startFrame);
         // A file that is not there needs no decoder: pressing it only says so.
-        if (key && !warmOne(*key, files.get()))
+        if (key && !(item.startFrame > 0 ? warmTrimmed(*key) : warmOne(*key, files.get())))
             m_listNeedsDecoder = true;
         std::unique_lock lock(m_warmMutex);
-        if (key)
+        if (key && item.startFrame == 0)
             m_warmedKeys.append(*key);
         if (m_warmQueue.isEmpty() && !m_quit) {
             // The list is done: what it no longer holds goes from the folder.
@@ -309,14 +417,7 @@ bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
     // Only as much as is kept is decoded: the whole of a short sound, one
     // frame past that tells a longer one, whose head alone is kept.
     std::vector<float> samples(size_t(keep.wholeFrames + 1) * 2);
-    int64_t frames = 0;
-    while (!m_quit && frames < keep.wholeFrames + 1) {
-        const int want = int(std::min<int64_t>(16384, keep.wholeFrames + 1 - frames));
-        const int got = decoder->read(samples.data() + frames * 2, want);
-        frames += got;
-        if (got < want)
-            break;
-    }
+    const int64_t frames = readInto(*decoder, samples, m_quit);
     // A file the decoder gave up on is damaged, not short: keeping what came
     // before the damage would play that as the whole sound, where a press
     // that decodes it says what is wrong.
@@ -351,6 +452,39 @@ bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
     }
     keepReady(key, files, headOf(keep.headFrames));
     return false;
+}
+
+bool SoundSource::keepsTrimmedHead(int64_t startFrame) const
+{
+    return startFrame <= int64_t(m_limits.trimmedHeadStartSeconds * m_outputRate);
+}
+
+bool SoundSource::warmTrimmed(const SoundKey &key)
+{
+    if (!keepsTrimmedHead(key.startFrame))
+        return false;
+    const KeepPolicy keep = keepPolicy();
+    if (const auto ready = m_cache.peek(key); ready && (ready->whole || ready->frames() >= keep.headFrames))
+        return ready->whole;
+    if (const auto whole = m_cache.peek(key.fromFileStart()); whole && whole->whole)
+        return true;
+    std::unique_ptr<Decoder> decoder = Decoder::open(key.path, m_outputRate, nullptr);
+    if (!decoder || !skipFrames(*decoder, key.startFrame))
+        return false;
+    // As for a sound from its start: whole when short, else its head.
+    std::vector<float> samples(size_t(keep.wholeFrames + 1) * 2);
+    const int64_t frames = readInto(*decoder, samples, m_quit);
+    if (m_quit || frames == 0 || decoder->gaveUp())
+        return false;
+    const bool whole = frames <= keep.wholeFrames;
+    samples.resize(size_t(whole ? frames : std::min(frames, keep.headFrames)) * 2);
+    auto pcm = PcmBuffer::fromStereo(std::move(samples), whole);
+    if (!whole)
+        pcm->durationFrames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
+    if (!m_cache.hasRoomFor(pcm->bytes()))
+        return false;
+    m_cache.insert(key, std::move(pcm));
+    return whole;
 }
 
 bool SoundSource::keepReady(const SoundKey &key, const KeptSoundFiles *files,

@@ -40,6 +40,14 @@ public:
         double restSeconds = 180;
         double restHeadSeconds = 0.1;
         int64_t restBytesPerList = int64_t(256) << 20;
+        // A sound played from a later start point keeps the head from
+        // there only up to this far in: the rest after that head is reached
+        // by decoding from the file's start, which must take less time than
+        // the head plays.
+        double trimmedHeadStartSeconds = 20;
+        // A loop up to this long is kept in memory after its first time
+        // round (at most about 11 MB for one sound).
+        double loopInMemorySeconds = 30;
     };
 
     SoundSource(int outputRate, Limits limits);
@@ -51,7 +59,12 @@ public:
     // Opens the file and prepares its first audio; nullptr and the decoder's
     // description of the problem in *error when that fails. Blocks for as
     // long as opening takes: never call it on the window's thread.
-    std::shared_ptr<Voice> prepare(const QString &path, QString *error);
+    std::shared_ptr<Voice> prepare(const QString &path, QString *error)
+    {
+        return prepare(path, VoiceShape{}, error);
+    }
+    // The same, played in that shape (start and end points, loop, fades).
+    std::shared_ptr<Voice> prepare(const QString &path, const VoiceShape &shape, QString *error);
 
     // What prepareAsync() hands back: the voice, or why there is none.
     struct Prepared
@@ -63,7 +76,11 @@ public:
     // Returns at once; prepare() runs on a thread of its own and its result
     // goes to done, on that thread. Each request gets its own thread, so a
     // file that is slow to open never holds up the next press.
-    void prepareAsync(const QString &path, PreparedHandler done);
+    void prepareAsync(const QString &path, const VoiceShape &shape, PreparedHandler done);
+    void prepareAsync(const QString &path, PreparedHandler done)
+    {
+        prepareAsync(path, VoiceShape{}, std::move(done));
+    }
     // Keeps decoding a prepared sound ahead of playback from now on. Called
     // once the sound has been handed to the device, so that decoding the rest
     // does not compete with starting it.
@@ -77,7 +94,17 @@ public:
     // sound may be pressed and every sound of the list plays without it
     // (kept whole, or its rest kept on disk). Then the module's memory is
     // spent only when something does need decoding.
-    void warm(const QStringList &paths, bool otherSoundsMayPlay = true);
+    //
+    // trimmedStarts: sounds played from a later start point (a file's path
+    // and that point in milliseconds), whose head from there is kept in
+    // memory after the list: so that they too start from memory.
+    struct TrimmedStart
+    {
+        QString path;
+        int64_t startMs = 0;
+    };
+    void warm(const QStringList &paths, bool otherSoundsMayPlay = true,
+              const QList<TrimmedStart> &trimmedStarts = {});
     // From now on warm-up also keeps what it decodes in this folder, and
     // reads it back from there instead of decoding again; once a list is
     // done, the folder holds the sounds of that list only. An empty folder
@@ -94,12 +121,16 @@ public:
     int outputRate() const { return m_outputRate; }
 
 private:
+    // A voice of the sound from frame `start` on (0: its first frame).
+    std::shared_ptr<Voice> prepareFrom(const QString &path, int64_t start, QString *error);
     KeepPolicy keepPolicy() const;
     std::shared_ptr<const KeptSoundFiles> keptFiles() const;
     void feedLoop();
     void warmLoop();
     // Whether the sound now plays without decoding.
     bool warmOne(const SoundKey &key, const KeptSoundFiles *files);
+    bool warmTrimmed(const SoundKey &key);
+    bool keepsTrimmedHead(int64_t startFrame) const;
     // Puts what is ready of a sound into the cache (and the folder); false
     // when there is no room for it.
     bool keepReady(const SoundKey &key, const KeptSoundFiles *files,
@@ -121,7 +152,12 @@ private:
 
     mutable std::mutex m_warmMutex;
     std::condition_variable m_warmWake;
-    QStringList m_warmQueue;
+    struct WarmItem
+    {
+        QString path;
+        int64_t startFrame = 0;
+    };
+    QList<WarmItem> m_warmQueue;
     bool m_warmBusy = false;
     std::shared_ptr<const KeptSoundFiles> m_keptFiles;
     QList<SoundKey> m_warmedKeys; // of the list under way

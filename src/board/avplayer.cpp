@@ -16,6 +16,12 @@ void sayFallback(const QString &reason)
 {
     console::line(QStringLiteral("没有可用的音频设备, 改用静音输出: ") + reason);
 }
+
+VoiceShape shapeOf(const SoundOptions &options)
+{
+    return {options.startMs, options.endMs.value_or(-1), options.loop, options.fadeInMs,
+            options.fadeOutMs};
+}
 } // namespace
 
 AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent)
@@ -55,6 +61,7 @@ void AVPlayer::reportSilentOutput()
 
 AVPlayer::~AVPlayer()
 {
+    m_preview.reset();
     // The sounds' players go before the output they play on.
     m_superseded.clear();
     m_pending.clear();
@@ -94,6 +101,8 @@ void AVPlayer::playMusicOnTop(const QString &id)
 
 void AVPlayer::playRecord(const Music &music, AudioOutput::Start how)
 {
+    if (stoppedByPressAgain(music.id))
+        return;
     // Marked first: the tile shows the press while the file is opened.
     if (how == AudioOutput::Start::OnTop)
         m_marks.set(m_marks.ids() + QSet<QString>{music.id});
@@ -112,9 +121,10 @@ void AVPlayer::request(const QString &src, AudioOutput::Start how, const QString
     // plain press wins. A sound on top waits for nobody.
     if (how == AudioOutput::Start::Replace)
         supersedePending();
-    auto player = std::make_unique<AudioPlayer>(m_output, path);
-    if (m_gainFor)
-        player->setGain(m_gainFor(path));
+    setPaused(false);
+    const SoundOptions options = optionsOf(id);
+    auto player = std::make_unique<AudioPlayer>(m_output, path, shapeOf(options));
+    player->setGain((m_gainFor ? m_gainFor(path) : 1.0f) * options.gainFactor());
     AudioPlayer *raw = player.get();
     connect(raw, &AudioPlayer::ready, this, [this, raw] { onReady(raw); });
     connect(raw, &AudioPlayer::failed, this,
@@ -283,8 +293,74 @@ void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
     emit failed(sound.src, reason);
 }
 
+bool AVPlayer::stoppedByPressAgain(const QString &id)
+{
+    const SoundOptions options = optionsOf(id);
+    if (!options.loop && !options.pressAgainStops && !m_pressAgainStopsAll)
+        return false;
+    const auto isIt = [&id](const Sound &sound) { return sound.id == id; };
+    if (std::none_of(m_playing.begin(), m_playing.end(), isIt) &&
+        std::none_of(m_pending.begin(), m_pending.end(), isIt))
+        return false;
+    stopSound(id);
+    return true;
+}
+
+void AVPlayer::stopSound(const QString &id)
+{
+    const auto isIt = [&id](const Sound &sound) { return sound.id == id; };
+    if (std::all_of(m_playing.begin(), m_playing.end(), isIt) &&
+        std::all_of(m_pending.begin(), m_pending.end(), isIt)) {
+        stop();
+        return;
+    }
+    // Others go on: only the records no other sound holds lose their marks.
+    QSet<QString> released;
+    for (auto *sounds : {&m_playing, &m_pending}) {
+        for (auto it = sounds->begin(); it != sounds->end();) {
+            if (!isIt(*it)) {
+                ++it;
+                continue;
+            }
+            released.unite(it->marks);
+            released.insert(id);
+            retire(std::move(it->player));
+            it = sounds->erase(it);
+        }
+    }
+    sayUnmarked(m_marks.set(m_marks.ids() - (released - heldMarks())), QStringLiteral("停止播放: "));
+    if (!m_playing.empty())
+        setNewest(m_playing.back().player.get());
+    updateProgress();
+}
+
+void AVPlayer::setPaused(bool paused)
+{
+    if (paused == m_output.isPaused())
+        return;
+    m_output.setPaused(paused);
+    emit pausedChanged();
+}
+
+void AVPlayer::setSoundOptions(QHash<QString, SoundOptions> options)
+{
+    m_options = std::move(options);
+}
+
+void AVPlayer::setOptionsOf(const QString &id, const SoundOptions &options)
+{
+    const bool moved = options.startMs != optionsOf(id).startMs;
+    if (options.isDefault())
+        m_options.remove(id);
+    else
+        m_options.insert(id, options);
+    if (moved)
+        emit startPointChanged(id);
+}
+
 void AVPlayer::stop()
 {
+    setPaused(false);
     sayUnmarked(m_marks.set({}), QStringLiteral("停止播放: "));
     m_pending.clear();
     m_superseded.clear();
@@ -391,6 +467,28 @@ QString AVPlayer::timeLeftText(double current, double duration)
     return QStringLiteral("-%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
 }
 
+void AVPlayer::preview(const QString &src, const SoundOptions &options)
+{
+    stopPreview();
+    const QString path = resolvedPath(src);
+    m_preview = std::make_unique<AudioPlayer>(m_output, path, shapeOf(options));
+    m_preview->setGain((m_gainFor ? m_gainFor(path) : 1.0f) * options.gainFactor());
+    m_preview->setUserOnly(true);
+    AudioPlayer *raw = m_preview.get();
+    connect(raw, &AudioPlayer::ready, this, [raw] { raw->play(AudioOutput::Start::OnTop); });
+    connect(raw, &AudioPlayer::failed, this, [this](const QString &) { stopPreview(); });
+    connect(raw, &AudioPlayer::didFinishPlaying, this, [this] { stopPreview(); });
+    emit previewingChanged();
+}
+
+void AVPlayer::stopPreview()
+{
+    if (!m_preview)
+        return;
+    retire(std::move(m_preview));
+    emit previewingChanged();
+}
+
 void AVPlayer::warmCache()
 {
     QStringList paths;
@@ -402,5 +500,12 @@ void AVPlayer::warmCache()
             othersMayPlay = true;
     }
     paths.removeDuplicates();
-    m_output.sounds().warm(paths, othersMayPlay);
+    // Sounds played from a later start point keep the head from there.
+    QList<SoundSource::TrimmedStart> trimmed;
+    for (const Music &music : m_store.musics()) {
+        const SoundOptions options = optionsOf(music.id);
+        if (options.startMs > 0 && (music.user == 0 || !music.hotkey.isEmpty()))
+            trimmed.append({resolvedPath(music.src), options.startMs});
+    }
+    m_output.sounds().warm(paths, othersMayPlay, trimmed);
 }

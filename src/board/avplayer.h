@@ -2,9 +2,11 @@
 
 #include "audio/audiooutput.h"
 #include "audio/audioplayer.h"
+#include "library/soundoptions.h"
 #include "board/playingmarks.h"
 
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -55,6 +57,10 @@ class AVPlayer : public QObject
     // id → { fraction: 0…1, timeLeft: "-0:03" }, for sounds whose length is
     // known; a record played twice shows its newest. Empty when nothing plays.
     Q_PROPERTY(QVariantMap progressById READ progressById NOTIFY progressChanged)
+    // Whether the editor's preview plays.
+    Q_PROPERTY(bool previewing READ previewing NOTIFY previewingChanged)
+    // Whether everything that plays is paused (held where it is, silent).
+    Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
     // Whether any record carries the playing mark: something can be stopped.
     Q_PROPERTY(bool anyPlaying READ anyPlaying NOTIFY anyPlayingChanged)
 
@@ -84,11 +90,34 @@ public:
     // Ctrl+click, Shift+hotkey: marks the record too and plays it on top of
     // what plays.
     Q_INVOKABLE void playMusicOnTop(const QString &id);
+    // Pauses or resumes every sound of the board (a preview goes on). A new
+    // sound, or Stop, resumes.
+    void setPaused(bool paused);
+    Q_INVOKABLE void togglePause() { setPaused(!paused()); }
+    bool paused() const { return m_output.isPaused(); }
+
+    // Each sound's options by record id (those without play as they are);
+    // the board reads them from the library, the editor sets a sound's
+    // after saving them.
+    void setSoundOptions(QHash<QString, SoundOptions> options);
+    void setOptionsOf(const QString &id, const SoundOptions &options);
+    SoundOptions optionsOf(const QString &id) const { return m_options.value(id); }
+    // "再按一次停止" for every sound, whatever its own options say.
+    void setPressAgainStopsAll(bool on) { m_pressAgainStopsAll = on; }
+
     // The same for a record already looked up (a hotkey's).
     void playRecord(const Music &music, AudioOutput::Start how);
     // Decodes the built-in sounds and those with a hotkey into memory in the
     // background, so that their first press starts from memory too.
     Q_INVOKABLE void warmCache();
+
+    // The editor's preview: plays the file a record names (as play() finds
+    // it) shaped by options that are not saved, to the user's output only:
+    // never to the call, never marking a tile, without console lines. A new
+    // preview replaces the last; the board's own sounds go on.
+    void preview(const QString &src, const SoundOptions &options);
+    Q_INVOKABLE void stopPreview();
+    bool previewing() const { return m_preview != nullptr; }
 
     QString resolvedPath(const QString &src) const;
 
@@ -132,6 +161,10 @@ signals:
     void failed(const QString &src, const QString &reason);
     void finished(const QString &src);
     void stopped();
+    void previewingChanged();
+    // A sound now starts somewhere else: what warm-up keeps of it changes.
+    void startPointChanged(const QString &id);
+    void pausedChanged();
     void anyPlayingChanged();
 
 private:
@@ -147,6 +180,10 @@ private:
     };
 
     void request(const QString &src, AudioOutput::Start how, const QString &id);
+    // A press on a sound that plays and stops when pressed again (a loop
+    // too) stops it; true when it did.
+    bool stoppedByPressAgain(const QString &id);
+    void stopSound(const QString &id);
     // Takes the sound a player plays out of the list; nullopt when it is not there.
     static std::optional<Sound> takeSound(std::vector<Sound> &sounds, const AudioPlayer *player);
     void reportSilentOutput();
@@ -183,5 +220,8 @@ private:
     QString m_currentId;
     QVariantMap m_progressById;
     GainLookup m_gainFor;
+    std::unique_ptr<AudioPlayer> m_preview;
+    QHash<QString, SoundOptions> m_options;
+    bool m_pressAgainStopsAll = false;
     PlayingMarks m_marks;
 };

@@ -161,6 +161,16 @@ Rectangle {
             onClicked: Board.player.stop()
         }
 
+        // Holds every sound where it is, and lets it go on (also by the
+        // global hotkey).
+        SymbolButton {
+            objectName: "pauseButton"
+            symbol: Board.player.paused ? "play" : "pause"
+            text: Board.player.paused ? qsTr("继续") : qsTr("暂停")
+            enabled: Board.player.anyPlaying
+            onClicked: Board.player.togglePause()
+        }
+
         SymbolButton {
             id: addButton
             objectName: "addItem"

@@ -125,6 +125,16 @@ Dialog {
             }
 
             Caption {
+                text: qsTr("再按一次停止")
+            }
+            SettingSwitch {
+                objectName: "pressAgainStopsSwitch"
+                accessibleName: qsTr("再按一次停止")
+                checked: root.settings.pressAgainStops
+                onToggled: root.settings.pressAgainStops = checked
+            }
+
+            Caption {
                 text: qsTr("登录时启动")
             }
             SettingSwitch {

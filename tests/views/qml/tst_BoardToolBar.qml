@@ -175,14 +175,37 @@ Item {
             verify(!stop.enabled)
         }
 
+        // The pause button pauses what plays and lets it go on, saying which
+        // it would do; Stop lets go of a pause too.
+        function test_pauseButton() {
+            const toolBar = makeToolBar()
+            const pause = findChild(toolBar, "pauseButton")
+            compare(pause.text, "暂停")
+            compare(pause.Accessible.name, "暂停")
+            verify(!pause.enabled)
+            Board.player.playMusic("B0000002")
+            verify(pause.enabled)
+            mouseClick(pause)
+            verify(Board.player.paused)
+            compare(pause.text, "继续")
+            compare(pause.symbol, "play")
+            mouseClick(pause)
+            verify(!Board.player.paused)
+            compare(pause.text, "暂停")
+            mouseClick(pause)
+            Board.player.stop()
+            verify(!Board.player.paused)
+            verify(!pause.enabled)
+        }
+
         // A click on a button leaves the keys where they were: the search
         // field keeps them, and the board's hotkeys stay with the window.
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
             Board.state.isEditMode = true
             const field = toolBar.searchField
-            for (const name of ["sidebarToggle", "stopButton", "addItem", "settingsButton",
-                                "editModeSwitch"]) {
+            for (const name of ["sidebarToggle", "stopButton", "pauseButton", "addItem",
+                                "settingsButton", "editModeSwitch"]) {
                 const button = findChild(toolBar, name)
                 verify(button.Accessible.name.length > 0, name)
                 field.forceActiveFocus()

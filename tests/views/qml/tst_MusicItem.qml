@@ -197,6 +197,14 @@ Item {
             verify(/^-0:0[1-5]$/.test(findChild(playing, "timeLeft").text))
             const otherBar = findChild(other, "progressBar")
             verify(otherBar === null || !otherBar.visible)
+            // Paused, the playing tile says so.
+            const paused = findChild(playing, "pausedMark")
+            verify(!paused.visible)
+            Board.player.togglePause()
+            verify(paused.visible)
+            compare(paused.Accessible.name, "暂停")
+            Board.player.togglePause()
+            verify(!paused.visible)
             Board.player.stop()
             tryVerify(() => { const bar = findChild(playing, "progressBar"); return bar === null || !bar.visible })
         }
