@@ -37,7 +37,7 @@ Rectangle {
     // The actions that may move into the overflow menu, the one to keep on
     // the toolbar longest first; those of them wanted now (plus only in edit
     // mode), and how many of those fit.
-    readonly property var movableActions: [addButton, editModeButton, settingsButton]
+    readonly property var movableActions: [addButton, editModeButton, pauseButton, settingsButton]
     readonly property var wantedActions: movableActions.filter(action => action.wanted)
     // (Before the window gives it a width, nothing has moved.)
     readonly property int actionsShown: row.width <= 0 ? wantedActions.length
@@ -164,7 +164,10 @@ Rectangle {
         // Holds every sound where it is, and lets it go on (also by the
         // global hotkey).
         SymbolButton {
+            id: pauseButton
             objectName: "pauseButton"
+            readonly property bool wanted: true
+            visible: toolBar.actionsShown > toolBar.wantedActions.indexOf(pauseButton)
             symbol: Board.player.paused ? "play" : "pause"
             text: Board.player.paused ? qsTr("继续") : qsTr("暂停")
             enabled: Board.player.anyPlaying

@@ -321,8 +321,8 @@ Item {
             const toolBar = makeToolBar()
             toolBar.width = data.width
             Board.state.isEditMode = data.editMode
-            const wanted = data.editMode ? ["addItem", "editModeSwitch", "settingsButton"]
-                                         : ["editModeSwitch", "settingsButton"]
+            const wanted = data.editMode ? ["addItem", "editModeSwitch", "pauseButton", "settingsButton"]
+                                         : ["editModeSwitch", "pauseButton", "settingsButton"]
             waitForRendering(toolBar)
             const overflowButton = findChild(toolBar, "overflowButton")
             const inMenu = toolBar.overflowActions.map(action => action.objectName)

@@ -148,11 +148,12 @@ Item {
             Board.settings.virtualMic = true  // so its switch can be turned off
             verify(findChild(sheet, "hotkeyGroup").y < findChild(sheet, "appearanceGroup").y)
             const walk = [focusedName()]
-            for (let i = 0; i < 8; ++i) {
+            for (let i = 0; i < 9; ++i) {
                 keyClick(Qt.Key_Tab)
                 walk.push(focusedName())
             }
-            compare(walk, ["volumeSlider", "outputDeviceBox", "levelingSwitch", "loginStartSwitch",
+            compare(walk, ["volumeSlider", "outputDeviceBox", "levelingSwitch", "pressAgainStopsSwitch",
+                           "loginStartSwitch",
                            "virtualMicSwitch", "microphoneBox", "callVolumeSlider", "appearanceBox",
                            "settingsDone"])
             keyClick(Qt.Key_Tab)
@@ -249,7 +250,7 @@ Item {
             const sheet = makeSheet()
             tryCompare(sheet.parent, "height", 400)
             verify(sheet.height <= 400, sheet.height)
-            for (let i = 0; i < 5; ++i)
+            for (let i = 0; i < 6; ++i)
                 keyClick(Qt.Key_Tab)
             compare(focusedName(), "callVolumeSlider")
             const focused = root.Window.activeFocusItem
