@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -131,7 +132,7 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
     // SDL's PulseAudio driver crashes on a server without a default device:
     // such a server is never handed to it.
     const QString noDevice =
-        pulseprobe::sdlMayUsePulse() ? pulseprobe::missingPlaybackDevice() : QString();
+        pulseprobe::sdlMayUseServer() ? pulseprobe::missingPlaybackDevice() : QString();
     if (!noDevice.isEmpty())
         *problem = noDevice;
     if (!noDevice.isEmpty() || !tryOpen()) {
@@ -199,7 +200,7 @@ void AudioOutput::reopen()
     Request request = m_request;
     request.rate = m_rate;
     request.periodFrames = m_periodFrames;
-    m_fallbackReason.clear();
+    const QString before = std::exchange(m_fallbackReason, QString());
     SDL_AudioSpec obtained{};
     QString problem;
     m_device = openDevice(request, true, &obtained, &problem);
@@ -208,7 +209,7 @@ void AudioOutput::reopen()
         m_driver = QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
         sdl().SDL_PauseAudioDevice(m_device->id, 0);
     }
-    if (!m_fallbackReason.isEmpty())
+    if (!m_fallbackReason.isEmpty() && m_fallbackReason != before)
         emit fellBackToSilence(m_fallbackReason);
 }
 

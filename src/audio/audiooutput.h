@@ -72,10 +72,16 @@ public:
 
     // Main thread. Closes the device and opens it again at the same rate,
     // playing on where it was: for an audio server that went away and came
-    // back, whose old stream is dead. Does nothing before open().
+    // back, whose old stream is dead, or one that has a playback device now.
+    // fellBackToSilence() is emitted only when the reason is new. Does
+    // nothing before open().
     void reopen();
     // Whether the device has stopped taking samples (its server went away).
     bool isLost() const;
+    // Whether sounds play unheard: on the dummy driver, or on a lost device.
+    bool isSilent() const { return m_openTried && (!m_fallbackReason.isEmpty() || isLost()); }
+    // Whether open() has run (the first sound, or the board once its window is up).
+    bool wasOpened() const { return m_openTried; }
 
     // Any thread. Where the callback copies each finished period for the
     // call side; null for nowhere. The tap must outlive the output or be

@@ -17,6 +17,10 @@ QString PulseControl::outputStreamName()
 {
     return QStringLiteral("Vornelle");
 }
+QString PulseControl::ownDevicePrefix()
+{
+    return QString::fromLatin1(modulePrefix);
+}
 QString PulseControl::boardSinkName()
 {
     return QString::fromLatin1(modulePrefix) + QStringLiteral("sink");
@@ -127,7 +131,7 @@ void PulseControl::connectNow()
 void PulseControl::onConnected()
 {
     if (m_everConnected && m_saidLost)
-        qCWarning(lcAudioServer, "the audio server is back; reconnected");
+        qCInfo(lcAudioServer, "the audio server is back");
     m_everConnected = true;
     m_saidLost = false;
     m_connected = true;
@@ -202,6 +206,11 @@ void PulseControl::setPreferredSink(const QString &name)
     route();
 }
 
+bool PulseControl::hasPlaybackDevice() const
+{
+    return m_connected && !m_defaultSink.isEmpty() && !m_defaultSink.startsWith(ownDevicePrefix());
+}
+
 QString PulseControl::routeTarget() const
 {
     const bool present = std::any_of(m_sinks.begin(), m_sinks.end(), [this](const Device &d) {
@@ -209,7 +218,9 @@ QString PulseControl::routeTarget() const
     });
     if (!m_preferredSink.isEmpty() && present && m_refusedSink != m_preferredSink)
         return m_preferredSink;
-    return m_defaultSink;
+    // Our own device is the default only when it is all that is left: the
+    // output never goes there (it would play into the call twice).
+    return hasPlaybackDevice() ? m_defaultSink : QString();
 }
 
 void PulseControl::route()

@@ -57,6 +57,8 @@ public:
     // The name our output device's stream carries at the server (SDL is told
     // to use it), by which we find it to move it.
     static QString outputStreamName();
+    // What the names of every device we make begin with.
+    static QString ownDevicePrefix();
     static QString boardSinkName();
     static QString virtualMicName();
     // The capture device's human name, as call programs list it, unless
@@ -86,6 +88,9 @@ public:
     QString defaultSink() const { return m_defaultSink; }
     // Where our output stream plays now; empty while unknown.
     QString outputSink() const { return m_outputSink; }
+    // Whether the server has a default playback device to open the output
+    // on (the board's own devices are none).
+    bool hasPlaybackDevice() const;
 
     // The playback device to play on; empty for the system default (which
     // is followed when it changes). A device that is missing or refused is

@@ -1,5 +1,6 @@
 #include "pulseprobe.h"
 
+#include "pulsecontrol.h"
 #include "pulsefunctions.h"
 
 #include <QElapsedTimer>
@@ -12,42 +13,45 @@ Q_LOGGING_CATEGORY(lcOutputProbe, "vornelle.audiooutput")
 namespace pulseprobe {
 namespace {
 
-struct Answer
-{
-    bool received = false;
-    bool hasSink = false;
-    bool hasSource = false;
-    QString serverName;
-};
-
 void onServerInfo(pa_context *, const pa_server_info *info, void *userdata)
 {
-    auto *answer = static_cast<Answer *>(userdata);
-    answer->received = true;
+    auto *answer = static_cast<ServerAnswer *>(userdata);
+    answer->answered = true;
     if (!info)
         return;
-    answer->hasSink = info->default_sink_name && *info->default_sink_name;
+    // The board's own playback device (behind the virtual microphone) is
+    // the default only when nothing else is left: playing on it would put
+    // the board into the call twice and on no speaker at all.
+    answer->hasSink = info->default_sink_name && *info->default_sink_name &&
+                      !QString::fromUtf8(info->default_sink_name)
+                           .startsWith(PulseControl::ownDevicePrefix());
     answer->hasSource = info->default_source_name && *info->default_source_name;
     answer->serverName = QString::fromUtf8(info->server_name ? info->server_name : "");
 }
 
 } // namespace
 
-bool sdlMayUsePulse()
+bool sdlMayUseServer()
 {
     const QByteArray chosen = qgetenv("SDL_AUDIODRIVER").trimmed().toLower();
-    return chosen.isEmpty() || chosen.contains("pulse");
+    return chosen.isEmpty() || chosen.contains("pulse") || chosen.contains("pipewire");
 }
 
-QString missingPlaybackDevice(int timeoutMs)
+bool ServerAnswer::isPipeWire() const
 {
+    return serverName.contains(QLatin1String("PipeWire"), Qt::CaseInsensitive);
+}
+
+ServerAnswer askServer(int timeoutMs)
+{
+    ServerAnswer answer;
     const PulseFunctions *pa = pulseFunctions();
     if (!pa)
-        return {};
+        return answer;
     const auto freeLoop = [pa](pa_mainloop *loop) { pa->pa_mainloop_free(loop); };
     const std::unique_ptr<pa_mainloop, decltype(freeLoop)> loop(pa->pa_mainloop_new(), freeLoop);
     if (!loop)
-        return {};
+        return answer;
     const auto dropContext = [pa](pa_context *context) {
         pa->pa_context_disconnect(context);
         pa->pa_context_unref(context);
@@ -57,13 +61,12 @@ QString missingPlaybackDevice(int timeoutMs)
         dropContext);
     if (!context ||
         pa->pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return {};
+        return answer;
 
-    Answer answer;
     pa_operation *asked = nullptr;
     QElapsedTimer waited;
     waited.start();
-    while (!answer.received && waited.elapsed() < timeoutMs) {
+    while (!answer.answered && waited.elapsed() < timeoutMs) {
         const pa_context_state_t state = pa->pa_context_get_state(context.get());
         if (!PA_CONTEXT_IS_GOOD(state))
             break;
@@ -83,7 +86,17 @@ QString missingPlaybackDevice(int timeoutMs)
         pa->pa_operation_cancel(asked);
         pa->pa_operation_unref(asked);
     }
-    if (!answer.received || (answer.hasSink && answer.hasSource))
+    return answer;
+}
+
+QString missingPlaybackDevice(int timeoutMs)
+{
+    return missingPlaybackDevice(askServer(timeoutMs));
+}
+
+QString missingPlaybackDevice(const ServerAnswer &answer)
+{
+    if (!answer.answered || (answer.hasSink && answer.hasSource))
         return {};
     // A server without a sink usually has no source either (each sink
     // brings its monitor); either name missing would crash SDL's driver.

@@ -27,6 +27,7 @@ list(APPEND VORNELLE_QML_FILES
   views/qml/ScrollHandle.qml
   views/qml/BusySpinner.qml
   views/qml/SettingsSheet.qml
+  views/qml/SoundProblemLine.qml
 )
 
 # The icon font is bundled in the module, at qrc:/Vornelle/fonts/.

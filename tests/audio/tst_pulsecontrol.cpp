@@ -7,6 +7,7 @@
 
 #include "audio/audiooutput.h"
 #include "audio/calltap.h"
+#include "audio/outputrecovery.h"
 #include "audio/pulsecontrol.h"
 #include "audio/voice.h"
 
@@ -53,10 +54,6 @@ struct Rig
     Rig()
     {
         output.setCallTap(&tap);
-        QObject::connect(&control, &PulseControl::connectedChanged, &output, [this] {
-            if (control.isConnected() && output.isLost())
-                output.reopen();
-        });
         control.start(output.rate());
     }
     ~Rig() { output.setCallTap(nullptr); }
@@ -74,6 +71,7 @@ struct Rig
     CallTap tap;
     AudioOutput output;
     PulseControl control{&tap, 48000};
+    OutputRecovery recovery{output, control};
 };
 
 // Records the given devices while a tone plays; their loudest stretches.

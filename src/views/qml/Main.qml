@@ -119,6 +119,14 @@ Window {
         onLoaded: item.open()
     }
 
+    SoundProblemLine {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: implicitHeight
+        z: 50
+    }
+
     NoticeOverlay {
         id: noticeOverlay
         anchors.fill: parent
