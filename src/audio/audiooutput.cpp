@@ -1,10 +1,12 @@
 #include "audiooutput.h"
 
 #include "calltap.h"
+#include "pipewirestream.h"
 #include "pulseprobe.h"
 #include "sdlfunctions.h"
 #include "soundsource.h"
 
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <sys/eventfd.h>
@@ -15,11 +17,16 @@
 #include <cmath>
 #include <utility>
 
+Q_LOGGING_CATEGORY(lcOutput, "vornelle.audiooutput")
+
 namespace {
 
 // A cut shorter than a few milliseconds clicks; a longer fade would let the
 // old sound linger under the new one.
 constexpr int fadeMilliseconds = 4;
+// Nothing played for this long: the device stops asking for samples until
+// the next sound (a press pays no open, the machine sleeps meanwhile).
+constexpr int restAfterMilliseconds = 3000;
 // A volume change spread over this long neither clicks nor zips (a step per
 // period would), and still follows a slider without a felt lag.
 constexpr int volumeRampMilliseconds = 15;
@@ -32,18 +39,39 @@ const SdlFunctions &sdl()
 
 } // namespace
 
-// The audio subsystem and the open device, released in the right order.
+// The open device: a native PipeWire stream, or SDL's audio subsystem and
+// device, released in the right order.
 struct AudioOutput::Device
 {
+    std::unique_ptr<PipeWireStream> pipeWire;
     bool initialized = false;
     SDL_AudioDeviceID id = 0;
 
     ~Device()
     {
+        pipeWire.reset();
         if (id != 0)
             sdl().SDL_CloseAudioDevice(id);
         if (initialized)
             sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void start()
+    {
+        if (id != 0)
+            sdl().SDL_PauseAudioDevice(id, 0);
+    }
+    bool isLost() const
+    {
+        return pipeWire ? pipeWire->isLost()
+                        : sdl().SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
+    }
+    // Whether the device can stop asking for samples while nothing plays.
+    bool canRest() const { return pipeWire != nullptr; }
+    void setResting(bool resting)
+    {
+        if (pipeWire)
+            pipeWire->setActive(!resting);
     }
 };
 
@@ -60,6 +88,12 @@ struct AudioOutput::WakeFd
     WakeFd(const WakeFd &) = delete;
     WakeFd &operator=(const WakeFd &) = delete;
 };
+
+QString AudioOutput::driverOf(const Device &device)
+{
+    return device.pipeWire ? QStringLiteral("pipewire")
+                           : QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
+}
 
 namespace {
 
@@ -130,11 +164,25 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
         return false;
     };
     // SDL's PulseAudio driver crashes on a server without a default device:
-    // such a server is never handed to it.
-    const QString noDevice =
-        pulseprobe::sdlMayUseServer() ? pulseprobe::missingPlaybackDevice() : QString();
+    // such a server is never handed to it, nor to any other driver.
+    const bool toServer = pulseprobe::sdlMayUseServer();
+    const pulseprobe::ServerAnswer server = toServer ? pulseprobe::askServer() : pulseprobe::ServerAnswer{};
+    const QString noDevice = pulseprobe::missingPlaybackDevice(server);
     if (!noDevice.isEmpty())
         *problem = noDevice;
+    // Where PipeWire runs, its own API: a quantum of one period, and a
+    // stream that can rest while nothing plays.
+    if (noDevice.isEmpty() && toServer && pulseprobe::playsOnPipeWire(server)) {
+        QString refused;
+        device->pipeWire = PipeWireStream::open(request.rate, request.periodFrames,
+                                                &AudioOutput::callback, this, &refused);
+        if (device->pipeWire) {
+            obtained->freq = request.rate;
+            obtained->samples = Uint16(request.periodFrames);
+            return device;
+        }
+        qCWarning(lcOutput, "cannot play through PipeWire (%s); trying SDL", qPrintable(refused));
+    }
     if (!noDevice.isEmpty() || !tryOpen()) {
         // A machine without sound still runs the board: the dummy driver
         // keeps time like a device, so sounds start, end and clear their
@@ -144,7 +192,7 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
         tryOpen();
         sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
-    if (device->id == 0)
+    if (device->id == 0 && !device->pipeWire)
         device.reset();
     return device;
 }
@@ -162,12 +210,13 @@ void AudioOutput::open()
     if (device) {
         m_rate = obtained.freq;
         m_periodFrames = obtained.samples;
-        m_driver = QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
+        m_driver = driverOf(*device);
     } else {
         m_rate = m_request.rate;
         m_periodFrames = m_request.periodFrames;
     }
     m_fadeFrames = std::max(1, m_rate * fadeMilliseconds / 1000);
+    m_restAfterFrames = m_rate / 1000 * restAfterMilliseconds;
     m_rampFrames = std::max(1, m_rate * volumeRampMilliseconds / 1000);
     // The first sound starts at the volume already chosen, without a ramp.
     m_master = m_rampTarget = m_masterTarget.load(std::memory_order_relaxed);
@@ -179,14 +228,14 @@ void AudioOutput::open()
 
     m_device = std::move(device);
     if (m_device)
-        sdl().SDL_PauseAudioDevice(m_device->id, 0);
+        m_device->start();
     if (!m_fallbackReason.isEmpty())
         emit fellBackToSilence(m_fallbackReason);
 }
 
 bool AudioOutput::isLost() const
 {
-    return m_device && sdl().SDL_GetAudioDeviceStatus(m_device->id) == SDL_AUDIO_STOPPED;
+    return m_device && m_device->isLost();
 }
 
 void AudioOutput::reopen()
@@ -204,10 +253,15 @@ void AudioOutput::reopen()
     SDL_AudioSpec obtained{};
     QString problem;
     m_device = openDevice(request, true, &obtained, &problem);
+    // No callback runs now: its count of quiet time starts again.
+    m_resting = false;
+    m_restAsked = false;
+    m_quietFrames = 0;
+    m_restAskedAt.store(0, std::memory_order_relaxed);
     if (m_device) {
         m_periodFrames = obtained.samples;
-        m_driver = QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
-        sdl().SDL_PauseAudioDevice(m_device->id, 0);
+        m_driver = driverOf(*m_device);
+        m_device->start();
     }
     if (!m_fallbackReason.isEmpty() && m_fallbackReason != before)
         emit fellBackToSilence(m_fallbackReason);
@@ -255,11 +309,33 @@ void SDLCALL AudioOutput::callback(void *self, Uint8 *stream, int bytes)
         out += n * 2;
         frames -= n;
     }
+    output->noteQuiet(bytes / int(sizeof(float) * 2));
     if (output->m_wakePending) {
         output->m_wakePending = false;
         const uint64_t one = 1;
         // Cannot block (EFD_NONBLOCK); a full counter means a wake is pending anyway.
         [[maybe_unused]] const ssize_t written = ::write(output->m_wake->fd, &one, sizeof one);
+    }
+}
+
+void AudioOutput::noteQuiet(int frames) noexcept
+{
+    const bool sounding = std::any_of(m_slots.begin(), m_slots.end(),
+                                      [](const Slot &slot) { return slot.voice != nullptr; });
+    if (sounding) {
+        m_quietFrames = 0;
+        m_restAsked = false;
+        return;
+    }
+    if (m_restAsked)
+        return;
+    m_quietFrames += frames;
+    if (m_quietFrames >= m_restAfterFrames) {
+        // Told with the count of commands seen: a sound asked for since
+        // then keeps the device going.
+        m_restAsked = true;
+        m_restAskedAt.store(m_taken + 1, std::memory_order_release);
+        m_wakePending = true;
     }
 }
 
@@ -383,6 +459,7 @@ void AudioOutput::takeCommands() noexcept
 {
     Command command;
     while (m_commands.pop(command)) {
+        ++m_taken;
         switch (command.op) {
         case Command::Op::Replace:
             fadeOutAll();
@@ -476,6 +553,8 @@ void AudioOutput::start(std::shared_ptr<Voice> voice, Start how)
         return;
     open();
     collectRetired();
+    if (m_resting)
+        rest(false);
     Voice *raw = voice.get();
     m_owned.push_back(std::move(voice));
     if (!m_device) {
@@ -514,6 +593,18 @@ quint64 AudioOutput::prepare(const QString &path)
             Qt::QueuedConnection);
     });
     return ticket;
+}
+
+void AudioOutput::rest(bool resting)
+{
+    if (!m_device || !m_device->canRest() || resting == m_resting)
+        return;
+    m_resting = resting;
+    // The call side's stream rests with it (the microphone still reaches
+    // the call: the server carries it).
+    if (CallTap *tap = m_callTap.load(std::memory_order_acquire))
+        tap->setResting(resting);
+    m_device->setResting(resting);
 }
 
 bool AudioOutput::isPlaying(const Voice *voice) const
@@ -555,8 +646,10 @@ float AudioOutput::gainOfVolume(double percent)
 
 void AudioOutput::post(Command command)
 {
-    if (m_commands.push(command))
+    if (m_commands.push(command)) {
+        ++m_posted;
         return;
+    }
     // The callback has not run for a thousand commands: the device is
     // stuck, nothing is heard anyway. A voice that never got there is
     // dropped rather than kept waiting; a stop has nothing to silence.
@@ -596,6 +689,9 @@ void AudioOutput::onWake()
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = ::read(m_wake->fd, &count, sizeof count);
     collectRetired();
+    const quint64 restAskedAt = m_restAskedAt.exchange(0, std::memory_order_acq_rel);
+    if (restAskedAt != 0 && restAskedAt == m_posted + 1 && m_playing.empty())
+        rest(true);
     // Announced only from the event loop, never from inside start(): a
     // listener may start or stop sounds itself.
     const std::vector<quint64> finished = std::exchange(m_finishedSerials, {});

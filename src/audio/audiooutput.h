@@ -80,6 +80,9 @@ public:
     bool isLost() const;
     // Whether sounds play unheard: on the dummy driver, or on a lost device.
     bool isSilent() const { return m_openTried && (!m_fallbackReason.isEmpty() || isLost()); }
+    // Whether the device has stopped asking for samples because nothing
+    // played for a few seconds; the next sound wakes it.
+    bool isResting() const { return m_resting; }
     // Whether open() has run (the first sound, or the board once its window is up).
     bool wasOpened() const { return m_openTried; }
 
@@ -176,9 +179,12 @@ private:
     struct WakeFd;
 
     static void SDLCALL callback(void *self, Uint8 *stream, int bytes);
+    static QString driverOf(const Device &device);
     std::unique_ptr<Device> openDevice(const Request &request, bool keepRate,
                                        SDL_AudioSpec *obtained, QString *problem);
     void render(float *out, int frames) noexcept;
+    void noteQuiet(int frames) noexcept;
+    void rest(bool resting);
     void takeCommands() noexcept;
     void addVoice(Voice *voice) noexcept;
     void fadeOut(Slot &slot) noexcept;
@@ -192,6 +198,8 @@ private:
 
     const Request m_request;
     bool m_openTried = false;
+    bool m_resting = false;
+    quint64 m_posted = 0; // commands handed to the callback
     quint64 m_lastTicket = 0;
     int m_rate = 0;
     int m_periodFrames = 0;
@@ -216,6 +224,9 @@ private:
     std::atomic<CallTap *> m_callTap{nullptr};
     SpscRing<Retired> m_retired{1024};
     std::atomic<float> m_masterTarget{1.0f};
+    // Set by the callback after a quiet stretch: 1 + the commands it had
+    // taken by then; 0 when it asks nothing.
+    std::atomic<quint64> m_restAskedAt{0};
 
     // Audio thread only (sized before the device starts).
     std::array<Slot, slotCount> m_slots{};
@@ -226,6 +237,10 @@ private:
     int m_rampLeft = 0;
     int m_rampFrames = 1;
     bool m_wakePending = false;
+    quint64 m_taken = 0; // commands taken from the ring
+    int m_quietFrames = 0;
+    int m_restAfterFrames = 48000 * 3;
+    bool m_restAsked = false;
     std::vector<float> m_scratch;
 
     // Declared last: closed first, so the callback has stopped before

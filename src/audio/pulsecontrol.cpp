@@ -206,9 +206,15 @@ void PulseControl::setPreferredSink(const QString &name)
     route();
 }
 
+bool PulseControl::isPlaybackDevice(const QString &sink)
+{
+    return !sink.isEmpty() && !sink.startsWith(ownDevicePrefix()) &&
+           sink != QLatin1String("auto_null");
+}
+
 bool PulseControl::hasPlaybackDevice() const
 {
-    return m_connected && !m_defaultSink.isEmpty() && !m_defaultSink.startsWith(ownDevicePrefix());
+    return m_connected && isPlaybackDevice(m_defaultSink);
 }
 
 QString PulseControl::routeTarget() const

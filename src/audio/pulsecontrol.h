@@ -59,6 +59,9 @@ public:
     static QString outputStreamName();
     // What the names of every device we make begin with.
     static QString ownDevicePrefix();
+    // Whether a sink of that name plays somewhere: not one of ours, and not
+    // the stand-in a server makes when it has no device ("auto_null").
+    static bool isPlaybackDevice(const QString &sink);
     static QString boardSinkName();
     static QString virtualMicName();
     // The capture device's human name, as call programs list it, unless

@@ -4,6 +4,7 @@
 #include "pulsefunctions.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <memory>
@@ -22,9 +23,8 @@ void onServerInfo(pa_context *, const pa_server_info *info, void *userdata)
     // The board's own playback device (behind the virtual microphone) is
     // the default only when nothing else is left: playing on it would put
     // the board into the call twice and on no speaker at all.
-    answer->hasSink = info->default_sink_name && *info->default_sink_name &&
-                      !QString::fromUtf8(info->default_sink_name)
-                           .startsWith(PulseControl::ownDevicePrefix());
+    answer->hasSink = info->default_sink_name &&
+                      PulseControl::isPlaybackDevice(QString::fromUtf8(info->default_sink_name));
     answer->hasSource = info->default_source_name && *info->default_source_name;
     answer->serverName = QString::fromUtf8(info->server_name ? info->server_name : "");
 }
@@ -40,6 +40,25 @@ bool sdlMayUseServer()
 bool ServerAnswer::isPipeWire() const
 {
     return serverName.contains(QLatin1String("PipeWire"), Qt::CaseInsensitive);
+}
+
+bool playsOnPipeWire(const ServerAnswer &answer)
+{
+    const QByteArray chosen = qgetenv("SDL_AUDIODRIVER").trimmed().toLower();
+    if (!chosen.isEmpty() && !chosen.startsWith("pipewire"))
+        return false;
+    if (answer.answered)
+        return answer.isPipeWire();
+    // No PulseAudio server answered: PipeWire alone, if its socket is there.
+    QByteArray folder = qgetenv("PIPEWIRE_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray remote = qgetenv("PIPEWIRE_REMOTE");
+    if (remote.isEmpty())
+        remote = "pipewire-0";
+    const QString socket = remote.startsWith('/') ? QString::fromLocal8Bit(remote)
+                                                  : QString::fromLocal8Bit(folder + '/' + remote);
+    return !folder.isEmpty() && QFileInfo(socket).isWritable();
 }
 
 ServerAnswer askServer(int timeoutMs)

@@ -26,6 +26,11 @@ struct ServerAnswer
 };
 [[nodiscard]] ServerAnswer askServer(int timeoutMs = 2000);
 
+// Whether the output plays through PipeWire's own API: the server says it
+// runs on PipeWire, or there is no PulseAudio server but a PipeWire socket;
+// SDL_AUDIODRIVER, when set, chooses (only "pipewire" keeps this way).
+[[nodiscard]] bool playsOnPipeWire(const ServerAnswer &answer);
+
 // Why the PulseAudio server that SDL would reach has no default playback
 // device, in a sentence; empty when it has one, and also when no server
 // answers within timeoutMs or libpulse is missing (SDL then finds no server
