@@ -58,6 +58,8 @@ struct AudioOutput::Device
 
     void start()
     {
+        if (pipeWire)
+            pipeWire->setActive(true);
         if (id != 0)
             sdl().SDL_PauseAudioDevice(id, 0);
     }
@@ -303,7 +305,7 @@ void SDLCALL AudioOutput::callback(void *self, Uint8 *stream, int bytes)
     auto *out = reinterpret_cast<float *>(stream);
     int frames = bytes / int(sizeof(float) * 2);
     const int chunk = int(output->m_scratch.size() / 2);
-    while (frames > 0) {
+    while (frames > 0 && chunk > 0) {
         const int n = std::min(frames, chunk);
         output->render(out, n);
         out += n * 2;

@@ -72,8 +72,9 @@ std::unique_ptr<PipeWireStream> PipeWireStream::open(int rate, int periodFrames,
         const spa_pod *params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
         connected = pw().pw_stream_connect(
                         self->m_stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                        // Inactive until the output is ready for its callback.
                         pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
-                                        PW_STREAM_FLAG_RT_PROCESS),
+                                        PW_STREAM_FLAG_RT_PROCESS | PW_STREAM_FLAG_INACTIVE),
                         params, 1) == 0;
     }
     pw().pw_thread_loop_unlock(self->m_loop);
@@ -81,12 +82,12 @@ std::unique_ptr<PipeWireStream> PipeWireStream::open(int rate, int periodFrames,
         *problem = QStringLiteral("PipeWire refused the stream");
         return nullptr;
     }
-    // Until the stream is linked to a device, or refused: a server that
-    // does not answer costs at most two seconds.
+    // Until the stream is linked to a device and has its format, or is
+    // refused: a server that does not answer costs at most two seconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < deadline) {
         const int state = self->m_state.load(std::memory_order_acquire);
-        if (state == PW_STREAM_STATE_STREAMING)
+        if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
             return self;
         if (self->isLost())
             break;

@@ -30,7 +30,7 @@ public:
 
     // Any thread: whether the stream broke (PipeWire went away).
     bool isLost() const { return m_lost.load(std::memory_order_acquire); }
-    // Main thread: asking for samples, or resting.
+    // Main thread: asking for samples, or resting (as it opens).
     void setActive(bool active);
 
 private:
@@ -44,5 +44,5 @@ private:
     void *m_userdata = nullptr;
     std::atomic<bool> m_lost{false};
     std::atomic<int> m_state{0};
-    bool m_active = true;
+    bool m_active = false;
 };
