@@ -599,7 +599,8 @@ quint64 AudioOutput::prepare(const QString &path)
 
 void AudioOutput::rest(bool resting)
 {
-    if (!m_device || !m_device->canRest() || resting == m_resting)
+    if (!m_device || !m_device->canRest() || resting == m_resting ||
+        (resting && !m_request.restWhenQuiet))
         return;
     m_resting = resting;
     // The call side's stream rests with it (the microphone still reaches

@@ -51,6 +51,9 @@ public:
         int rate = 48000;
         int periodFrames = 256;
         bool openLater = false; // leave the device to open() or the first sound
+        // Let a device that can (PipeWire's own stream) stop asking for
+        // samples a few seconds after the last sound.
+        bool restWhenQuiet = true;
     };
 
     explicit AudioOutput(QObject *parent = nullptr) : AudioOutput(Request{}, parent) {}

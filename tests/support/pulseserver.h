@@ -61,6 +61,17 @@ public:
     PulseServer &operator=(const PulseServer &) = delete;
 
     Kind kind() const { return m_kind; }
+    // The server's processes (PipeWire: the daemon, its session manager and
+    // its PulseAudio side), for measuring what they cost.
+    QList<qint64> processIds() const
+    {
+        QList<qint64> ids;
+        for (const QProcess *process : {&m_process, &m_session, &m_pulse}) {
+            if (process->state() == QProcess::Running)
+                ids.append(process->processId());
+        }
+        return ids;
+    }
     bool isRunning() const { return m_running; }
     QString socketPath() const
     {
