@@ -486,8 +486,9 @@ int main(int argc, char **argv)
                        QStringLiteral("module-remap-source source_name=bench_mic "
                                       "master=bench_mic_in.monitor")});
     pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vornelle_bench")});
-    // On PipeWire, the board's way before it had PipeWire's own: its
-    // PulseAudio side (VORNELLE_BENCH_SDL_DRIVER=pulseaudio).
+    // On PipeWire, its PulseAudio side (VORNELLE_BENCH_SDL_DRIVER=pulseaudio);
+    // with VORNELLE_AUDIO_OUTPUT=sdl, SDL's driver as the board had it
+    // before it spoke the servers' own APIs.
     if (qEnvironmentVariableIsSet("VORNELLE_BENCH_SDL_DRIVER"))
         qputenv("SDL_AUDIODRIVER", qgetenv("VORNELLE_BENCH_SDL_DRIVER"));
     benchmark::AddCustomContext("server", pulse.kind() == PulseServer::Kind::PipeWire
@@ -505,28 +506,6 @@ int main(int argc, char **argv)
     if (!sounds.ok) {
         std::fprintf(stderr, "ffmpeg could not make the sound files\n");
         return 1;
-    }
-
-    benchmark::Initialize(&argc, argv);
-    // The reference first, alone on SDL: heard on the output, from arming.
-    {
-        SdlReference reference;
-        ArrivalWatch watch(QStringLiteral("vornelle_bench.monitor"));
-        settle(1500);
-        if (reference.isOpen()) {
-            benchmark::AddCustomContext("reference_driver", reference.driver());
-            benchmark::RegisterBenchmark("heard_on_the_output/sdl_reference",
-                                         [&](benchmark::State &state) {
-                                             measureHeard(
-                                                 state, watch, [&] { reference.arm(true); },
-                                                 [&] { reference.arm(false); }, 150);
-                                         })
-                ->Iterations(100)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::ClearRegisteredBenchmarks();
-        }
     }
 
     AudioOutput output;
@@ -672,6 +651,29 @@ int main(int argc, char **argv)
             state.counters["presses_on_a_resting_output"] = rested;
         };
     };
+    // The reference, on SDL's own device next to the board's (SDL opens as
+    // many as asked), measured the same way.
+    benchmark::RegisterBenchmark("heard_on_the_output/sdl_reference",
+                                 [&](benchmark::State &state) {
+                                     if (!heard) {
+                                         heard = std::make_unique<ArrivalWatch>(
+                                             QStringLiteral("vornelle_bench.monitor"));
+                                         settle(1000);
+                                     }
+                                     SdlReference reference;
+                                     if (!reference.isOpen()) {
+                                         state.SkipWithError("SDL opened no device");
+                                         return;
+                                     }
+                                     state.SetLabel(reference.driver());
+                                     settle(1000);
+                                     measureHeard(
+                                         state, *heard, [&] { reference.arm(true); },
+                                         [&] { reference.arm(false); }, 150);
+                                 })
+        ->Iterations(100)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("heard_on_the_output/board", pressAndHear(150))
         ->Iterations(100)
         ->UseManualTime()
@@ -855,6 +857,7 @@ int main(int argc, char **argv)
             QCoreApplication::sendEvent(&large->window, &event);
     })->Unit(benchmark::kMicrosecond);
 
+    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     heard.reset();

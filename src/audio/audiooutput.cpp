@@ -3,6 +3,7 @@
 #include "calltap.h"
 #include "pipewirestream.h"
 #include "pulseprobe.h"
+#include "pulsestream.h"
 #include "sdlfunctions.h"
 #include "soundsource.h"
 
@@ -44,12 +45,14 @@ const SdlFunctions &sdl()
 struct AudioOutput::Device
 {
     std::unique_ptr<PipeWireStream> pipeWire;
+    std::unique_ptr<PulseStream> pulse;
     bool initialized = false;
     SDL_AudioDeviceID id = 0;
 
     ~Device()
     {
         pipeWire.reset();
+        pulse.reset();
         if (id != 0)
             sdl().SDL_CloseAudioDevice(id);
         if (initialized)
@@ -60,20 +63,27 @@ struct AudioOutput::Device
     {
         if (pipeWire)
             pipeWire->setActive(true);
+        if (pulse)
+            pulse->setActive(true);
         if (id != 0)
             sdl().SDL_PauseAudioDevice(id, 0);
     }
     bool isLost() const
     {
-        return pipeWire ? pipeWire->isLost()
-                        : sdl().SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
+        if (pipeWire)
+            return pipeWire->isLost();
+        if (pulse)
+            return pulse->isLost();
+        return sdl().SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
     }
     // Whether the device can stop asking for samples while nothing plays.
-    bool canRest() const { return pipeWire != nullptr; }
+    bool canRest() const { return pipeWire || pulse; }
     void setResting(bool resting)
     {
         if (pipeWire)
             pipeWire->setActive(!resting);
+        if (pulse)
+            pulse->setActive(!resting);
     }
 };
 
@@ -93,8 +103,11 @@ struct AudioOutput::WakeFd
 
 QString AudioOutput::driverOf(const Device &device)
 {
-    return device.pipeWire ? QStringLiteral("pipewire")
-                           : QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
+    if (device.pipeWire)
+        return QStringLiteral("pipewire");
+    if (device.pulse)
+        return QStringLiteral("pulse");
+    return QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
 }
 
 namespace {
@@ -184,6 +197,19 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
             return device;
         }
         qCWarning(lcOutput, "cannot play through PipeWire (%s); trying SDL", qPrintable(refused));
+    } else if (noDevice.isEmpty() && server.answered && pulseprobe::playsOnPulse()) {
+        // A PulseAudio server: its own API, buffered as SDL's driver does,
+        // corked while nothing plays.
+        QString refused;
+        device->pulse = PulseStream::open(request.rate, request.periodFrames,
+                                          &AudioOutput::callback, this, &refused);
+        if (device->pulse) {
+            obtained->freq = request.rate;
+            obtained->samples = Uint16(request.periodFrames);
+            return device;
+        }
+        qCWarning(lcOutput, "cannot play through the audio server (%s); trying SDL",
+                  qPrintable(refused));
     }
     if (!noDevice.isEmpty() || !tryOpen()) {
         // A machine without sound still runs the board: the dummy driver
@@ -194,7 +220,7 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
         tryOpen();
         sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
-    if (device->id == 0 && !device->pipeWire)
+    if (device->id == 0 && !device->pipeWire && !device->pulse)
         device.reset();
     return device;
 }
@@ -555,8 +581,6 @@ void AudioOutput::start(std::shared_ptr<Voice> voice, Start how)
         return;
     open();
     collectRetired();
-    if (m_resting)
-        rest(false);
     Voice *raw = voice.get();
     m_owned.push_back(std::move(voice));
     if (!m_device) {
@@ -577,6 +601,10 @@ void AudioOutput::start(std::shared_ptr<Voice> voice, Start how)
     }
     m_playing.push_back(raw);
     post({how == Start::Replace ? Command::Op::Replace : Command::Op::OnTop, raw});
+    // Woken after the voice is handed over: the first period the device
+    // asks for carries it.
+    if (m_resting)
+        rest(false);
     m_sounds->startFeeding(m_owned.back());
 }
 

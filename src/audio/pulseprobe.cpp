@@ -42,10 +42,19 @@ bool ServerAnswer::isPipeWire() const
     return serverName.contains(QLatin1String("PipeWire"), Qt::CaseInsensitive);
 }
 
+namespace {
+// VORNELLE_AUDIO_OUTPUT=sdl: SDL's drivers only, as the board played before
+// it spoke the servers' own APIs (to compare, or to work around them).
+bool sdlOnly()
+{
+    return qgetenv("VORNELLE_AUDIO_OUTPUT").trimmed().toLower() == "sdl";
+}
+} // namespace
+
 bool playsOnPipeWire(const ServerAnswer &answer)
 {
     const QByteArray chosen = qgetenv("SDL_AUDIODRIVER").trimmed().toLower();
-    if (!chosen.isEmpty() && !chosen.startsWith("pipewire"))
+    if (sdlOnly() || (!chosen.isEmpty() && !chosen.startsWith("pipewire")))
         return false;
     if (answer.answered)
         return answer.isPipeWire();
@@ -59,6 +68,12 @@ bool playsOnPipeWire(const ServerAnswer &answer)
     const QString socket = remote.startsWith('/') ? QString::fromLocal8Bit(remote)
                                                   : QString::fromLocal8Bit(folder + '/' + remote);
     return !folder.isEmpty() && QFileInfo(socket).isWritable();
+}
+
+bool playsOnPulse()
+{
+    const QByteArray chosen = qgetenv("SDL_AUDIODRIVER").trimmed().toLower();
+    return !sdlOnly() && (chosen.isEmpty() || chosen.startsWith("pulse"));
 }
 
 ServerAnswer askServer(int timeoutMs)

@@ -28,8 +28,13 @@ struct ServerAnswer
 
 // Whether the output plays through PipeWire's own API: the server says it
 // runs on PipeWire, or there is no PulseAudio server but a PipeWire socket;
-// SDL_AUDIODRIVER, when set, chooses (only "pipewire" keeps this way).
+// SDL_AUDIODRIVER, when set, chooses (only "pipewire" keeps this way), and
+// VORNELLE_AUDIO_OUTPUT=sdl leaves every server to SDL's drivers.
 [[nodiscard]] bool playsOnPipeWire(const ServerAnswer &answer);
+// Whether the output plays through libpulse on a PulseAudio server (or
+// PipeWire's PulseAudio side, asked for with SDL_AUDIODRIVER=pulseaudio):
+// SDL_AUDIODRIVER unset or naming PulseAudio, and not VORNELLE_AUDIO_OUTPUT=sdl.
+[[nodiscard]] bool playsOnPulse();
 
 // Why the PulseAudio server that SDL would reach has no default playback
 // device, in a sentence; empty when it has one, and also when no server

@@ -173,15 +173,17 @@ private slots:
         QVERIFY2(onSpeakers > 0.1, qPrintable(QString::number(onSpeakers)));
     }
 
-    // Nothing playing for a few seconds: a stream that can rest does, and
-    // the next sound is heard all the same.
+    // Nothing playing for a few seconds: the stream rests, and the next
+    // sound is heard all the same.
     void aRestingOutputPlaysTheNextSound()
     {
         PulseServer server{{speakers}};
         QVERIFY2(server.isRunning(), "the audio server did not start");
         Rig rig;
-        if (rig.output.driverName() != QLatin1String("pipewire"))
-            QSKIP("only PipeWire's own stream rests");
+        // The servers' own APIs, not SDL's drivers, which cannot rest.
+        QVERIFY2(rig.output.driverName() == QLatin1String("pipewire") ||
+                     rig.output.driverName() == QLatin1String("pulse"),
+                 qPrintable(rig.output.driverName()));
         QVERIFY(QTest::qWaitFor([&] { return rig.output.isResting(); }, 6000));
         const double level = levelOf(QStringLiteral("speakers.monitor"), [&] {
             rig.output.start(tone(2, rig.output.rate()));
