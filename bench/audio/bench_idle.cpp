@@ -93,8 +93,8 @@ void measureIdle(benchmark::State &state, PulseServer &server, bool rest, bool m
         control.start(output.rate());
         control.setVirtualMic(mic, QString());
         // Settled: connected, the microphone made, the output at rest if it
-        // rests.
-        runFor(6000);
+        // rests, and the server's device suspended if nothing plays on it.
+        runFor(10000);
         const Usage boardBefore = usageOf(QCoreApplication::applicationPid());
         const Usage serverBefore = usageOf(server.processIds());
         runFor(measuredSeconds * 1000);
@@ -121,7 +121,13 @@ void measureIdle(benchmark::State &state, PulseServer &server, bool rest, bool m
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PulseServer server({QStringLiteral("module-null-sink sink_name=vornelle_bench rate=48000")});
+    // As a desktop's server: PulseAudio suspends a device nothing plays on
+    // after 5 s (module-suspend-on-idle); PipeWire's session manager does
+    // the same by itself.
+    QStringList modules{QStringLiteral("module-null-sink sink_name=vornelle_bench rate=48000")};
+    if (PulseServer::kindOfRun() == PulseServer::Kind::PulseAudio)
+        modules.append(QStringLiteral("module-suspend-on-idle"));
+    PulseServer server(modules);
     if (!server.isRunning()) {
         std::fprintf(stderr, "the audio server did not start\n");
         return 1;

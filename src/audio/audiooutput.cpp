@@ -44,15 +44,13 @@ const SdlFunctions &sdl()
 // device, released in the right order.
 struct AudioOutput::Device
 {
-    std::unique_ptr<PipeWireStream> pipeWire;
-    std::unique_ptr<PulseStream> pulse;
+    std::unique_ptr<OutputStream> stream; // the server's own API, or SDL below
     bool initialized = false;
     SDL_AudioDeviceID id = 0;
 
     ~Device()
     {
-        pipeWire.reset();
-        pulse.reset();
+        stream.reset();
         if (id != 0)
             sdl().SDL_CloseAudioDevice(id);
         if (initialized)
@@ -61,29 +59,23 @@ struct AudioOutput::Device
 
     void start()
     {
-        if (pipeWire)
-            pipeWire->setActive(true);
-        if (pulse)
-            pulse->setActive(true);
+        if (stream)
+            stream->setActive(true);
         if (id != 0)
             sdl().SDL_PauseAudioDevice(id, 0);
     }
     bool isLost() const
     {
-        if (pipeWire)
-            return pipeWire->isLost();
-        if (pulse)
-            return pulse->isLost();
-        return sdl().SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
+        return stream ? stream->isLost()
+                      : sdl().SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
     }
-    // Whether the device can stop asking for samples while nothing plays.
-    bool canRest() const { return pipeWire || pulse; }
+    // Whether the device can stop asking for samples while nothing plays
+    // (SDL's drivers cannot).
+    bool canRest() const { return stream != nullptr; }
     void setResting(bool resting)
     {
-        if (pipeWire)
-            pipeWire->setActive(!resting);
-        if (pulse)
-            pulse->setActive(!resting);
+        if (stream)
+            stream->setActive(!resting);
     }
 };
 
@@ -103,11 +95,8 @@ struct AudioOutput::WakeFd
 
 QString AudioOutput::driverOf(const Device &device)
 {
-    if (device.pipeWire)
-        return QStringLiteral("pipewire");
-    if (device.pulse)
-        return QStringLiteral("pulse");
-    return QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
+    return device.stream ? device.stream->driverName()
+                         : QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
 }
 
 namespace {
@@ -185,31 +174,30 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
     const QString noDevice = pulseprobe::missingPlaybackDevice(server);
     if (!noDevice.isEmpty())
         *problem = noDevice;
-    // Where PipeWire runs, its own API: a quantum of one period, and a
-    // stream that can rest while nothing plays.
-    if (noDevice.isEmpty() && toServer && pulseprobe::playsOnPipeWire(server)) {
+    // The server's own API where it can be had: PipeWire's (a quantum of
+    // one period), or libpulse buffered as SDL's driver would; both streams
+    // rest while nothing plays.
+    const auto openStream = [&](auto open, const char *server) {
         QString refused;
-        device->pipeWire = PipeWireStream::open(request.rate, request.periodFrames,
-                                                &AudioOutput::callback, this, &refused);
-        if (device->pipeWire) {
+        device->stream = open(request.rate, request.periodFrames, &AudioOutput::callback, this,
+                              &refused);
+        if (device->stream) {
             obtained->freq = request.rate;
             obtained->samples = Uint16(request.periodFrames);
-            return device;
+            return true;
         }
-        qCWarning(lcOutput, "cannot play through PipeWire (%s); trying SDL", qPrintable(refused));
-    } else if (noDevice.isEmpty() && server.answered && pulseprobe::playsOnPulse()) {
-        // A PulseAudio server: its own API, buffered as SDL's driver does,
-        // corked while nothing plays.
-        QString refused;
-        device->pulse = PulseStream::open(request.rate, request.periodFrames,
-                                          &AudioOutput::callback, this, &refused);
-        if (device->pulse) {
-            obtained->freq = request.rate;
-            obtained->samples = Uint16(request.periodFrames);
-            return device;
-        }
-        qCWarning(lcOutput, "cannot play through the audio server (%s); trying SDL",
+        qCWarning(lcOutput, "cannot play through %s (%s); trying SDL", server,
                   qPrintable(refused));
+        return false;
+    };
+    if (noDevice.isEmpty() && toServer) {
+        if (pulseprobe::playsOnPipeWire(server)) {
+            if (openStream(&PipeWireStream::open, "PipeWire"))
+                return device;
+        } else if (server.answered && pulseprobe::playsOnPulse()) {
+            if (openStream(&PulseStream::open, "the audio server"))
+                return device;
+        }
     }
     if (!noDevice.isEmpty() || !tryOpen()) {
         // A machine without sound still runs the board: the dummy driver
@@ -220,7 +208,7 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
         tryOpen();
         sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
-    if (device->id == 0 && !device->pipeWire && !device->pulse)
+    if (device->id == 0 && !device->stream)
         device.reset();
     return device;
 }

@@ -124,7 +124,7 @@ void PipeWireStream::onStateChanged(void *data, int, int state, const char *)
     auto *self = static_cast<PipeWireStream *>(data);
     self->m_state.store(state, std::memory_order_release);
     if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED)
-        self->m_lost.store(true, std::memory_order_release);
+        self->markLost();
 }
 
 void PipeWireStream::onProcess(void *data)

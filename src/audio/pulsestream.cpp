@@ -136,7 +136,7 @@ void PulseStream::onContextState(pa_context *context, void *data)
     }
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        self->m_lost.store(true, std::memory_order_release);
+        self->markLost();
         break;
     default:
         break;
@@ -153,7 +153,7 @@ void PulseStream::onStreamState(pa_stream *stream, void *data)
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
         self->m_ready.store(-1, std::memory_order_release);
-        self->m_lost.store(true, std::memory_order_release);
+        self->markLost();
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "outputstream.h"
 
 #include <atomic>
 #include <memory>
@@ -11,29 +11,19 @@ struct pa_threaded_mainloop;
 
 // The output's stream straight into a PulseAudio server, buffered as SDL's
 // driver buffers it (one period's worth on the server, no more), with the
-// one thing SDL's driver does not do: corked (setActive(false)) while
-// nothing plays, the server asks for nothing and its device can sleep, while
-// the stream stays connected, so that the next sound pays no open. Its write
-// callback runs on libpulse's own thread and only hands the server's buffer
-// to `render` (the output's mixer, which neither allocates nor locks nor
-// waits).
-class PulseStream
+// one thing SDL's driver does not do: corked while nothing plays. Its write
+// callback runs on libpulse's own thread.
+class PulseStream : public OutputStream
 {
 public:
-    using Render = void (*)(void *userdata, unsigned char *stream, int bytes);
-
     // nullptr, with the reason in *problem, when no server can be reached
     // or it refuses the stream.
     [[nodiscard]] static std::unique_ptr<PulseStream>
     open(int rate, int periodFrames, Render render, void *userdata, QString *problem);
-    ~PulseStream();
-    PulseStream(const PulseStream &) = delete;
-    PulseStream &operator=(const PulseStream &) = delete;
+    ~PulseStream() override;
 
-    // Any thread: whether the stream broke (the server went away).
-    bool isLost() const { return m_lost.load(std::memory_order_acquire); }
-    // Main thread: asking for samples, or resting (as it opens).
-    void setActive(bool active);
+    void setActive(bool active) override;
+    QString driverName() const override { return QStringLiteral("pulse"); }
 
 private:
     PulseStream() = default;
@@ -48,7 +38,6 @@ private:
     void *m_userdata = nullptr;
     int m_periodBytes = 0;
     int m_rate = 48000;
-    std::atomic<bool> m_lost{false};
     std::atomic<int> m_ready{0}; // 1: stream ready, -1: refused
     bool m_active = false;
 };
