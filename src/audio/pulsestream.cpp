@@ -118,12 +118,13 @@ void PulseStream::onContextState(pa_context *context, void *data)
             self->m_ready.store(-1, std::memory_order_release);
             break;
         }
-        // As SDL's driver asks: the server holds one period, no more.
+        // The server holds a period and a half and asks for half a period
+        // at a time: the callback has half a period of slack.
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(self->m_periodBytes);
+        attr.tlength = uint32_t(3 * self->m_periodBytes / 2);
         attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(-1);
+        attr.minreq = uint32_t(self->m_periodBytes / 2);
         attr.fragsize = uint32_t(-1);
         pa().pa_stream_set_state_callback(self->m_stream, &PulseStream::onStreamState, self);
         pa().pa_stream_set_write_callback(self->m_stream, &PulseStream::onWritable, self);
