@@ -169,9 +169,10 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
     };
     // SDL's PulseAudio driver crashes on a server without a default device:
     // such a server is never handed to it, nor to any other driver.
-    const bool toServer = pulseprobe::sdlMayUseServer();
+    const bool toServer = pulseprobe::sdlMayUseServer() && m_silentBecause.isEmpty();
     const pulseprobe::ServerAnswer server = toServer ? pulseprobe::askServer() : pulseprobe::ServerAnswer{};
-    const QString noDevice = pulseprobe::missingPlaybackDevice(server);
+    const QString noDevice =
+        m_silentBecause.isEmpty() ? pulseprobe::missingPlaybackDevice(server) : m_silentBecause;
     if (!noDevice.isEmpty())
         *problem = noDevice;
     // The server's own API where it can be had: PipeWire's (a quantum of
@@ -254,10 +255,11 @@ bool AudioOutput::isLost() const
     return m_device && m_device->isLost();
 }
 
-void AudioOutput::reopen()
+void AudioOutput::reopen(const QString &silentBecause)
 {
     if (!m_openTried)
         return;
+    m_silentBecause = silentBecause;
     // Closing joins the audio thread: until the new device starts, nothing
     // else touches the voices, and the new callback goes on where the old
     // one stopped.
@@ -269,6 +271,7 @@ void AudioOutput::reopen()
     SDL_AudioSpec obtained{};
     QString problem;
     m_device = openDevice(request, true, &obtained, &problem);
+    m_silentBecause.clear();
     // No callback runs now: its count of quiet time starts again.
     m_resting = false;
     m_restAsked = false;
@@ -412,7 +415,7 @@ void AudioOutput::render(float *out, int frames) noexcept
     // The voices are done with the scratch buffer by now.
     CallTap *tap = m_callTap.load(std::memory_order_acquire);
     if (tap)
-        tap->notePeriod(frames);
+        tap->notePeriod(std::max(frames, m_periodFrames)); // the device's period, however it asks
     if (tap && tap->isOn()) {
         std::copy(out, out + size_t(frames) * 2, scratch);
         if (sounding > 1 || raised) {

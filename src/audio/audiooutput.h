@@ -77,8 +77,9 @@ public:
     // playing on where it was: for an audio server that went away and came
     // back, whose old stream is dead, or one that has a playback device now.
     // fellBackToSilence() is emitted only when the reason is new. Does
-    // nothing before open().
-    void reopen();
+    // nothing before open(). With silentBecause, on the dummy driver
+    // whatever the server has, for that reason.
+    void reopen(const QString &silentBecause = {});
     // Whether the device has stopped taking samples (its server went away).
     bool isLost() const;
     // Whether sounds play unheard: on the dummy driver, or on a lost device.
@@ -209,6 +210,7 @@ private:
     int m_fadeFrames = 0;
     QString m_driver;
     QString m_fallbackReason;
+    QString m_silentBecause; // while reopen() makes it silent on purpose
 
     std::unique_ptr<SoundSource> m_sounds;
     QString m_keptSoundsFolder;

@@ -14,16 +14,24 @@ OutputRecovery::OutputRecovery(AudioOutput &output, PulseControl &server, QObjec
             Qt::QueuedConnection);
     connect(&m_server, &PulseControl::connectedChanged, this, &OutputRecovery::check);
     connect(&m_server, &PulseControl::devicesChanged, this, &OutputRecovery::check);
+    connect(&m_server, &PulseControl::outputSinkChanged, this, &OutputRecovery::check);
 }
 
 void OutputRecovery::check()
 {
     if (!m_output.wasOpened())
         return;
+    // The server put our stream on one of our own devices, all that was
+    // left when the user's went: the sounds would reach the call twice and
+    // no speaker at all. Silent instead, until a device comes.
+    const bool onOwnDevice = m_server.outputSink().startsWith(PulseControl::ownDevicePrefix());
+    if (onOwnDevice && !m_output.isSilent() && !m_server.hasPlaybackDevice())
+        m_output.reopen(QStringLiteral("the audio server has no playback device but the board's own"));
     if (m_output.isSilent()) {
         if (m_server.isConnected() && !m_server.hasPlaybackDevice()) {
             // Nothing to open on: the next device event tries.
-            setProblem(QStringLiteral("the audio server has no playback device"));
+            if (m_problem.isEmpty())
+                setProblem(QStringLiteral("the audio server has no playback device"));
         } else {
             m_output.reopen();
         }

@@ -13,7 +13,8 @@ class PulseControl;
 // opened again, unless the server says it has no playback device (handing
 // such a server to a driver is what is never done). problem() says why there
 // is no sound while there is none; "reconnected" is said only once sound
-// plays again.
+// plays again. An output the server moved onto the board's own device (the
+// only one left) is made silent instead: it would play into the call twice.
 class OutputRecovery : public QObject
 {
     Q_OBJECT

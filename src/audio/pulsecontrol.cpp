@@ -214,7 +214,9 @@ bool PulseControl::isPlaybackDevice(const QString &sink)
 
 bool PulseControl::hasPlaybackDevice() const
 {
-    return m_connected && isPlaybackDevice(m_defaultSink);
+    return m_connected && std::any_of(m_sinks.begin(), m_sinks.end(), [](const Device &d) {
+               return isPlaybackDevice(d.name);
+           });
 }
 
 QString PulseControl::routeTarget() const
@@ -224,9 +226,14 @@ QString PulseControl::routeTarget() const
     });
     if (!m_preferredSink.isEmpty() && present && m_refusedSink != m_preferredSink)
         return m_preferredSink;
-    // Our own device is the default only when it is all that is left: the
-    // output never goes there (it would play into the call twice).
-    return hasPlaybackDevice() ? m_defaultSink : QString();
+    // Our own device (or a stand-in) is the default only when the user's
+    // went: the output goes to another of the user's, never there (it would
+    // play into the call twice).
+    if (isPlaybackDevice(m_defaultSink))
+        return m_defaultSink;
+    const auto other = std::find_if(m_sinks.begin(), m_sinks.end(),
+                                    [](const Device &d) { return isPlaybackDevice(d.name); });
+    return other != m_sinks.end() ? other->name : QString();
 }
 
 void PulseControl::route()
@@ -278,7 +285,10 @@ void PulseControl::route()
                 delete move;
         }
     }
-    m_outputSink = where;
+    if (where != m_outputSink) {
+        m_outputSink = where;
+        emit outputSinkChanged();
+    }
 }
 
 void PulseControl::setDeviceDescriptions(const QString &boardSink, const QString &virtualMic)

@@ -91,8 +91,8 @@ public:
     QString defaultSink() const { return m_defaultSink; }
     // Where our output stream plays now; empty while unknown.
     QString outputSink() const { return m_outputSink; }
-    // Whether the server has a default playback device to open the output
-    // on (the board's own devices are none).
+    // Whether the server has a playback device of the user's (the board's
+    // own devices and a server's stand-in are none).
     bool hasPlaybackDevice() const;
 
     // The playback device to play on; empty for the system default (which
@@ -120,6 +120,8 @@ public:
 signals:
     void connectedChanged();
     void devicesChanged();
+    // Our output stream plays on another device (outputSink()).
+    void outputSinkChanged();
     // Playback left the preferred device for the default (once per loss).
     void outputFellBack(PulseControl::Fallback why, const QString &device);
     void micStateChanged();

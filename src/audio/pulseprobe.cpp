@@ -20,11 +20,13 @@ void onServerInfo(pa_context *, const pa_server_info *info, void *userdata)
     answer->answered = true;
     if (!info)
         return;
-    // The board's own playback device (behind the virtual microphone) is
-    // the default only when nothing else is left: playing on it would put
-    // the board into the call twice and on no speaker at all.
-    answer->hasSink = info->default_sink_name &&
-                      PulseControl::isPlaybackDevice(QString::fromUtf8(info->default_sink_name));
+    // The board's own playback device (behind the virtual microphone) may
+    // be the default when the user's went: the output opens there and the
+    // server control moves it to a device of the user's, or the output
+    // recovery makes it silent when there is none. A stand-in is no device.
+    const QString sink = QString::fromUtf8(info->default_sink_name ? info->default_sink_name : "");
+    answer->hasSink = PulseControl::isPlaybackDevice(sink) ||
+                      sink.startsWith(PulseControl::ownDevicePrefix());
     answer->hasSource = info->default_source_name && *info->default_source_name;
     answer->serverName = QString::fromUtf8(info->server_name ? info->server_name : "");
 }

@@ -173,6 +173,39 @@ private slots:
         QVERIFY2(onSpeakers > 0.1, qPrintable(QString::number(onSpeakers)));
     }
 
+    // The user's only device goes while the virtual microphone is on: what
+    // is left is the board's own, where the output must not play (the call
+    // would get every sound twice). Silent and said so, until a device comes.
+    void theBoardsOwnDeviceIsNeverTheOutput()
+    {
+        PulseServer server{{speakers}};
+        QVERIFY2(server.isRunning(), "the audio server did not start");
+        Rig rig;
+        rig.control.setVirtualMic(true, QString());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rig.control.micState() == PulseControl::MicState::On; }, 5000));
+        const QString module = server.pactl({"list", "short", "modules"})
+                                   .split(u'\n')
+                                   .filter("sink_name=speakers")
+                                   .value(0)
+                                   .section(u'\t', 0, 0);
+        server.pactl({"unload-module", module});
+        QTRY_VERIFY_WITH_TIMEOUT(rig.output.isSilent(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.recovery.problem().isEmpty(), 5000);
+        const QStringList streams = server.pactl({"list", "sink-inputs"}).split(u'\n');
+        QCOMPARE(streams.filter(QRegularExpression("media.name = \"Vornelle\"$")).size(), 0);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("reconnected"));
+        server.pactl(QStringList{"load-module"} + speakers.split(u' '));
+        QVERIFY(rig.waitHeard());
+        const double level = levelOf(QStringLiteral("speakers.monitor"),
+                                     [&] { rig.output.start(tone(2, rig.output.rate())); });
+        QVERIFY2(level > 0.1, qPrintable(QString::number(level)));
+        rig.control.setVirtualMic(false, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(server.modulesMentioning(QStringLiteral("vornelle_call_")), 0,
+                                  3000);
+    }
+
     // Nothing playing for a few seconds: the stream rests, and the next
     // sound is heard all the same.
     void aRestingOutputPlaysTheNextSound()
