@@ -161,12 +161,7 @@ private slots:
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("went away"));
         QSignalSpy fellBack(&rig.control, &PulseControl::outputFellBack);
-        const QString module = server.pactl({"list", "short", "modules"})
-                                   .split(u'\n')
-                                   .filter("sink_name=headset")
-                                   .value(0)
-                                   .section(u'\t', 0, 0);
-        server.pactl({"unload-module", module});
+        QVERIFY(server.unloadModuleMentioning(QStringLiteral("sink_name=headset")));
         QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.control.outputSink(), QStringLiteral("speakers"), 5000);
         const double onSpeakers = levelOf(QStringLiteral("speakers.monitor"));
@@ -184,12 +179,7 @@ private slots:
         rig.control.setVirtualMic(true, QString());
         QVERIFY(QTest::qWaitFor(
             [&] { return rig.control.micState() == PulseControl::MicState::On; }, 5000));
-        const QString module = server.pactl({"list", "short", "modules"})
-                                   .split(u'\n')
-                                   .filter("sink_name=speakers")
-                                   .value(0)
-                                   .section(u'\t', 0, 0);
-        server.pactl({"unload-module", module});
+        QVERIFY(server.unloadModuleMentioning(QStringLiteral("sink_name=speakers")));
         QTRY_VERIFY_WITH_TIMEOUT(rig.output.isSilent(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.recovery.problem().isEmpty(), 5000);
         const QStringList streams = server.pactl({"list", "sink-inputs"}).split(u'\n');

@@ -294,11 +294,7 @@ private slots:
         // would otherwise take its time to wake for the stream moved to it.
         Recorder speakers(QStringLiteral("speakers.monitor"));
         QVERIFY(speakers.start() && speakers.waitForData());
-        const QString module =
-            m_server->pactl({"list", "short", "modules"}).split(u'\n').filter("sink_name=headset")
-                .value(0).section(u'\t', 0, 0);
-        QVERIFY(!module.isEmpty());
-        m_server->pactl({"unload-module", module});
+        QVERIFY(m_server->unloadModuleMentioning(QStringLiteral("sink_name=headset")));
         QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, 1000);
         QCOMPARE(fellBack.first().at(0).value<PulseControl::Fallback>(),
                  PulseControl::Fallback::Disconnected);

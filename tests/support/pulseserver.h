@@ -141,6 +141,21 @@ public:
                                  [&](const QString &line) { return line.contains(text); }));
     }
 
+    // Unloads the first module whose line mentions text: a device unplugged.
+    bool unloadModuleMentioning(const QString &text) const
+    {
+        const QString module =
+            pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                .split(u'\n')
+                .filter(text)
+                .value(0)
+                .section(u'\t', 0, 0);
+        if (module.isEmpty())
+            return false;
+        pactl({QStringLiteral("unload-module"), module});
+        return true;
+    }
+
 private:
     static bool waitForFile(const QString &path, const QProcess &process, int ms = 10000)
     {
