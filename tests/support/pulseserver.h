@@ -15,7 +15,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -104,6 +107,7 @@ public:
         env.insert(QStringLiteral("HOME"), m_runtime.path());
         if (m_kind == Kind::PipeWire)
             return startPipeWire(env);
+        endWithUs(m_process);
         m_process.setProcessEnvironment(env);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -157,6 +161,13 @@ public:
     }
 
 private:
+    // A test or benchmark that dies (an abort, a crash) takes its server
+    // with it instead of leaving it running.
+    static void endWithUs(QProcess &process)
+    {
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    }
+
     static bool waitForFile(const QString &path, const QProcess &process, int ms = 10000)
     {
         QElapsedTimer waited;
@@ -178,6 +189,7 @@ private:
 
     bool startPipeWire(QProcessEnvironment env)
     {
+        endWithUs(m_bus);
         if (m_bus.state() == QProcess::NotRunning) {
             // The session manager and the PulseAudio side look for a bus;
             // this one is theirs alone.
@@ -196,6 +208,7 @@ private:
         env.remove(QStringLiteral("PULSE_RUNTIME_PATH")); // its socket goes in <runtime>/pulse
         env.remove(QStringLiteral("PULSE_SERVER"));
         for (QProcess *process : {&m_process, &m_session, &m_pulse}) {
+            endWithUs(*process);
             process->setProcessEnvironment(env);
             process->setStandardOutputFile(QProcess::nullDevice());
             process->setStandardErrorFile(QProcess::nullDevice());
