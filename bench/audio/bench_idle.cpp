@@ -6,8 +6,10 @@
 // "resting" lets it stop asking a few seconds after the last sound.
 //
 // Run by hand: build/bench/audio/bench_idle (PulseAudio), and with
-// VORNELLE_TEST_AUDIO_SERVER=pipewire (PipeWire, whose own stream rests). Both
-// servers are private ones the benchmark starts.
+// VORNELLE_TEST_AUDIO_SERVER=pipewire (PipeWire). Both servers are private
+// ones the benchmark starts. VORNELLE_AUDIO_OUTPUT=sdl measures SDL's drivers
+// (which cannot rest), VORNELLE_BENCH_SDL_DRIVER=pulseaudio picks PipeWire's
+// PulseAudio side.
 #include "pulseserver.h"
 #include "audio/audiooutput.h"
 #include "audio/calltap.h"
@@ -132,6 +134,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the audio server did not start\n");
         return 1;
     }
+    // On PipeWire, its PulseAudio side (VORNELLE_BENCH_SDL_DRIVER=pulseaudio);
+    // with VORNELLE_AUDIO_OUTPUT=sdl, SDL's driver as the board had it.
+    if (qEnvironmentVariableIsSet("VORNELLE_BENCH_SDL_DRIVER"))
+        qputenv("SDL_AUDIODRIVER", qgetenv("VORNELLE_BENCH_SDL_DRIVER"));
     benchmark::AddCustomContext("server", server.kind() == PulseServer::Kind::PipeWire
                                               ? "PipeWire (private)"
                                               : "PulseAudio (private)");
