@@ -38,6 +38,10 @@
         <translation>Cannot use the output device %1; using the system default</translation>
     </message>
     <message>
+        <source>没有可用的音频设备</source>
+        <translation>No audio device is available</translation>
+    </message>
+    <message>
         <source>没有可用的音频服务器（PulseAudio 或 PipeWire）</source>
         <translation>No audio server is available (PulseAudio or PipeWire)</translation>
     </message>

@@ -26,6 +26,7 @@
 #include "audio/calltap.h"
 #include "audio/pulsecontrol.h"
 #include "audio/voice.h"
+#include "audio/sdlfunctions.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -388,6 +389,94 @@ void burstIntoMic()
     pacat.waitForFinished(3000);
 }
 
+// The do-nothing reference: SDL's default device on the same server (its
+// driver as SDL_AUDIODRIVER says), silent until armed, then a loud tone. A
+// press here is the arming; what it measures is all the server and the
+// driver add, with no board in the way.
+class SdlReference
+{
+public:
+    SdlReference()
+    {
+        const SdlFunctions *sdl = sdlFunctions();
+        if (!sdl || sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return;
+        SDL_AudioSpec wanted{};
+        wanted.freq = 48000;
+        wanted.format = AUDIO_F32SYS;
+        wanted.channels = 2;
+        wanted.samples = 256;
+        wanted.callback = &SdlReference::callback;
+        wanted.userdata = this;
+        SDL_AudioSpec obtained{};
+        m_id = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (m_id != 0) {
+            sdl->SDL_PauseAudioDevice(m_id, 0);
+            m_driver = sdl->SDL_GetCurrentAudioDriver();
+        }
+    }
+    ~SdlReference()
+    {
+        if (const SdlFunctions *sdl = sdlFunctions()) {
+            if (m_id != 0)
+                sdl->SDL_CloseAudioDevice(m_id);
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    bool isOpen() const { return m_id != 0; }
+    std::string driver() const { return m_driver; }
+    void arm(bool on) { m_playing.store(on); }
+
+private:
+    static void SDLCALL callback(void *self, Uint8 *stream, int bytes)
+    {
+        auto *reference = static_cast<SdlReference *>(self);
+        auto *out = reinterpret_cast<float *>(stream);
+        const int frames = bytes / 8;
+        const bool on = reference->m_playing.load();
+        for (int i = 0; i < frames; ++i) {
+            const float s = on ? 0.5f * float(std::sin(2 * M_PI * 440 * double(reference->m_phase++) / 48000)) : 0.0f;
+            out[2 * i] = out[2 * i + 1] = s;
+        }
+        if (!on)
+            reference->m_phase = 0;
+    }
+
+    SDL_AudioDeviceID m_id = 0;
+    std::string m_driver;
+    std::atomic<bool> m_playing{false};
+    long m_phase = 0;
+};
+
+// Press (whatever that is) to the first loud sample recorded from the
+// output device's monitor, over several presses; quiet first between them.
+void measureHeard(benchmark::State &state, ArrivalWatch &watch,
+                  const std::function<void()> &press, const std::function<void()> &quiet,
+                  int quietMs)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        quiet();
+        settle(quietMs);
+        atARandomPointOfThePeriod();
+        watch.arm();
+        const Clock::time_point pressed = Clock::now();
+        press();
+        const auto seen = watch.waitSeen(3000);
+        if (!seen) {
+            state.SkipWithError("the sound was not heard on the output");
+            return;
+        }
+        const double latency = std::chrono::duration<double, std::milli>(*seen - pressed).count();
+        state.SetIterationTime(latency / 1000.0);
+        ms.push_back(latency);
+    }
+    quiet();
+    state.counters["median_ms"] = quantile(ms, 0.5);
+    state.counters["p99_ms"] = quantile(ms, 0.99);
+    state.counters["max_ms"] = quantile(ms, 1.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -400,6 +489,14 @@ int main(int argc, char **argv)
                        QStringLiteral("module-remap-source source_name=bench_mic "
                                       "master=bench_mic_in.monitor")});
     pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vornelle_bench")});
+    // On PipeWire, its PulseAudio side (VORNELLE_BENCH_SDL_DRIVER=pulseaudio);
+    // with VORNELLE_AUDIO_OUTPUT=sdl, SDL's driver as the board had it
+    // before it spoke the servers' own APIs.
+    if (qEnvironmentVariableIsSet("VORNELLE_BENCH_SDL_DRIVER"))
+        qputenv("SDL_AUDIODRIVER", qgetenv("VORNELLE_BENCH_SDL_DRIVER"));
+    benchmark::AddCustomContext("server", pulse.kind() == PulseServer::Kind::PipeWire
+                                              ? "PipeWire (private)"
+                                              : "PulseAudio (private)");
     QGuiApplication app(argc, argv);
     console::setSink([](const QString &) {}); // the console lines cost nothing to show here
 
@@ -559,6 +656,76 @@ int main(int argc, char **argv)
                                          });
                                  })
         ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
+    // Key press to the first sample heard on the output device (its
+    // monitor), as the reference above: with sounds a moment before, and
+    // after 10 s of nothing (an output that rests has stopped by then).
+    std::unique_ptr<ArrivalWatch> heard;
+    const auto pressAndHear = [&](int quietMs) {
+        return [&, quietMs](benchmark::State &state) {
+            if (!heard) {
+                heard = std::make_unique<ArrivalWatch>(QStringLiteral("vornelle_bench.monitor"));
+                settle(1000);
+            }
+            rig.bind(sounds.shortClip);
+            rig.press();
+            settle(700);
+            QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+            int rested = 0;
+            measureHeard(
+                state, *heard,
+                [&] {
+                    rested += output.isResting() ? 1 : 0;
+                    QCoreApplication::sendEvent(&rig.window, &event);
+                },
+                [&] { rig.player.stop(); }, quietMs);
+            state.counters["presses_on_a_resting_output"] = rested;
+        };
+    };
+    // The reference, on SDL's own device next to the board's (SDL opens as
+    // many as asked), measured the same way.
+    benchmark::RegisterBenchmark("heard_on_the_output/sdl_reference",
+                                 [&](benchmark::State &state) {
+                                     if (!heard) {
+                                         heard = std::make_unique<ArrivalWatch>(
+                                             QStringLiteral("vornelle_bench.monitor"));
+                                         settle(1000);
+                                     }
+                                     SdlReference reference;
+                                     if (!reference.isOpen()) {
+                                         state.SkipWithError("SDL opened no device");
+                                         return;
+                                     }
+                                     state.SetLabel(reference.driver());
+                                     settle(1000);
+                                     measureHeard(
+                                         state, *heard, [&] { reference.arm(true); },
+                                         [&] { reference.arm(false); }, 150);
+                                 })
+        ->Iterations(100)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("heard_on_the_output/board", pressAndHear(150))
+        ->Iterations(100)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("heard_on_the_output/board_after_10s_idle", pressAndHear(10000))
+        ->Iterations(6)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("press_to_sound/cached_short_clip_after_10s_idle",
+                                 [&](benchmark::State &state) {
+                                     rig.bind(sounds.shortClip);
+                                     settle(10000);
+                                     int rested = 0;
+                                     measure(
+                                         state, rig, [&](int) { return sounds.shortClip; }, 10000,
+                                         [&] { rested += output.isResting() ? 1 : 0; });
+                                     state.counters["presses_on_a_resting_output"] = rested;
+                                 })
+        ->Iterations(6)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 
@@ -726,6 +893,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    heard.reset();
     large.reset();
     mic.reset();
     return 0;

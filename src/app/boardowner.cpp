@@ -7,6 +7,7 @@
 #include "library/store.h"
 #include "audio/audiooutput.h"
 #include "audio/calltap.h"
+#include "audio/outputrecovery.h"
 #include "audio/pulsecontrol.h"
 #include "audio/soundsource.h"
 #include "board/avplayer.h"
@@ -173,14 +174,12 @@ void BoardOwner::wireAudioServer()
                 onOutputFellBack(int(why), device);
             });
     connect(server, &PulseControl::micStateChanged, this, &BoardOwner::audioServerChanged);
-    connect(server, &PulseControl::connectedChanged, this, [this] {
-        // A server that went away took our stream with it; one that came
-        // after we settled for silence can play now.
-        if (m_audioServer->isConnected() && m_audioOutput->isOpen() &&
-            (m_audioOutput->isLost() || !m_audioOutput->fallbackReason().isEmpty()))
-            m_audioOutput->reopen();
-        emit audioServerChanged();
-    });
+    connect(server, &PulseControl::connectedChanged, this, &BoardOwner::audioServerChanged);
+    // A server that went away took our stream with it; one that came, or
+    // found a device, after we settled for silence can play now.
+    m_outputRecovery = std::make_unique<OutputRecovery>(*m_audioOutput, *server);
+    connect(m_outputRecovery.get(), &OutputRecovery::problemChanged, this,
+            &BoardOwner::outputProblemChanged);
 }
 
 void BoardOwner::onOutputFellBack(int why, const QString &device)
@@ -207,6 +206,12 @@ QString BoardOwner::virtualMicProblem() const
     if (m_audioServer->micState() == PulseControl::MicState::Unavailable)
         return tr("音频服务器拒绝创建虚拟麦克风：%1").arg(m_audioServer->micProblem());
     return {};
+}
+
+QString BoardOwner::outputProblem() const
+{
+    const QString why = m_outputRecovery->problem();
+    return why.isEmpty() ? why : tr("没有可用的音频设备") + QStringLiteral("：") + why;
 }
 
 BoardOwner::~BoardOwner()

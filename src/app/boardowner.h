@@ -30,6 +30,7 @@ class KeyMonitor;
 class BoardControl;
 class CallTap;
 class PulseControl;
+class OutputRecovery;
 class BackgroundQueue;
 class SoundHealth;
 class Leveler;
@@ -63,6 +64,9 @@ class BoardOwner : public QObject
     // Whether the virtual microphone can be switched on; when not, why.
     Q_PROPERTY(bool virtualMicAvailable READ virtualMicAvailable NOTIFY audioServerChanged)
     Q_PROPERTY(QString virtualMicProblem READ virtualMicProblem NOTIFY audioServerChanged)
+    // While sounds play unheard: "没有可用的音频设备" and why; empty while
+    // they are heard.
+    Q_PROPERTY(QString outputProblem READ outputProblem NOTIFY outputProblemChanged)
 
 public:
     // documentsPath: where the working library lives; resourcesPath: the
@@ -111,6 +115,7 @@ public:
     DeviceListModel *microphones() const { return m_microphones.get(); }
     bool virtualMicAvailable() const;
     QString virtualMicProblem() const;
+    QString outputProblem() const;
 
     // What each window, page or sheet keeps for itself, made here with its
     // collaborators and owned by the item that asks (owner), so QML never
@@ -127,6 +132,7 @@ signals:
     // Something every window says in its notice overlay (an error).
     void notice(const QString &text);
     void audioServerChanged();
+    void outputProblemChanged();
 
 private:
     void wireAudioServer();
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<CallTap> m_callTap; // outlives the output that writes it
     std::unique_ptr<AudioOutput> m_audioOutput;
     std::unique_ptr<PulseControl> m_audioServer;
+    std::unique_ptr<OutputRecovery> m_outputRecovery;
     std::unique_ptr<DeviceListModel> m_outputDevices;
     std::unique_ptr<DeviceListModel> m_microphones;
     std::unique_ptr<SoundOptionsTable> m_soundOptions;

@@ -1,10 +1,13 @@
 #include "audiooutput.h"
 
 #include "calltap.h"
+#include "pipewirestream.h"
 #include "pulseprobe.h"
+#include "pulsestream.h"
 #include "sdlfunctions.h"
 #include "soundsource.h"
 
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <sys/eventfd.h>
@@ -13,12 +16,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcOutput, "vornelle.audiooutput")
 
 namespace {
 
 // A cut shorter than a few milliseconds clicks; a longer fade would let the
 // old sound linger under the new one.
 constexpr int fadeMilliseconds = 4;
+// Nothing played for this long: the device stops asking for samples until
+// the next sound (a press pays no open, the machine sleeps meanwhile).
+constexpr int restAfterMilliseconds = 3000;
 // A volume change spread over this long neither clicks nor zips (a step per
 // period would), and still follows a slider without a felt lag.
 constexpr int volumeRampMilliseconds = 15;
@@ -31,18 +40,42 @@ const SdlFunctions &sdl()
 
 } // namespace
 
-// The audio subsystem and the open device, released in the right order.
+// The open device: a native PipeWire stream, or SDL's audio subsystem and
+// device, released in the right order.
 struct AudioOutput::Device
 {
+    std::unique_ptr<OutputStream> stream; // the server's own API, or SDL below
     bool initialized = false;
     SDL_AudioDeviceID id = 0;
 
     ~Device()
     {
+        stream.reset();
         if (id != 0)
             sdl().SDL_CloseAudioDevice(id);
         if (initialized)
             sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void start()
+    {
+        if (stream)
+            stream->setActive(true);
+        if (id != 0)
+            sdl().SDL_PauseAudioDevice(id, 0);
+    }
+    bool isLost() const
+    {
+        return stream ? stream->isLost()
+                      : sdl().SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
+    }
+    // Whether the device can stop asking for samples while nothing plays
+    // (SDL's drivers cannot).
+    bool canRest() const { return stream != nullptr; }
+    void setResting(bool resting)
+    {
+        if (stream)
+            stream->setActive(!resting);
     }
 };
 
@@ -59,6 +92,12 @@ struct AudioOutput::WakeFd
     WakeFd(const WakeFd &) = delete;
     WakeFd &operator=(const WakeFd &) = delete;
 };
+
+QString AudioOutput::driverOf(const Device &device)
+{
+    return device.stream ? device.stream->driverName()
+                         : QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
+}
 
 namespace {
 
@@ -129,11 +168,38 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
         return false;
     };
     // SDL's PulseAudio driver crashes on a server without a default device:
-    // such a server is never handed to it.
+    // such a server is never handed to it, nor to any other driver.
+    const bool toServer = pulseprobe::sdlMayUseServer() && m_silentBecause.isEmpty();
+    const pulseprobe::ServerAnswer server = toServer ? pulseprobe::askServer() : pulseprobe::ServerAnswer{};
     const QString noDevice =
-        pulseprobe::sdlMayUsePulse() ? pulseprobe::missingPlaybackDevice() : QString();
+        m_silentBecause.isEmpty() ? pulseprobe::missingPlaybackDevice(server) : m_silentBecause;
     if (!noDevice.isEmpty())
         *problem = noDevice;
+    // The server's own API where it can be had: PipeWire's (a quantum of
+    // one period), or libpulse buffered as SDL's driver would; both streams
+    // rest while nothing plays.
+    const auto openStream = [&](auto open, const char *server) {
+        QString refused;
+        device->stream = open(request.rate, request.periodFrames, &AudioOutput::callback, this,
+                              &refused);
+        if (device->stream) {
+            obtained->freq = request.rate;
+            obtained->samples = Uint16(request.periodFrames);
+            return true;
+        }
+        qCWarning(lcOutput, "cannot play through %s (%s); trying SDL", server,
+                  qPrintable(refused));
+        return false;
+    };
+    if (noDevice.isEmpty() && toServer) {
+        if (pulseprobe::playsOnPipeWire(server)) {
+            if (openStream(&PipeWireStream::open, "PipeWire"))
+                return device;
+        } else if (server.answered && pulseprobe::playsOnPulse()) {
+            if (openStream(&PulseStream::open, "the audio server"))
+                return device;
+        }
+    }
     if (!noDevice.isEmpty() || !tryOpen()) {
         // A machine without sound still runs the board: the dummy driver
         // keeps time like a device, so sounds start, end and clear their
@@ -143,7 +209,7 @@ std::unique_ptr<AudioOutput::Device> AudioOutput::openDevice(const Request &requ
         tryOpen();
         sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
-    if (device->id == 0)
+    if (device->id == 0 && !device->stream)
         device.reset();
     return device;
 }
@@ -161,12 +227,13 @@ void AudioOutput::open()
     if (device) {
         m_rate = obtained.freq;
         m_periodFrames = obtained.samples;
-        m_driver = QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
+        m_driver = driverOf(*device);
     } else {
         m_rate = m_request.rate;
         m_periodFrames = m_request.periodFrames;
     }
     m_fadeFrames = std::max(1, m_rate * fadeMilliseconds / 1000);
+    m_restAfterFrames = m_rate / 1000 * restAfterMilliseconds;
     m_rampFrames = std::max(1, m_rate * volumeRampMilliseconds / 1000);
     // The first sound starts at the volume already chosen, without a ramp.
     m_master = m_rampTarget = m_masterTarget.load(std::memory_order_relaxed);
@@ -179,20 +246,21 @@ void AudioOutput::open()
 
     m_device = std::move(device);
     if (m_device)
-        sdl().SDL_PauseAudioDevice(m_device->id, 0);
+        m_device->start();
     if (!m_fallbackReason.isEmpty())
         emit fellBackToSilence(m_fallbackReason);
 }
 
 bool AudioOutput::isLost() const
 {
-    return m_device && sdl().SDL_GetAudioDeviceStatus(m_device->id) == SDL_AUDIO_STOPPED;
+    return m_device && m_device->isLost();
 }
 
-void AudioOutput::reopen()
+void AudioOutput::reopen(const QString &silentBecause)
 {
     if (!m_openTried)
         return;
+    m_silentBecause = silentBecause;
     // Closing joins the audio thread: until the new device starts, nothing
     // else touches the voices, and the new callback goes on where the old
     // one stopped.
@@ -200,16 +268,22 @@ void AudioOutput::reopen()
     Request request = m_request;
     request.rate = m_rate;
     request.periodFrames = m_periodFrames;
-    m_fallbackReason.clear();
+    const QString before = std::exchange(m_fallbackReason, QString());
     SDL_AudioSpec obtained{};
     QString problem;
     m_device = openDevice(request, true, &obtained, &problem);
+    m_silentBecause.clear();
+    // No callback runs now: its count of quiet time starts again.
+    m_resting = false;
+    m_restAsked = false;
+    m_quietFrames = 0;
+    m_restAskedAt.store(0, std::memory_order_relaxed);
     if (m_device) {
         m_periodFrames = obtained.samples;
-        m_driver = QString::fromUtf8(sdl().SDL_GetCurrentAudioDriver());
-        sdl().SDL_PauseAudioDevice(m_device->id, 0);
+        m_driver = driverOf(*m_device);
+        m_device->start();
     }
-    if (!m_fallbackReason.isEmpty())
+    if (!m_fallbackReason.isEmpty() && m_fallbackReason != before)
         emit fellBackToSilence(m_fallbackReason);
 }
 
@@ -249,17 +323,39 @@ void SDLCALL AudioOutput::callback(void *self, Uint8 *stream, int bytes)
     auto *out = reinterpret_cast<float *>(stream);
     int frames = bytes / int(sizeof(float) * 2);
     const int chunk = int(output->m_scratch.size() / 2);
-    while (frames > 0) {
+    while (frames > 0 && chunk > 0) {
         const int n = std::min(frames, chunk);
         output->render(out, n);
         out += n * 2;
         frames -= n;
     }
+    output->noteQuiet(bytes / int(sizeof(float) * 2));
     if (output->m_wakePending) {
         output->m_wakePending = false;
         const uint64_t one = 1;
         // Cannot block (EFD_NONBLOCK); a full counter means a wake is pending anyway.
         [[maybe_unused]] const ssize_t written = ::write(output->m_wake->fd, &one, sizeof one);
+    }
+}
+
+void AudioOutput::noteQuiet(int frames) noexcept
+{
+    const bool sounding = std::any_of(m_slots.begin(), m_slots.end(),
+                                      [](const Slot &slot) { return slot.voice != nullptr; });
+    if (sounding) {
+        m_quietFrames = 0;
+        m_restAsked = false;
+        return;
+    }
+    if (m_restAsked)
+        return;
+    m_quietFrames += frames;
+    if (m_quietFrames >= m_restAfterFrames) {
+        // Told with the count of commands seen: a sound asked for since
+        // then keeps the device going.
+        m_restAsked = true;
+        m_restAskedAt.store(m_taken + 1, std::memory_order_release);
+        m_wakePending = true;
     }
 }
 
@@ -290,7 +386,7 @@ void AudioOutput::render(float *out, int frames) noexcept
     // The voices are done with the scratch buffer by now.
     CallTap *tap = m_callTap.load(std::memory_order_acquire);
     if (tap)
-        tap->notePeriod(frames);
+        tap->notePeriod(std::max(frames, m_periodFrames)); // the device's period, however it asks
     if (tap && tap->isOn()) {
         std::copy(out, out + size_t(frames) * 2, scratch);
         if (sounding > 1 || raised) {
@@ -423,6 +519,7 @@ void AudioOutput::takeCommands() noexcept
 {
     Command command;
     while (m_commands.pop(command)) {
+        ++m_taken;
         switch (command.op) {
         case Command::Op::Replace:
             // A preview is the user's own, not one of the sounds replaced.
@@ -540,6 +637,10 @@ void AudioOutput::start(std::shared_ptr<Voice> voice, Start how)
     }
     m_playing.push_back(raw);
     post({how == Start::Replace ? Command::Op::Replace : Command::Op::OnTop, raw});
+    // Woken after the voice is handed over: the first period the device
+    // asks for carries it.
+    if (m_resting)
+        rest(false);
     m_sounds->startFeeding(m_owned.back());
 }
 
@@ -558,6 +659,19 @@ quint64 AudioOutput::prepare(const QString &path, const VoiceShape &shape)
             Qt::QueuedConnection);
     });
     return ticket;
+}
+
+void AudioOutput::rest(bool resting)
+{
+    if (!m_device || !m_device->canRest() || resting == m_resting ||
+        (resting && !m_request.restWhenQuiet))
+        return;
+    m_resting = resting;
+    // The call side's stream rests with it (the microphone still reaches
+    // the call: the server carries it).
+    if (CallTap *tap = m_callTap.load(std::memory_order_acquire))
+        tap->setResting(resting);
+    m_device->setResting(resting);
 }
 
 bool AudioOutput::isPlaying(const Voice *voice) const
@@ -599,8 +713,10 @@ float AudioOutput::gainOfVolume(double percent)
 
 void AudioOutput::post(Command command)
 {
-    if (m_commands.push(command))
+    if (m_commands.push(command)) {
+        ++m_posted;
         return;
+    }
     // The callback has not run for a thousand commands: the device is
     // stuck, nothing is heard anyway. A voice that never got there is
     // dropped rather than kept waiting; a stop has nothing to silence.
@@ -640,6 +756,9 @@ void AudioOutput::onWake()
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = ::read(m_wake->fd, &count, sizeof count);
     collectRetired();
+    const quint64 restAskedAt = m_restAskedAt.exchange(0, std::memory_order_acq_rel);
+    if (restAskedAt != 0 && restAskedAt == m_posted + 1 && m_playing.empty())
+        rest(true);
     // Announced only from the event loop, never from inside start(): a
     // listener may start or stop sounds itself.
     const std::vector<quint64> finished = std::exchange(m_finishedSerials, {});

@@ -51,6 +51,9 @@ public:
         int rate = 48000;
         int periodFrames = 256;
         bool openLater = false; // leave the device to open() or the first sound
+        // Let a device that can (PipeWire's own stream) stop asking for
+        // samples a few seconds after the last sound.
+        bool restWhenQuiet = true;
     };
 
     explicit AudioOutput(QObject *parent = nullptr) : AudioOutput(Request{}, parent) {}
@@ -72,10 +75,20 @@ public:
 
     // Main thread. Closes the device and opens it again at the same rate,
     // playing on where it was: for an audio server that went away and came
-    // back, whose old stream is dead. Does nothing before open().
-    void reopen();
+    // back, whose old stream is dead, or one that has a playback device now.
+    // fellBackToSilence() is emitted only when the reason is new. Does
+    // nothing before open(). With silentBecause, on the dummy driver
+    // whatever the server has, for that reason.
+    void reopen(const QString &silentBecause = {});
     // Whether the device has stopped taking samples (its server went away).
     bool isLost() const;
+    // Whether sounds play unheard: on the dummy driver, or on a lost device.
+    bool isSilent() const { return m_openTried && (!m_fallbackReason.isEmpty() || isLost()); }
+    // Whether the device has stopped asking for samples because nothing
+    // played for a few seconds; the next sound wakes it.
+    bool isResting() const { return m_resting; }
+    // Whether open() has run (the first sound, or the board once its window is up).
+    bool wasOpened() const { return m_openTried; }
 
     // Any thread. Where the callback copies each finished period for the
     // call side; null for nowhere. The tap must outlive the output or be
@@ -177,9 +190,12 @@ private:
     struct WakeFd;
 
     static void SDLCALL callback(void *self, Uint8 *stream, int bytes);
+    static QString driverOf(const Device &device);
     std::unique_ptr<Device> openDevice(const Request &request, bool keepRate,
                                        SDL_AudioSpec *obtained, QString *problem);
     void render(float *out, int frames) noexcept;
+    void noteQuiet(int frames) noexcept;
+    void rest(bool resting);
     void takeCommands() noexcept;
     void addVoice(Voice *voice) noexcept;
     void fadeOut(Slot &slot) noexcept;
@@ -196,12 +212,15 @@ private:
 
     const Request m_request;
     bool m_openTried = false;
+    bool m_resting = false;
+    quint64 m_posted = 0; // commands handed to the callback
     quint64 m_lastTicket = 0;
     int m_rate = 0;
     int m_periodFrames = 0;
     int m_fadeFrames = 0;
     QString m_driver;
     QString m_fallbackReason;
+    QString m_silentBecause; // while reopen() makes it silent on purpose
 
     std::unique_ptr<SoundSource> m_sounds;
     QString m_keptSoundsFolder;
@@ -221,6 +240,9 @@ private:
     SpscRing<Retired> m_retired{1024};
     std::atomic<float> m_masterTarget{1.0f};
     std::atomic<bool> m_pauseTarget{false};
+    // Set by the callback after a quiet stretch: 1 + the commands it had
+    // taken by then; 0 when it asks nothing.
+    std::atomic<quint64> m_restAskedAt{0};
 
     // Audio thread only (sized before the device starts).
     std::array<Slot, slotCount> m_slots{};
@@ -231,6 +253,10 @@ private:
     int m_rampLeft = 0;
     int m_rampFrames = 1;
     bool m_wakePending = false;
+    quint64 m_taken = 0; // commands taken from the ring
+    int m_quietFrames = 0;
+    int m_restAfterFrames = 48000 * 3;
+    bool m_restAsked = false;
     std::vector<float> m_scratch;
     std::vector<float> m_userOnlyMix; // the voices the call does not hear
     float m_pauseLevel = 1.0f; // 1 playing, 0 paused, between while fading

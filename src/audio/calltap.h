@@ -40,6 +40,16 @@ public:
     void setOn(bool on) noexcept { m_on.store(on, std::memory_order_release); }
     bool isOn() const noexcept { return m_on.load(std::memory_order_acquire); }
 
+    // Main thread: the output rests (nothing plays) or plays again; the
+    // reader is woken to rest its own stream too.
+    void setResting(bool resting) noexcept
+    {
+        m_resting.store(resting, std::memory_order_release);
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    }
+    bool isResting() const noexcept { return m_resting.load(std::memory_order_acquire); }
+
     // Any thread. The call side's own loudness, 0 to 100 %, on the same
     // perceptual curve as a volume slider: equal steps sound equal.
     void setVolumePercent(int percent) noexcept
@@ -113,6 +123,7 @@ public:
 private:
     int m_wakeFd = -1;
     std::atomic<bool> m_on{false};
+    std::atomic<bool> m_resting{false};
     std::atomic<float> m_gain{1.0f};
     std::atomic<int> m_periodFrames{0};
     SpscRing<float> m_ring{capacityFrames * 2};

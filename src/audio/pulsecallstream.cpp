@@ -31,6 +31,7 @@ void PulseControl::Impl::openStream()
     // stays known closely enough to trim a backlog.
     attr.minreq = uint32_t(frame * std::max<size_t>(period / 4, 1));
     attr.fragsize = uint32_t(-1);
+    corked = false;
     pulse().pa_stream_set_state_callback(stream, &Impl::streamState, this);
     pulse().pa_stream_set_write_callback(stream, &Impl::streamWritable, this);
     busy = true;
@@ -101,6 +102,16 @@ void PulseControl::Impl::feed()
         tap->dropAllBut(0);
         return;
     }
+    // While the output rests, so does the call's stream: the server asks
+    // for nothing (the microphone still reaches the call through the
+    // server's own loopback). It asks again as the output wakes.
+    if (tap->isResting() != corked) {
+        corked = tap->isResting();
+        if (pa_operation *op = pulse().pa_stream_cork(stream, corked ? 1 : 0, nullptr, nullptr))
+            pulse().pa_operation_unref(op);
+    }
+    if (corked)
+        return;
     tap->dropOldest(
         callLead.toDrop(pulse().pa_stream_writable_size(stream) / 8, tap->readableFrames()));
     size_t frames =

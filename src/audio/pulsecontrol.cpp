@@ -17,6 +17,10 @@ QString PulseControl::outputStreamName()
 {
     return QStringLiteral("Vornelle");
 }
+QString PulseControl::ownDevicePrefix()
+{
+    return QString::fromLatin1(modulePrefix);
+}
 QString PulseControl::boardSinkName()
 {
     return QString::fromLatin1(modulePrefix) + QStringLiteral("sink");
@@ -127,7 +131,7 @@ void PulseControl::connectNow()
 void PulseControl::onConnected()
 {
     if (m_everConnected && m_saidLost)
-        qCWarning(lcAudioServer, "the audio server is back; reconnected");
+        qCInfo(lcAudioServer, "the audio server is back");
     m_everConnected = true;
     m_saidLost = false;
     m_connected = true;
@@ -202,6 +206,19 @@ void PulseControl::setPreferredSink(const QString &name)
     route();
 }
 
+bool PulseControl::isPlaybackDevice(const QString &sink)
+{
+    return !sink.isEmpty() && !sink.startsWith(ownDevicePrefix()) &&
+           sink != QLatin1String("auto_null");
+}
+
+bool PulseControl::hasPlaybackDevice() const
+{
+    return m_connected && std::any_of(m_sinks.begin(), m_sinks.end(), [](const Device &d) {
+               return isPlaybackDevice(d.name);
+           });
+}
+
 QString PulseControl::routeTarget() const
 {
     const bool present = std::any_of(m_sinks.begin(), m_sinks.end(), [this](const Device &d) {
@@ -209,7 +226,14 @@ QString PulseControl::routeTarget() const
     });
     if (!m_preferredSink.isEmpty() && present && m_refusedSink != m_preferredSink)
         return m_preferredSink;
-    return m_defaultSink;
+    // Our own device (or a stand-in) is the default only when the user's
+    // went: the output goes to another of the user's, never there (it would
+    // play into the call twice).
+    if (isPlaybackDevice(m_defaultSink))
+        return m_defaultSink;
+    const auto other = std::find_if(m_sinks.begin(), m_sinks.end(),
+                                    [](const Device &d) { return isPlaybackDevice(d.name); });
+    return other != m_sinks.end() ? other->name : QString();
 }
 
 void PulseControl::route()
@@ -261,7 +285,10 @@ void PulseControl::route()
                 delete move;
         }
     }
-    m_outputSink = where;
+    if (where != m_outputSink) {
+        m_outputSink = where;
+        emit outputSinkChanged();
+    }
 }
 
 void PulseControl::setDeviceDescriptions(const QString &boardSink, const QString &virtualMic)

@@ -57,6 +57,11 @@ public:
     // The name our output device's stream carries at the server (SDL is told
     // to use it), by which we find it to move it.
     static QString outputStreamName();
+    // What the names of every device we make begin with.
+    static QString ownDevicePrefix();
+    // Whether a sink of that name plays somewhere: not one of ours, and not
+    // the stand-in a server makes when it has no device ("auto_null").
+    static bool isPlaybackDevice(const QString &sink);
     static QString boardSinkName();
     static QString virtualMicName();
     // The capture device's human name, as call programs list it, unless
@@ -86,6 +91,9 @@ public:
     QString defaultSink() const { return m_defaultSink; }
     // Where our output stream plays now; empty while unknown.
     QString outputSink() const { return m_outputSink; }
+    // Whether the server has a playback device of the user's (the board's
+    // own devices and a server's stand-in are none).
+    bool hasPlaybackDevice() const;
 
     // The playback device to play on; empty for the system default (which
     // is followed when it changes). A device that is missing or refused is
@@ -112,6 +120,8 @@ public:
 signals:
     void connectedChanged();
     void devicesChanged();
+    // Our output stream plays on another device (outputSink()).
+    void outputSinkChanged();
     // Playback left the preferred device for the default (once per loss).
     void outputFellBack(PulseControl::Fallback why, const QString &device);
     void micStateChanged();

@@ -71,6 +71,7 @@ struct PulseControl::Impl
     quint32 loopModule = pulsedetail::none;
     QString loopSource;
     pa_stream *stream = nullptr;
+    bool corked = false; // the call stream rests with the output
     QStringList sourceNames;
     MicState reported = MicState::Off;
 

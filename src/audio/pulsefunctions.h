@@ -41,7 +41,9 @@
     X(pa_stream_begin_write)                                                                       \
     X(pa_stream_cancel_write)                                                                      \
     X(pa_stream_connect_playback)                                                                  \
+    X(pa_stream_cork)                                                                              \
     X(pa_stream_disconnect)                                                                        \
+    X(pa_stream_flush)                                                                             \
     X(pa_stream_get_buffer_attr)                                                                   \
     X(pa_stream_get_state)                                                                         \
     X(pa_stream_new)                                                                               \

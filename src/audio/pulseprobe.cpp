@@ -1,8 +1,10 @@
 #include "pulseprobe.h"
 
+#include "pulsecontrol.h"
 #include "pulsefunctions.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <memory>
@@ -12,42 +14,80 @@ Q_LOGGING_CATEGORY(lcOutputProbe, "vornelle.audiooutput")
 namespace pulseprobe {
 namespace {
 
-struct Answer
-{
-    bool received = false;
-    bool hasSink = false;
-    bool hasSource = false;
-    QString serverName;
-};
-
 void onServerInfo(pa_context *, const pa_server_info *info, void *userdata)
 {
-    auto *answer = static_cast<Answer *>(userdata);
-    answer->received = true;
+    auto *answer = static_cast<ServerAnswer *>(userdata);
+    answer->answered = true;
     if (!info)
         return;
-    answer->hasSink = info->default_sink_name && *info->default_sink_name;
+    // The board's own playback device (behind the virtual microphone) may
+    // be the default when the user's went: the output opens there and the
+    // server control moves it to a device of the user's, or the output
+    // recovery makes it silent when there is none. A stand-in is no device.
+    const QString sink = QString::fromUtf8(info->default_sink_name ? info->default_sink_name : "");
+    answer->hasSink = PulseControl::isPlaybackDevice(sink) ||
+                      sink.startsWith(PulseControl::ownDevicePrefix());
     answer->hasSource = info->default_source_name && *info->default_source_name;
     answer->serverName = QString::fromUtf8(info->server_name ? info->server_name : "");
 }
 
 } // namespace
 
-bool sdlMayUsePulse()
+bool sdlMayUseServer()
 {
     const QByteArray chosen = qgetenv("SDL_AUDIODRIVER").trimmed().toLower();
-    return chosen.isEmpty() || chosen.contains("pulse");
+    return chosen.isEmpty() || chosen.contains("pulse") || chosen.contains("pipewire");
 }
 
-QString missingPlaybackDevice(int timeoutMs)
+bool ServerAnswer::isPipeWire() const
 {
+    return serverName.contains(QLatin1String("PipeWire"), Qt::CaseInsensitive);
+}
+
+namespace {
+// VORNELLE_AUDIO_OUTPUT=sdl: SDL's drivers only, as the board played before
+// it spoke the servers' own APIs (to compare, or to work around them).
+bool sdlOnly()
+{
+    return qgetenv("VORNELLE_AUDIO_OUTPUT").trimmed().toLower() == "sdl";
+}
+} // namespace
+
+bool playsOnPipeWire(const ServerAnswer &answer)
+{
+    const QByteArray chosen = qgetenv("SDL_AUDIODRIVER").trimmed().toLower();
+    if (sdlOnly() || (!chosen.isEmpty() && !chosen.startsWith("pipewire")))
+        return false;
+    if (answer.answered)
+        return answer.isPipeWire();
+    // No PulseAudio server answered: PipeWire alone, if its socket is there.
+    QByteArray folder = qgetenv("PIPEWIRE_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray remote = qgetenv("PIPEWIRE_REMOTE");
+    if (remote.isEmpty())
+        remote = "pipewire-0";
+    const QString socket = remote.startsWith('/') ? QString::fromLocal8Bit(remote)
+                                                  : QString::fromLocal8Bit(folder + '/' + remote);
+    return !folder.isEmpty() && QFileInfo(socket).isWritable();
+}
+
+bool playsOnPulse()
+{
+    const QByteArray chosen = qgetenv("SDL_AUDIODRIVER").trimmed().toLower();
+    return !sdlOnly() && (chosen.isEmpty() || chosen.startsWith("pulse"));
+}
+
+ServerAnswer askServer(int timeoutMs)
+{
+    ServerAnswer answer;
     const PulseFunctions *pa = pulseFunctions();
     if (!pa)
-        return {};
+        return answer;
     const auto freeLoop = [pa](pa_mainloop *loop) { pa->pa_mainloop_free(loop); };
     const std::unique_ptr<pa_mainloop, decltype(freeLoop)> loop(pa->pa_mainloop_new(), freeLoop);
     if (!loop)
-        return {};
+        return answer;
     const auto dropContext = [pa](pa_context *context) {
         pa->pa_context_disconnect(context);
         pa->pa_context_unref(context);
@@ -57,13 +97,12 @@ QString missingPlaybackDevice(int timeoutMs)
         dropContext);
     if (!context ||
         pa->pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return {};
+        return answer;
 
-    Answer answer;
     pa_operation *asked = nullptr;
     QElapsedTimer waited;
     waited.start();
-    while (!answer.received && waited.elapsed() < timeoutMs) {
+    while (!answer.answered && waited.elapsed() < timeoutMs) {
         const pa_context_state_t state = pa->pa_context_get_state(context.get());
         if (!PA_CONTEXT_IS_GOOD(state))
             break;
@@ -83,7 +122,17 @@ QString missingPlaybackDevice(int timeoutMs)
         pa->pa_operation_cancel(asked);
         pa->pa_operation_unref(asked);
     }
-    if (!answer.received || (answer.hasSink && answer.hasSource))
+    return answer;
+}
+
+QString missingPlaybackDevice(int timeoutMs)
+{
+    return missingPlaybackDevice(askServer(timeoutMs));
+}
+
+QString missingPlaybackDevice(const ServerAnswer &answer)
+{
+    if (!answer.answered || (answer.hasSink && answer.hasSource))
         return {};
     // A server without a sink usually has no source either (each sink
     // brings its monitor); either name missing would crash SDL's driver.

@@ -44,8 +44,11 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
 }
 
 PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject *parent)
-    : GlobalShortcutBackend(parent), m_bus(std::move(bus))
+    : GlobalShortcutBackend(parent), m_bus(std::move(bus)),
+      m_portalWatch(portalService, m_bus, QDBusServiceWatcher::WatchForOwnerChange)
 {
+    connect(&m_portalWatch, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &PortalShortcuts::onPortalOwnerChanged);
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
@@ -199,6 +202,27 @@ void PortalShortcuts::onBindResponse(uint response, const QVariantMap &)
     m_state = State::Bound;
     emit refusedChanged({});
     if (m_dirty)
+        start();
+}
+
+void PortalShortcuts::onPortalOwnerChanged(const QString &, const QString &oldOwner,
+                                           const QString &newOwner)
+{
+    if (!oldOwner.isEmpty()) {
+        // Whatever was asked of the old portal is never answered.
+        if (!m_pendingRequest.isEmpty()) {
+            m_bus.disconnect(portalService, m_pendingRequest, requestInterface,
+                             QStringLiteral("Response"), this,
+                             SLOT(onCreateSessionResponse(uint, QVariantMap)));
+            m_bus.disconnect(portalService, m_pendingRequest, requestInterface,
+                             QStringLiteral("Response"), this,
+                             SLOT(onBindResponse(uint, QVariantMap)));
+            m_pendingRequest.clear();
+        }
+        m_session.clear();
+        m_state = State::Idle;
+    }
+    if (!newOwner.isEmpty() && !m_wanted.isEmpty() && m_state == State::Idle)
         start();
 }
 

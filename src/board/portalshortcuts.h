@@ -5,13 +5,15 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QVariantMap>
 
 // Global hotkeys where the desktop offers the GlobalShortcuts portal
 // (Wayland): one portal session holding one shortcut per key name, each with
 // its combination as the preferred trigger; the desktop reports a press as
 // Activated. A changed set replaces the session with a new one, so that it
-// works with portals that bind only once per session.
+// works with portals that bind only once per session. The portal's name is
+// watched: when its process restarts, the set is bound again on a new session.
 class PortalShortcuts : public GlobalShortcutBackend
 {
     Q_OBJECT
@@ -31,6 +33,10 @@ private slots:
     void onActivated(const QDBusMessage &message);
     void onCreateSessionResponse(uint response, const QVariantMap &results);
     void onBindResponse(uint response, const QVariantMap &results);
+    // The portal's process ended or another took its name: its sessions
+    // went with it, and the shortcuts are bound again on the new one.
+    void onPortalOwnerChanged(const QString &service, const QString &oldOwner,
+                              const QString &newOwner);
 
 private:
     enum class State { Idle, CreatingSession, Binding, Bound };
@@ -46,6 +52,7 @@ private:
     void fail(const QString &reason);
 
     QDBusConnection m_bus;
+    QDBusServiceWatcher m_portalWatch;
     State m_state = State::Idle;
     QString m_session;
     QString m_pendingRequest;

@@ -31,6 +31,7 @@ list(APPEND VORNELLE_QML_FILES
   views/qml/SettingsSheet.qml
   views/qml/SheetTitle.qml
   views/qml/ToolBarOverflowMenu.qml
+  views/qml/SoundProblemLine.qml
 )
 
 # The icon font is bundled in the module, at qrc:/Vornelle/fonts/.

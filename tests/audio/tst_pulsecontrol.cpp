@@ -7,6 +7,7 @@
 
 #include "audio/audiooutput.h"
 #include "audio/calltap.h"
+#include "audio/outputrecovery.h"
 #include "audio/pulsecontrol.h"
 #include "audio/voice.h"
 
@@ -53,10 +54,6 @@ struct Rig
     Rig()
     {
         output.setCallTap(&tap);
-        QObject::connect(&control, &PulseControl::connectedChanged, &output, [this] {
-            if (control.isConnected() && output.isLost())
-                output.reopen();
-        });
         control.start(output.rate());
     }
     ~Rig() { output.setCallTap(nullptr); }
@@ -74,6 +71,7 @@ struct Rig
     CallTap tap;
     AudioOutput output;
     PulseControl control{&tap, 48000};
+    OutputRecovery recovery{output, control};
 };
 
 // Records the given devices while a tone plays; their loudest stretches.
@@ -296,11 +294,7 @@ private slots:
         // would otherwise take its time to wake for the stream moved to it.
         Recorder speakers(QStringLiteral("speakers.monitor"));
         QVERIFY(speakers.start() && speakers.waitForData());
-        const QString module =
-            m_server->pactl({"list", "short", "modules"}).split(u'\n').filter("sink_name=headset")
-                .value(0).section(u'\t', 0, 0);
-        QVERIFY(!module.isEmpty());
-        m_server->pactl({"unload-module", module});
+        QVERIFY(m_server->unloadModuleMentioning(QStringLiteral("sink_name=headset")));
         QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, 1000);
         QCOMPARE(fellBack.first().at(0).value<PulseControl::Fallback>(),
                  PulseControl::Fallback::Disconnected);

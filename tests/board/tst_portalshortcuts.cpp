@@ -38,11 +38,7 @@ private slots:
         m_portal.setArguments(
             {qEnvironmentVariable("VORNELLE_TEST_DATA") + QStringLiteral("/fake_portal.py")});
         m_portal.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_portal.start();
-        QVERIFY(m_portal.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                                     QStringLiteral("org.freedesktop.portal.Desktop")),
-                                 15000);
+        startPortal();
     }
 
     void cleanupTestCase()
@@ -123,6 +119,25 @@ private slots:
         fakePortal().call(QStringLiteral("Refuse"), false);
     }
 
+    // The desktop's portal restarts (its name gets a new owner): the
+    // shortcuts are bound again, on a new session, and work.
+    void aRestartedPortalGetsTheShortcutsAgain()
+    {
+        Board board(*m_output);
+        QSignalSpy answered(board.portal, &GlobalShortcutBackend::refusedChanged);
+        board.hotkeys->setEnabled(true);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 5000);
+        m_portal.kill();
+        m_portal.waitForFinished();
+        startPortal();
+        // The new portal knows nothing of the old session.
+        QTRY_VERIFY_WITH_TIMEOUT(lastBind(0).size() == 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 5000);
+        fixture::ConsoleCapture console;
+        activate(QStringLiteral("B"));
+        QTRY_VERIFY_WITH_TIMEOUT(console.lines.contains("音乐路径1: b.wav"), 5000);
+    }
+
     // Runs last: the portal goes away.
     void noPortalIsReported()
     {
@@ -137,6 +152,15 @@ private slots:
     }
 
 private:
+    void startPortal()
+    {
+        m_portal.start();
+        QVERIFY(m_portal.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                                     QStringLiteral("org.freedesktop.portal.Desktop")),
+                                 15000);
+    }
+
     static QDBusInterface &fakePortal()
     {
         static QDBusInterface portal(QStringLiteral("org.freedesktop.portal.Desktop"),

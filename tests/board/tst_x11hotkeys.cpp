@@ -194,6 +194,24 @@ private slots:
         QCOMPARE(paused.count(), 2);
     }
 
+    // Another keyboard layout (French: the key at A's place says Q): the
+    // grabs stay on their keys' places, and the place plays its sound.
+    void aLayoutChangeKeepsTheGrabs()
+    {
+        Board board(m_display, *m_output);
+        OtherClient other(m_display);
+        board.hotkeys->setEnabled(true);
+        QVERIFY(run(QStringLiteral("setxkbmap"), {"-display", QString::fromLatin1(m_display),
+                                                  "-layout", "fr"}));
+        QTest::qWait(200); // the layout's notice reaches the board
+        fixture::ConsoleCapture console;
+        xdotool({"key", "ctrl+alt+q"});
+        QTRY_VERIFY_WITH_TIMEOUT(console.lines.contains("音乐路径1: a.wav"), 5000);
+        QVERIFY(!other.isFree("A", ctrlAlt));
+        QVERIFY(run(QStringLiteral("setxkbmap"), {"-display", QString::fromLatin1(m_display),
+                                                  "-layout", "us"}));
+    }
+
     // Edit mode: the board's keys are the form's, also from elsewhere.
     void nothingPlaysInEditMode()
     {
@@ -207,6 +225,13 @@ private slots:
     }
 
 private:
+    static bool run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    }
+
     void xdotool(const QStringList &arguments)
     {
         QProcess process;

@@ -1,11 +1,12 @@
 """An audio server that holds no playback device (the only output unplugged,
 a fresh virtual machine): the board starts, shows its window and says that it
-plays silently, on a PulseAudio server of the test's own with no sink."""
+plays silently, on a PulseAudio server of the test's own with no sink; once a
+device is plugged in, it plays there."""
 import sys
 import time
 import traceback
 
-from harness import App, check, private_pulseaudio
+from harness import App, check, pactl, private_pulseaudio
 
 
 def main():
@@ -23,6 +24,12 @@ def main():
             # Still there a moment later: the output opens after the first frame.
             time.sleep(1)
             check(app.proc.poll() is None, f"the board ended with {app.proc.returncode}")
+            # A device is plugged in: the output opens on it by itself.
+            pactl(server, "load-module", "module-null-sink", "sink_name=speakers", "rate=48000")
+            app.wait_line("reconnected", timeout=10)
+            check(any("Vornelle" in line
+                      for line in pactl(server, "list", "sink-inputs").splitlines()),
+                  "the board plays nowhere on the device that came")
         except Exception:
             traceback.print_exc()
             print("\n".join(app.output()[-30:]))

@@ -1,6 +1,7 @@
 #pragma once
 
-// A PulseAudio server of the process's own, for the tests and benchmarks that
+// A PulseAudio server of the process's own (or PipeWire serving the same
+// API), for the tests and benchmarks that
 // need sound to reach a real-time device: null sinks take samples at the real
 // rate like a sound card, module-sine-source stands in for a microphone, and
 // parec records what any device carries. Nothing of the machine's own sound
@@ -14,7 +15,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -24,30 +28,71 @@
 class PulseServer
 {
 public:
+    enum class Kind {
+        PulseAudio,
+        // pipewire, wireplumber and pipewire-pulse, on a session bus of
+        // their own (no systemd); the modules are loaded through pactl.
+        PipeWire,
+    };
+    // The kind the test run asks for: VORNELLE_TEST_AUDIO_SERVER=pipewire,
+    // PulseAudio otherwise.
+    static Kind kindOfRun()
+    {
+        return qEnvironmentVariable("VORNELLE_TEST_AUDIO_SERVER") == QLatin1String("pipewire")
+                   ? Kind::PipeWire
+                   : Kind::PulseAudio;
+    }
+
     // modules: what the server loads at start, each "name arguments"; the
     // default is one null sink, as the benchmarks use.
     explicit PulseServer(
-        QStringList modules = {QStringLiteral("module-null-sink sink_name=vornelle_bench rate=48000")})
-        : m_modules(std::move(modules))
+        QStringList modules = {QStringLiteral("module-null-sink sink_name=vornelle_bench rate=48000")},
+        Kind kind = kindOfRun())
+        : m_modules(std::move(modules)), m_kind(kind)
     {
         start();
     }
-    ~PulseServer() { stop(); }
+    ~PulseServer()
+    {
+        stop();
+        if (m_bus.state() != QProcess::NotRunning) {
+            m_bus.kill();
+            m_bus.waitForFinished(3000);
+        }
+    }
     PulseServer(const PulseServer &) = delete;
     PulseServer &operator=(const PulseServer &) = delete;
 
+    Kind kind() const { return m_kind; }
+    // The server's processes (PipeWire: the daemon, its session manager and
+    // its PulseAudio side), for measuring what they cost.
+    QList<qint64> processIds() const
+    {
+        QList<qint64> ids;
+        for (const QProcess *process : {&m_process, &m_session, &m_pulse}) {
+            if (process->state() == QProcess::Running)
+                ids.append(process->processId());
+        }
+        return ids;
+    }
     bool isRunning() const { return m_running; }
-    QString socketPath() const { return m_runtime.filePath(QStringLiteral("native")); }
+    QString socketPath() const
+    {
+        return m_kind == Kind::PipeWire ? m_runtime.filePath(QStringLiteral("pulse/native"))
+                                        : m_runtime.filePath(QStringLiteral("native"));
+    }
 
     // Ends the server (as a crash or a restart of the desktop's would).
     void stop()
     {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
+        for (QProcess *process : {&m_pulse, &m_session, &m_process}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(3000))
+                process->kill();
+            process->waitForFinished(3000);
+        }
         QFile::remove(socketPath());
         m_running = false;
     }
@@ -60,6 +105,9 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_runtime.path());
         env.insert(QStringLiteral("HOME"), m_runtime.path());
+        if (m_kind == Kind::PipeWire)
+            return startPipeWire(env);
+        endWithUs(m_process);
         m_process.setProcessEnvironment(env);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -71,16 +119,9 @@ public:
         m_process.start(QStringLiteral("pulseaudio"), args);
         if (!m_process.waitForStarted(5000))
             return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(socket) && waited.elapsed() < 10000 &&
-               m_process.state() == QProcess::Running)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        m_running = QFile::exists(socket);
-        if (m_running) {
-            qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
-            qputenv("SDL_AUDIODRIVER", "pulseaudio");
-        }
+        m_running = waitForFile(socket, m_process);
+        if (m_running)
+            pointHere("pulseaudio");
         return m_running;
     }
 
@@ -104,10 +145,119 @@ public:
                                  [&](const QString &line) { return line.contains(text); }));
     }
 
+    // Unloads the first module whose line mentions text: a device unplugged.
+    bool unloadModuleMentioning(const QString &text) const
+    {
+        const QString module =
+            pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                .split(u'\n')
+                .filter(text)
+                .value(0)
+                .section(u'\t', 0, 0);
+        if (module.isEmpty())
+            return false;
+        pactl({QStringLiteral("unload-module"), module});
+        return true;
+    }
+
 private:
+    // A test or benchmark that dies (an abort, a crash) takes its server
+    // with it instead of leaving it running.
+    static void endWithUs(QProcess &process)
+    {
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    }
+
+    static bool waitForFile(const QString &path, const QProcess &process, int ms = 10000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(path) && waited.elapsed() < ms &&
+               process.state() == QProcess::Running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return QFile::exists(path);
+    }
+
+    // The process (and the board's engine in it) reaches this server only.
+    void pointHere(const char *sdlDriver)
+    {
+        qputenv("PULSE_SERVER", ("unix:" + socketPath()).toLocal8Bit());
+        qputenv("SDL_AUDIODRIVER", sdlDriver);
+        if (m_kind == Kind::PipeWire)
+            qputenv("PIPEWIRE_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    }
+
+    bool startPipeWire(QProcessEnvironment env)
+    {
+        endWithUs(m_bus);
+        if (m_bus.state() == QProcess::NotRunning) {
+            // The session manager and the PulseAudio side look for a bus;
+            // this one is theirs alone.
+            m_bus.setStandardErrorFile(QProcess::nullDevice());
+            m_bus.start(QStringLiteral("dbus-daemon"),
+                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                         QStringLiteral("--print-address=1"),
+                         QStringLiteral("--address=unix:path=") + m_runtime.filePath("bus")});
+            if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(5000))
+                return false;
+            m_busAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
+        }
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+        env.insert(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), m_runtime.path());
+        env.remove(QStringLiteral("PIPEWIRE_REMOTE"));
+        env.remove(QStringLiteral("PULSE_RUNTIME_PATH")); // its socket goes in <runtime>/pulse
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        for (QProcess *process : {&m_process, &m_session, &m_pulse}) {
+            endWithUs(*process);
+            process->setProcessEnvironment(env);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->setStandardErrorFile(QProcess::nullDevice());
+        }
+        m_process.start(QStringLiteral("pipewire"), {});
+        if (!m_process.waitForStarted(5000) ||
+            !waitForFile(m_runtime.filePath(QStringLiteral("pipewire-0")), m_process))
+            return false;
+        m_session.start(QStringLiteral("wireplumber"), {});
+        m_pulse.start(QStringLiteral("pipewire-pulse"), {});
+        if (!m_pulse.waitForStarted(5000) || !waitForFile(socketPath(), m_pulse))
+            return false;
+        pointHere("pipewire");
+        QElapsedTimer waited;
+        waited.start();
+        while (pactl({QStringLiteral("info")}).isEmpty() && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const QString &module : std::as_const(m_modules))
+            pactl(QStringList{QStringLiteral("load-module")} + module.split(u' '));
+        // The session manager makes the first sink the default.
+        const QString first = firstSinkName();
+        while (!first.isEmpty() && waited.elapsed() < 8000 &&
+               pactl({QStringLiteral("get-default-sink")}).trimmed() != first)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_running = true;
+        return true;
+    }
+
+    QString firstSinkName() const
+    {
+        for (const QString &module : m_modules) {
+            if (!module.startsWith(QLatin1String("module-null-sink")))
+                continue;
+            for (const QString &arg : module.split(u' ')) {
+                if (arg.startsWith(QLatin1String("sink_name=")))
+                    return arg.mid(10);
+            }
+        }
+        return {};
+    }
+
     QStringList m_modules;
+    Kind m_kind;
     QTemporaryDir m_runtime;
-    QProcess m_process;
+    QProcess m_process; // pulseaudio, or pipewire
+    QProcess m_session; // wireplumber
+    QProcess m_pulse;   // pipewire-pulse
+    QProcess m_bus;
+    QString m_busAddress;
     bool m_running = false;
 };
 

@@ -91,6 +91,7 @@ Window {
         objectName: "pageArea"
         anchors.fill: parent
         anchors.topMargin: toolBar.height
+        anchors.bottomMargin: soundProblemLine.visible ? soundProblemLine.height : 0
         spacing: 0
 
         Sidebar {
@@ -169,8 +170,19 @@ Window {
     NoticeOverlay {
         id: noticeOverlay
         anchors.fill: parent
+        anchors.bottomMargin: soundProblemLine.visible ? soundProblemLine.height : 0
         leftInset: sidebar.visible ? page.x : 0
         z: 100
+    }
+
+    // While sounds play unheard, along the foot of the window, under the
+    // page and its notices rather than over them.
+    SoundProblemLine {
+        id: soundProblemLine
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: implicitHeight
     }
 
     // What the board says from C++ (an output device gone, refused).
