@@ -130,8 +130,9 @@ private slots:
         m_portal.kill();
         m_portal.waitForFinished();
         startPortal();
-        // The new portal knows nothing of the old session.
-        QTRY_VERIFY_WITH_TIMEOUT(lastBind(0).size() == 3, 5000);
+        // The new portal knows nothing of the old session: two sounds,
+        // pause and stop are bound again.
+        QTRY_VERIFY_WITH_TIMEOUT(lastBind(0).size() == 4, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 5000);
         fixture::ConsoleCapture console;
         activate(QStringLiteral("B"));
