@@ -54,6 +54,7 @@ void AVPlayer::reportSilentOutput()
 
 AVPlayer::~AVPlayer()
 {
+    m_preview.reset();
     // The sounds' players go before the output they play on.
     m_superseded.clear();
     m_pending.clear();
@@ -357,6 +358,30 @@ QString AVPlayer::remainingTime() const
     // Rounded up, as a countdown: "-0:01" until the very end.
     const int left = int(std::ceil(std::max(0.0, m_duration - m_current)));
     return QStringLiteral("-%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
+}
+
+void AVPlayer::preview(const QString &src, const SoundOptions &options)
+{
+    stopPreview();
+    const QString path = resolvedPath(src);
+    m_preview = std::make_unique<AudioPlayer>(m_output, path);
+    if (m_gainFor)
+        m_preview->setGain(m_gainFor(path) * options.gainFactor());
+    else
+        m_preview->setGain(options.gainFactor());
+    AudioPlayer *raw = m_preview.get();
+    connect(raw, &AudioPlayer::ready, this, [raw] { raw->play(AudioOutput::Start::OnTop); });
+    connect(raw, &AudioPlayer::failed, this, [this](const QString &) { stopPreview(); });
+    connect(raw, &AudioPlayer::didFinishPlaying, this, [this] { stopPreview(); });
+    emit previewingChanged();
+}
+
+void AVPlayer::stopPreview()
+{
+    if (!m_preview)
+        return;
+    retire(std::move(m_preview));
+    emit previewingChanged();
 }
 
 void AVPlayer::warmCache()

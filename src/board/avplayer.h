@@ -2,6 +2,7 @@
 
 #include "audio/audiooutput.h"
 #include "audio/audioplayer.h"
+#include "library/soundoptions.h"
 
 #include <QObject>
 #include <QSet>
@@ -47,6 +48,8 @@ class AVPlayer : public QObject
     Q_PROPERTY(QString remainingTime READ remainingTime NOTIFY progressChanged)
     // The record the newest playing sound was started for (empty if none).
     Q_PROPERTY(QString currentId READ currentId NOTIFY progressChanged)
+    // Whether the editor's preview plays.
+    Q_PROPERTY(bool previewing READ previewing NOTIFY previewingChanged)
 
 public:
     // The gain to play a file at (1 leaves its samples as they are).
@@ -78,6 +81,14 @@ public:
     // background, so that their first press starts from memory too.
     Q_INVOKABLE void warmCache();
 
+    // The editor's preview: plays the file a record names (as play() finds
+    // it) shaped by options that are not saved, to the user's output only:
+    // never to the call, never marking a tile, without console lines. A new
+    // preview replaces the last; the board's own sounds go on.
+    void preview(const QString &src, const SoundOptions &options);
+    Q_INVOKABLE void stopPreview();
+    bool previewing() const { return m_preview != nullptr; }
+
     QString resolvedPath(const QString &src) const;
 
     AudioPlayer *player() const { return m_newest; }
@@ -107,6 +118,7 @@ signals:
     void failed(const QString &src, const QString &reason);
     void finished(const QString &src);
     void stopped();
+    void previewingChanged();
 
 private:
     // A sound that plays, or is being opened to play.
@@ -154,4 +166,5 @@ private:
     double m_duration = 0.0;
     QString m_currentId;
     GainLookup m_gainFor;
+    std::unique_ptr<AudioPlayer> m_preview;
 };

@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-constexpr const char *musicTableReadable = "select 1 from tb_music limit 1";
 constexpr const char *selectAll = "select path, size, mtime, loudness, peak from tb_loudness";
 constexpr const char *replaceRow =
     "insert or replace into tb_loudness (path, size, mtime, loudness, peak) "
@@ -28,23 +27,9 @@ LoudnessTable::LoudnessTable(Database &db) : m_db(db) {}
 
 bool LoudnessTable::ready()
 {
-    if (m_ready)
-        return true;
-    // Only a library the board can read gets a table of ours: an empty file
-    // or another program's database is left exactly as it is.
-    if (!m_db.open() || !m_db.prepare(musicTableReadable).isValid()) {
-        qCWarning(lcLibrary, "no loudness table in a library without its records: %s",
-                  qUtf8Printable(m_db.path()));
-        return false;
-    }
-    // The table comes with the ladder's first step; a newer library has it
-    // too, and is read but not written.
-    if (schema::upgrade(m_db).state == schema::State::Failed) {
-        qCWarning(lcLibrary, "loudness table refused: %s", qUtf8Printable(m_db.lastError()));
-        return false;
-    }
-    m_ready = true;
-    return true;
+    if (!m_ready)
+        m_ready = schema::prepareBoardTables(m_db);
+    return m_ready;
 }
 
 QHash<QString, LoudnessTable::Row> LoudnessTable::readAll()

@@ -19,6 +19,21 @@ bool addLoudnessTable(Database &db)
                    "size integer not null, mtime integer not null, loudness real, peak real)");
 }
 
+// 1 -> 2: how each sound is played, keyed by its record's id. The trigger
+// drops a sound's options with its record, whoever deletes it; tb_music's
+// own definition is not touched.
+bool addSoundOptionsTable(Database &db)
+{
+    return db.exec("create table if not exists tb_sound_options (id text primary key, "
+                   "gain_db real not null default 0, start_ms integer not null default 0, "
+                   "end_ms integer, loop integer not null default 0, "
+                   "fade_in_ms integer not null default 0, fade_out_ms integer not null default 0, "
+                   "press_again_stops integer not null default 0)") &&
+           db.exec("create trigger if not exists tb_sound_options_follow_record "
+                   "after delete on tb_music begin "
+                   "delete from tb_sound_options where id = old.id; end");
+}
+
 std::optional<int> readVersion(Database &db)
 {
     if (!db.open())
@@ -33,7 +48,7 @@ std::optional<int> readVersion(Database &db)
 
 const std::vector<Step> &ladder()
 {
-    static const std::vector<Step> steps{addLoudnessTable};
+    static const std::vector<Step> steps{addLoudnessTable, addSoundOptionsTable};
     return steps;
 }
 
@@ -63,6 +78,23 @@ Outcome check(Database &db, int known)
         return {State::Newer, *version};
     }
     return {*version == known ? State::Current : State::Older, *version};
+}
+
+bool prepareBoardTables(Database &db)
+{
+    // Only a library the board can read gets tables of ours: an empty file
+    // or another program's database is left exactly as it is.
+    if (!db.open() || !db.prepare("select 1 from tb_music limit 1").isValid()) {
+        qCWarning(lcLibrary, "no board tables in a library without its records: %s",
+                  qUtf8Printable(db.path()));
+        return false;
+    }
+    // A newer library has the tables too, and is read but not written.
+    if (upgrade(db).state == State::Failed) {
+        qCWarning(lcLibrary, "board tables refused: %s", qUtf8Printable(db.lastError()));
+        return false;
+    }
+    return true;
 }
 
 Outcome upgrade(Database &db, const std::vector<Step> &steps)

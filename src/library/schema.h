@@ -7,9 +7,9 @@
 
 class Database;
 
-// Versions of the board's own tables beside tb_music (tb_loudness now, sound
-// options next), kept in the file's PRAGMA user_version. tb_music itself is
-// never altered: other readers of the file rely on its ten columns.
+// Versions of the board's own tables beside tb_music (tb_loudness,
+// tb_sound_options), kept in the file's PRAGMA user_version. tb_music itself
+// is never altered: other readers of the file rely on its ten columns.
 //
 // Step i of the ladder brings the file from version i to i + 1 and runs in a
 // transaction of its own with the new version number, so a file is always at
@@ -49,6 +49,11 @@ Outcome check(Database &db, int known = currentVersion());
 // transaction per step; stops at the first step that fails. A newer file is
 // checked as check() does and left as it is.
 Outcome upgrade(Database &db, const std::vector<Step> &steps = ladder());
+
+// Brings a readable library's tables up to date, once per connection's
+// user: false (with a warning) when the file has no readable tb_music, or
+// a step failed.
+[[nodiscard]] bool prepareBoardTables(Database &db);
 
 // Why a newer library is read-only, as the warning says it.
 QString newerMessage(const QString &path, int found, int known);

@@ -8,4 +8,6 @@ list(APPEND VORNELLE_LIBRARY_SOURCES
   library/loudnesstable.cpp library/loudnesstable.h
   library/builtintitles.cpp library/builtintitles.h
   library/schema.cpp library/schema.h
+  library/soundoptions.cpp library/soundoptions.h
+  library/soundoptionstable.cpp library/soundoptionstable.h
 )
