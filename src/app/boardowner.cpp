@@ -16,6 +16,7 @@
 #include "board/soundhealth.h"
 #include "board/soundfilewatch.h"
 #include "board/leveler.h"
+#include "board/waveforms.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,6 +117,9 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     });
 
     m_importQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
+    m_waveformQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
+    m_waveforms = std::make_unique<Waveforms>(
+        *m_waveformQueue, [this](const QString &src) { return m_player->resolvedPath(src); });
 
     m_healthQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
     AVPlayer *player = m_player.get();
@@ -276,7 +280,15 @@ QObject *BoardOwner::newSearchModel(QObject *owner) const
 
 MusicDraft *BoardOwner::newDraft(QObject *owner) const
 {
-    return ownedBy(new MusicDraft(*m_store, owner));
+    auto *draft = new MusicDraft(*m_store, owner);
+    draft->setShaping({&m_sqlite->db(), m_waveforms.get()});
+    AVPlayer *player = m_player.get();
+    connect(draft, &MusicDraft::previewRequested, player, &AVPlayer::preview);
+    connect(draft, &MusicDraft::previewStopRequested, player, &AVPlayer::stopPreview);
+    connect(player, &AVPlayer::previewingChanged, draft,
+            [draft, player] { draft->setPreviewing(player->previewing()); });
+    draft->setPreviewing(player->previewing());
+    return ownedBy(draft);
 }
 
 Notices *BoardOwner::newNotices(QObject *owner) const

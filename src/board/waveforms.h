@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QCache>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class BackgroundQueue;
+
+// What the editor draws of a sound: the lowest and highest sample of each of
+// at most a couple of thousand equal stretches, and the sound's length as
+// it plays.
+struct Waveform
+{
+    QList<float> mins;
+    QList<float> maxs;
+    qint64 durationMs = 0;
+};
+
+// The waveform of each sound file the editor shows: decoded and folded into
+// peaks on a background queue, never on the window's thread, and kept in
+// memory for the file as it is (path, size and modification time), so that
+// opening the same sound again draws at once and a file that changed is
+// read again.
+class Waveforms : public QObject
+{
+    Q_OBJECT
+
+public:
+    // resolve: the file a record's src names (the player's rule); called on
+    // the queue's thread.
+    using Resolver = std::function<QString(const QString &src)>;
+    using Peaks = std::shared_ptr<const Waveform>;
+
+    Waveforms(BackgroundQueue &queue, Resolver resolve, QObject *parent = nullptr);
+
+    // Asks for the peaks of the file src names; ready() or failed() follows,
+    // once per request.
+    void request(const QString &src);
+
+    // How many files' peaks are kept in memory at most.
+    static constexpr int keptFiles = 64;
+
+signals:
+    void ready(const QString &src, const Waveforms::Peaks &peaks);
+    void failed(const QString &src, const QString &reason);
+
+private:
+    struct FileState
+    {
+        QString path;
+        qint64 size = -1;
+        qint64 mtimeMs = 0;
+        QString problem;
+    };
+    static QString keyOf(const FileState &state);
+    void onFileState(const QString &src, const FileState &state);
+    void decode(const QString &src, const FileState &state);
+
+    QPointer<BackgroundQueue> m_queue;
+    Resolver m_resolve;
+    QCache<QString, Peaks> m_kept{keptFiles};
+};
