@@ -20,6 +20,7 @@
 #include "views/searchindex.h"
 #include "views/soundimport.h"
 #include "views/tilelook.h"
+#include "views/waveformview.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
@@ -163,4 +164,11 @@ struct TileLookForeign
     QML_FOREIGN(TileLook)
     QML_NAMED_ELEMENT(TileLook)
     QML_SINGLETON
+};
+
+struct WaveformViewForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WaveformView)
+    QML_NAMED_ELEMENT(WaveformView)
 };

@@ -262,6 +262,12 @@ Dialog {
             }
         }
 
+        SoundShapeSection {
+            draft: root.draft
+            captionWidth: root.captionWidth
+            Layout.fillWidth: true
+        }
+
         RowLayout {
             Layout.topMargin: 20
             Button {
