@@ -22,7 +22,8 @@ ColumnLayout {
     RowLayout {
         Label {
             text: qsTr("本音效音量:")
-            Layout.preferredWidth: section.captionWidth
+            // Longer than the other captions in some languages.
+            Layout.preferredWidth: Math.max(section.captionWidth, implicitWidth)
         }
         Slider {
             id: gainSlider
