@@ -1,0 +1,132 @@
+// The editor's waveforms, from the background: kept for a file as it is,
+// read again once it changes, and a clear reason when there is none.
+#include "board/backgroundqueue.h"
+#include "board/waveforms.h"
+#include "libraryfixture.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+// Sets a file's modification time, so a rewritten file can look unchanged.
+bool setMtime(const QString &path, qint64 seconds)
+{
+    struct utimbuf times{};
+    times.actime = seconds;
+    times.modtime = seconds;
+    return utime(QFile::encodeName(path).constData(), &times) == 0;
+}
+
+} // namespace
+
+class TestWaveforms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_queue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
+        m_waveforms = std::make_unique<Waveforms>(*m_queue, [this](const QString &src) {
+            // What the player does: names are looked up in a folder, off the
+            // window's thread.
+            m_resolvedOn = QThread::currentThread();
+            return m_dir.filePath(src);
+        });
+    }
+    void cleanup()
+    {
+        m_waveforms.reset();
+        m_queue.reset();
+    }
+
+    // The answer for one request, ready or failed.
+    void answer_data()
+    {
+        QTest::addColumn<QString>("change"); // what happens to the file before the second ask
+        QTest::addColumn<qint64>("first");   // duration of the first answer
+        QTest::addColumn<qint64>("second");  // -1: failed
+
+        // Same size and time: the kept peaks answer, the file is not read.
+        QTest::newRow("unchanged") << "rewritten, same size and time" << qint64(3000) << qint64(3000);
+        QTest::newRow("changed") << "rewritten shorter" << qint64(3000) << qint64(1000);
+        QTest::newRow("gone") << "removed" << qint64(3000) << qint64(-1);
+        QTest::newRow("became a folder") << "folder" << qint64(3000) << qint64(-1);
+    }
+
+    void answer()
+    {
+        QFETCH(QString, change);
+        QFETCH(qint64, first);
+        QFETCH(qint64, second);
+        const QString path = m_dir.filePath(QStringLiteral("s.wav"));
+        QVERIFY(fixture::writeQuietWav(path, 3));
+        QVERIFY(setMtime(path, 1700000000));
+        QCOMPARE(ask(QStringLiteral("s.wav")), first);
+        QVERIFY(m_resolvedOn != QThread::currentThread());
+
+        QFile::remove(path);
+        if (change == QStringLiteral("rewritten, same size and time")) {
+            // Now a second at 3 times the rate: same bytes, another length,
+            // which only a new decode would see.
+            QVERIFY(fixture::writeQuietWav(path, 1, 44100 * 3));
+            QVERIFY(setMtime(path, 1700000000));
+        } else if (change == QStringLiteral("rewritten shorter")) {
+            QVERIFY(fixture::writeQuietWav(path, 1));
+            QVERIFY(setMtime(path, 1700000100));
+        } else if (change == QStringLiteral("folder")) {
+            QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("s.wav")));
+        }
+        QCOMPARE(ask(QStringLiteral("s.wav")), second);
+        if (second < 0)
+            QVERIFY(!m_reason.isEmpty());
+    }
+
+    void notASoundSaysWhy()
+    {
+        QFile file(m_dir.filePath(QStringLiteral("t.wav")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("plain text, no sound");
+        file.close();
+        QCOMPARE(ask(QStringLiteral("t.wav")), qint64(-1));
+        QVERIFY(!m_reason.isEmpty());
+    }
+
+private:
+    // The duration the answer gives, -1 when it failed (m_reason says why).
+    qint64 ask(const QString &src)
+    {
+        QSignalSpy ready(m_waveforms.get(), &Waveforms::ready);
+        QSignalSpy failed(m_waveforms.get(), &Waveforms::failed);
+        m_waveforms->request(src);
+        if (!QTest::qWaitFor([&] { return ready.count() + failed.count() > 0; }, 10000))
+            return -2;
+        if (!failed.isEmpty()) {
+            m_reason = failed.at(0).at(1).toString();
+            return -1;
+        }
+        const auto peaks = ready.at(0).at(1).value<Waveforms::Peaks>();
+        if (ready.at(0).at(0).toString() != src || !peaks || peaks->mins.size() > 2000 ||
+            peaks->mins.size() != peaks->maxs.size())
+            return -3;
+        return peaks->durationMs;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<BackgroundQueue> m_queue;
+    std::unique_ptr<Waveforms> m_waveforms;
+    QThread *m_resolvedOn = nullptr;
+    QString m_reason;
+};
+
+QTEST_GUILESS_MAIN(TestWaveforms)
+#include "tst_waveforms.moc"
