@@ -171,6 +171,7 @@ void AudioOutput::open()
     // The first sound starts at the volume already chosen, without a ramp.
     m_master = m_rampTarget = m_masterTarget.load(std::memory_order_relaxed);
     m_scratch.resize(size_t(std::max(m_periodFrames, 256)) * 2);
+    m_userOnlyMix.resize(m_scratch.size());
     m_sounds = std::make_unique<SoundSource>(m_rate);
     if (!m_keptSoundsFolder.isEmpty())
         m_sounds->keepOnDisk(m_keptSoundsFolder);
@@ -268,21 +269,69 @@ void AudioOutput::render(float *out, int frames) noexcept
 
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     float *scratch = m_scratch.data();
+    float *userOnly = m_userOnlyMix.data();
+    std::fill(userOnly, userOnly + size_t(frames) * 2, 0.0f);
     int sounding = 0;
     bool raised = false;
 
+    const bool paused = m_pauseTarget.load(std::memory_order_relaxed);
+    if (paused && m_pauseLevel <= 0.0f) {
+        // Held where they are; what was stopped meanwhile goes unheard.
+        dropFadingVoices();
+    } else {
+        mixVoices(out, userOnly, frames, sounding, raised);
+        if (paused || m_pauseLevel < 1.0f) {
+            applyPauseRamp(out, frames);
+            applyPauseRamp(userOnly, frames);
+            m_pauseLevel = paused ? std::max(0.0f, m_pauseLevel - float(frames) / m_fadeFrames)
+                                  : std::min(1.0f, m_pauseLevel + float(frames) / m_fadeFrames);
+        }
+    }
+
+    // The call hears the sounds at its own volume, whatever the user's
+    // master volume is: it takes the sum before that, limited the same way.
+    // The voices are done with the scratch buffer by now.
+    CallTap *tap = m_callTap.load(std::memory_order_acquire);
+    if (tap)
+        tap->notePeriod(frames);
+    if (tap && tap->isOn()) {
+        std::copy(out, out + size_t(frames) * 2, scratch);
+        if (sounding > 1 || raised) {
+            for (int i = 0; i < frames * 2; ++i)
+                scratch[i] = limit(scratch[i]);
+        }
+        tap->write(scratch, frames);
+    }
+    for (int i = 0; i < frames * 2; ++i)
+        out[i] += userOnly[i];
+
+    applyMasterGain(out, frames);
+
+    // Only a sum (or a raised voice) can pass full scale: one sound alone
+    // is left exactly as it was made.
+    if (sounding > 1 || raised) {
+        for (int i = 0; i < frames * 2; ++i)
+            out[i] = limit(out[i]);
+    }
+}
+
+void AudioOutput::mixVoices(float *out, float *userOnly, int frames, int &sounding,
+                            bool &raised) noexcept
+{
+    float *scratch = m_scratch.data();
     for (Slot &slot : m_slots) {
         Voice *voice = slot.voice;
         if (!voice)
             continue;
+        float *mix = voice->userOnly() ? userOnly : out;
         const float voiceGain = voice->gain();
         raised |= voiceGain > 1.0f;
         if (slot.fadeLeft > 0) {
             const int n = voice->render(scratch, std::min(frames, slot.fadeLeft));
             for (int i = 0; i < n; ++i) {
                 const float gain = voiceGain * float(slot.fadeLeft - i) / float(m_fadeFrames);
-                out[2 * i] += scratch[2 * i] * gain;
-                out[2 * i + 1] += scratch[2 * i + 1] * gain;
+                mix[2 * i] += scratch[2 * i] * gain;
+                mix[2 * i + 1] += scratch[2 * i + 1] * gain;
             }
             sounding += n > 0 ? 1 : 0;
             slot.fadeLeft -= std::min(frames, slot.fadeLeft);
@@ -303,39 +352,36 @@ void AudioOutput::render(float *out, int frames) noexcept
         // Gain 1 adds the samples themselves: a sound alone stays bit-exact.
         if (voiceGain == 1.0f) {
             for (int i = 0; i < n * 2; ++i)
-                out[i] += scratch[i];
+                mix[i] += scratch[i];
         } else {
             for (int i = 0; i < n * 2; ++i)
-                out[i] += scratch[i] * voiceGain;
+                mix[i] += scratch[i] * voiceGain;
         }
         if (voice->exhausted()) {
             retire(voice, true);
             slot = Slot{};
         }
     }
+}
 
-    // The call hears the sounds at its own volume, whatever the user's
-    // master volume is: it takes the sum before that, limited the same way.
-    // The voices are done with the scratch buffer by now.
-    CallTap *tap = m_callTap.load(std::memory_order_acquire);
-    if (tap)
-        tap->notePeriod(frames);
-    if (tap && tap->isOn()) {
-        std::copy(out, out + size_t(frames) * 2, scratch);
-        if (sounding > 1 || raised) {
-            for (int i = 0; i < frames * 2; ++i)
-                scratch[i] = limit(scratch[i]);
-        }
-        tap->write(scratch, frames);
+void AudioOutput::applyPauseRamp(float *out, int frames) noexcept
+{
+    const bool paused = m_pauseTarget.load(std::memory_order_relaxed);
+    const float step = (paused ? -1.0f : 1.0f) / float(m_fadeFrames);
+    for (int i = 0; i < frames; ++i) {
+        const float gain = std::clamp(m_pauseLevel + step * float(i + 1), 0.0f, 1.0f);
+        out[2 * i] *= gain;
+        out[2 * i + 1] *= gain;
     }
+}
 
-    applyMasterGain(out, frames);
-
-    // Only a sum (or a raised voice) can pass full scale: one sound alone
-    // is left exactly as it was made.
-    if (sounding > 1 || raised) {
-        for (int i = 0; i < frames * 2; ++i)
-            out[i] = limit(out[i]);
+void AudioOutput::dropFadingVoices() noexcept
+{
+    for (Slot &slot : m_slots) {
+        if (slot.voice && slot.fadeLeft > 0) {
+            retire(slot.voice, false);
+            slot = Slot{};
+        }
     }
 }
 
@@ -498,10 +544,10 @@ void AudioOutput::start(std::shared_ptr<Voice> voice, Start how)
     m_sounds->startFeeding(m_owned.back());
 }
 
-quint64 AudioOutput::prepare(const QString &path)
+quint64 AudioOutput::prepare(const QString &path, const VoiceShape &shape)
 {
     const quint64 ticket = ++m_lastTicket;
-    sounds().prepareAsync(path, [this, ticket](SoundSource::Prepared result) {
+    sounds().prepareAsync(path, shape, [this, ticket](SoundSource::Prepared result) {
         // Runs on the opening thread: the answer travels to the main thread
         // as an event. Posted to the output, which outlives every opening
         // thread (its source joins them before it goes).

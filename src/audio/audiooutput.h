@@ -97,7 +97,7 @@ public:
     // audio on a thread of its own; prepared() brings the voice (or the
     // reason there is none) back to the main thread under the ticket
     // returned here.
-    quint64 prepare(const QString &path);
+    quint64 prepare(const QString &path, const VoiceShape &shape = {});
 
     // How many voices sound at once; a further one stops the oldest.
     static constexpr int maxVoices = 8;
@@ -117,6 +117,13 @@ public:
     bool isPlaying(const Voice *voice) const;
     // Main thread. The voices playing or about to, oldest first.
     const std::vector<Voice *> &playing() const { return m_playing; }
+
+    // Any thread. Paused, the device is given silence and every voice holds
+    // where it is (after a fade as short as a cut's); resumed, they go on
+    // from there, fading back in as briefly. A voice stopped while paused
+    // goes without a sound.
+    void setPaused(bool paused) { m_pauseTarget.store(paused, std::memory_order_relaxed); }
+    bool isPaused() const { return m_pauseTarget.load(std::memory_order_relaxed); }
 
     // The master volume as a linear gain applied to the sum of the voices
     // (1 = unchanged, 0 = silence). Any thread; the mixer moves to it in a
@@ -178,6 +185,9 @@ private:
     void fadeOut(Slot &slot) noexcept;
     void fadeOutAll() noexcept;
     void applyMasterGain(float *out, int frames) noexcept;
+    void mixVoices(float *out, float *userOnly, int frames, int &sounding, bool &raised) noexcept;
+    void applyPauseRamp(float *out, int frames) noexcept;
+    void dropFadingVoices() noexcept;
     void retire(Voice *voice, bool finished) noexcept;
     void post(Command command);
     void release(Voice *voice);
@@ -210,6 +220,7 @@ private:
     std::atomic<CallTap *> m_callTap{nullptr};
     SpscRing<Retired> m_retired{1024};
     std::atomic<float> m_masterTarget{1.0f};
+    std::atomic<bool> m_pauseTarget{false};
 
     // Audio thread only (sized before the device starts).
     std::array<Slot, slotCount> m_slots{};
@@ -221,6 +232,8 @@ private:
     int m_rampFrames = 1;
     bool m_wakePending = false;
     std::vector<float> m_scratch;
+    std::vector<float> m_userOnlyMix; // the voices the call does not hear
+    float m_pauseLevel = 1.0f; // 1 playing, 0 paused, between while fading
 
     // Declared last: closed first, so the callback has stopped before
     // anything it uses goes away.

@@ -3,11 +3,17 @@
 #include "audiooutput.h"
 
 AudioPlayer::AudioPlayer(AudioOutput &output, QString path, QObject *parent)
+    : AudioPlayer(output, std::move(path), VoiceShape{}, parent)
+{
+}
+
+AudioPlayer::AudioPlayer(AudioOutput &output, QString path, const VoiceShape &shape,
+                         QObject *parent)
     : QObject(parent), m_output(output), m_path(std::move(path))
 {
     connect(&m_output, &AudioOutput::prepared, this, &AudioPlayer::onPrepared);
     connect(&m_output, &AudioOutput::voiceFinished, this, &AudioPlayer::onVoiceFinished);
-    m_ticket = m_output.prepare(m_path);
+    m_ticket = m_output.prepare(m_path, shape);
 }
 
 AudioPlayer::~AudioPlayer()
@@ -26,6 +32,7 @@ void AudioPlayer::onPrepared(quint64 ticket, const std::shared_ptr<Voice> &voice
     }
     m_voice = voice;
     m_voice->setGain(m_gain);
+    m_voice->setUserOnly(m_userOnly);
     emit ready();
 }
 
@@ -60,9 +67,16 @@ void AudioPlayer::setGain(float gain)
         m_voice->setGain(gain);
 }
 
+void AudioPlayer::setUserOnly(bool userOnly)
+{
+    m_userOnly = userOnly;
+    if (m_voice)
+        m_voice->setUserOnly(userOnly);
+}
+
 double AudioPlayer::position() const
 {
-    return m_voice && m_output.rate() > 0 ? double(m_voice->playedFrames()) / m_output.rate()
+    return m_voice && m_output.rate() > 0 ? double(m_voice->positionFrames()) / m_output.rate()
                                           : 0.0;
 }
 

@@ -23,6 +23,9 @@ class AudioPlayer : public QObject
 
 public:
     AudioPlayer(AudioOutput &output, QString path, QObject *parent = nullptr);
+    // Plays the sound in that shape (start and end points, loop, fades).
+    AudioPlayer(AudioOutput &output, QString path, const VoiceShape &shape,
+                QObject *parent = nullptr);
     ~AudioPlayer() override;
 
     QString path() const { return m_path; }
@@ -40,9 +43,15 @@ public:
     void setGain(float gain);
     float gain() const { return m_gain; }
 
-    // Seconds of the sound the device has really been given so far.
+    // For the editor's preview: heard by the user, not by the call. Set
+    // before the sound is ready.
+    void setUserOnly(bool userOnly);
+
+    // Seconds of the sound the device has really been given so far (of a
+    // loop, this time round).
     double position() const;
-    // The sound's length in seconds; 0 when not known.
+    // The sound's length in seconds (from its start point to its end
+    // point); 0 when not known.
     double duration() const;
 
     // When the device was first handed this sound's samples (for measuring).
@@ -68,4 +77,5 @@ private:
     bool m_started = false;
     bool m_stopped = false;
     float m_gain = 1.0f;
+    bool m_userOnly = false;
 };

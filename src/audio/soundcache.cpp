@@ -2,10 +2,15 @@
 
 SoundCache::SoundCache(size_t budgetBytes) : m_budget(budgetBytes) {}
 
+SoundCache::Slot SoundCache::slotOf(const SoundKey &key)
+{
+    return {key.path, key.startFrame};
+}
+
 std::shared_ptr<const PcmBuffer> SoundCache::peek(const SoundKey &key) const
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_byPath.constFind(key.path);
+    const auto found = m_byPath.constFind(slotOf(key));
     if (found == m_byPath.cend() || !((*found)->key == key))
         return nullptr;
     return (*found)->pcm;
@@ -14,7 +19,7 @@ std::shared_ptr<const PcmBuffer> SoundCache::peek(const SoundKey &key) const
 void SoundCache::remove(const SoundKey &key)
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_byPath.constFind(key.path);
+    const auto found = m_byPath.constFind(slotOf(key));
     if (found != m_byPath.cend() && (*found)->key == key)
         removeLocked(*found);
 }
@@ -22,7 +27,7 @@ void SoundCache::remove(const SoundKey &key)
 std::shared_ptr<const PcmBuffer> SoundCache::find(const SoundKey &key)
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_byPath.constFind(key.path);
+    const auto found = m_byPath.constFind(slotOf(key));
     if (found == m_byPath.cend())
         return nullptr;
     const Lru::iterator entry = *found;
@@ -40,13 +45,13 @@ void SoundCache::insert(const SoundKey &key, std::shared_ptr<const PcmBuffer> pc
     if (!pcm || pcm->bytes() > m_budget)
         return;
     std::lock_guard lock(m_mutex);
-    if (const auto found = m_byPath.constFind(key.path); found != m_byPath.cend())
+    if (const auto found = m_byPath.constFind(slotOf(key)); found != m_byPath.cend())
         removeLocked(*found);
     while (!m_entries.empty() && m_used + pcm->bytes() > m_budget)
         removeLocked(std::prev(m_entries.end()));
     m_used += pcm->bytes();
     m_entries.push_front(Entry{key, std::move(pcm)});
-    m_byPath.insert(key.path, m_entries.begin());
+    m_byPath.insert(slotOf(key), m_entries.begin());
 }
 
 bool SoundCache::hasRoomFor(size_t bytes) const
@@ -58,7 +63,7 @@ bool SoundCache::hasRoomFor(size_t bytes) const
 bool SoundCache::contains(const SoundKey &key) const
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_byPath.constFind(key.path);
+    const auto found = m_byPath.constFind(slotOf(key));
     return found != m_byPath.cend() && (*found)->key == key;
 }
 
@@ -77,6 +82,6 @@ int SoundCache::count() const
 void SoundCache::removeLocked(Lru::iterator entry)
 {
     m_used -= entry->pcm->bytes();
-    m_byPath.remove(entry->key.path);
+    m_byPath.remove(slotOf(entry->key));
     m_entries.erase(entry);
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-// Decoded sounds kept in memory, least recently played dropped first, so
+// Decoded sounds kept in memory (one per file and start point), least recently played dropped first, so
 // that playing a sound again starts from memory instead of from the file.
 // Used from the main thread and the decoding threads.
 class SoundCache
@@ -44,10 +44,14 @@ private:
     using Lru = std::list<Entry>; // most recently played first
 
     void removeLocked(Lru::iterator entry);
+    // A file's sound from its start, and from a later start point, are kept
+    // apart; a changed file replaces what was kept under the same slot.
+    using Slot = std::pair<QString, int64_t>;
+    static Slot slotOf(const SoundKey &key);
 
     const size_t m_budget;
     mutable std::mutex m_mutex;
     Lru m_entries;
-    QHash<QString, Lru::iterator> m_byPath;
+    QHash<Slot, Lru::iterator> m_byPath;
     size_t m_used = 0;
 };

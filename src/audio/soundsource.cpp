@@ -29,24 +29,36 @@ void lowerToIdlePriority()
 #endif
 }
 
+// Reads past the decoder's next `frames` frames; false when it does not have
+// that many.
+bool skipFrames(Decoder &decoder, int64_t frames)
+{
+    constexpr int chunkFrames = 8192;
+    std::vector<float> skipped(size_t(std::min<int64_t>(frames, chunkFrames)) * 2);
+    for (int64_t left = frames; left > 0;) {
+        const int want = int(std::min<int64_t>(left, chunkFrames));
+        const int got = decoder.read(skipped.data(), want);
+        if (got < want)
+            return false;
+        left -= got;
+    }
+    return true;
+}
+
 // The file decoded from its start, with its first `frames` frames dropped:
 // exactly the samples that follow them, which seeking in a compressed file
 // does not promise. nullptr when the file no longer has that many.
 std::unique_ptr<Decoder> decoderAfter(const QString &path, int rate, int64_t frames)
 {
     std::unique_ptr<Decoder> decoder = Decoder::open(path, rate, nullptr);
-    if (!decoder)
-        return nullptr;
-    constexpr int chunkFrames = 8192;
-    std::vector<float> skipped(size_t(std::min<int64_t>(frames, chunkFrames)) * 2);
-    for (int64_t left = frames; left > 0;) {
-        const int want = int(std::min<int64_t>(left, chunkFrames));
-        const int got = decoder->read(skipped.data(), want);
-        if (got < want)
-            return nullptr; // shorter than before: not the same sound any more
-        left -= got;
-    }
+    if (!decoder || !skipFrames(*decoder, frames))
+        return nullptr; // shorter than before: not the same sound any more
     return decoder;
+}
+
+QString startPastEndText()
+{
+    return QStringLiteral("the start point is past the end of the sound");
 }
 
 } // namespace
@@ -74,35 +86,83 @@ SoundSource::~SoundSource()
     m_warmer.join();
 }
 
-std::shared_ptr<Voice> SoundSource::prepare(const QString &path, QString *error)
+std::shared_ptr<Voice> SoundSource::prepare(const QString &path, const VoiceShape &shape,
+                                            QString *error)
 {
-    const std::optional<SoundKey> key = SoundKey::ofFile(path);
+    if (shape.isPlain())
+        return prepareFrom(path, 0, error);
+    const int64_t start = VoiceShape::framesOf(std::max<int64_t>(shape.startMs, 0), m_outputRate);
+    std::shared_ptr<Voice> first = prepareFrom(path, start, error);
+    if (!first)
+        return nullptr;
+    // The end point, or the file's end as far as it is known.
+    const int64_t end =
+        shape.endMs >= 0 ? VoiceShape::framesOf(shape.endMs, m_outputRate) : first->durationFrames();
+    ShapedVoice::Frames frames;
+    frames.length = end > start ? end - start : 0;
+    frames.loop = shape.loop;
+    frames.fadeIn = VoiceShape::framesOf(std::max(shape.fadeInMs, 0), m_outputRate);
+    frames.fadeOut = VoiceShape::framesOf(std::max(shape.fadeOutMs, 0), m_outputRate);
+    // Each further time round starts as the first did: from memory when the
+    // head is kept. Made on the feeding thread, which lives as long as this.
+    auto reopen = [this, path, start] { return prepareFrom(path, start, nullptr); };
+    auto voice = std::make_shared<ShapedVoice>(std::move(first), frames, std::move(reopen));
+    voice->setDurationFrames(frames.length);
+    return voice;
+}
+
+std::shared_ptr<Voice> SoundSource::prepareFrom(const QString &path, int64_t start, QString *error)
+{
+    const std::optional<SoundKey> key = SoundKey::ofFile(path, start);
     if (key) {
         if (auto pcm = m_cache.find(*key)) {
-            // A head alone does not tell the length: the file's claim does.
-            const int64_t frames = pcm->durationFrames;
+            // The file's length, from its first frame: a head alone does
+            // not tell it, the file's claim does; what is kept whole from a
+            // start point on ends where the file does.
+            const int64_t frames = pcm->whole ? start + pcm->frames() : pcm->durationFrames;
             std::shared_ptr<Voice> voice;
             if (pcm->whole) {
                 voice = std::make_shared<BufferVoice>(std::move(pcm));
             } else {
                 auto openRest = [files = keptFiles(), key = *key, rate = m_outputRate](
                                     int64_t headFrames) -> std::unique_ptr<Decoder> {
-                    if (files) {
+                    // The folder keeps the rest after the head of the
+                    // sound from its first frame only.
+                    if (files && key.startFrame == 0) {
                         if (auto rest = files->openRest(key, rate, headFrames))
                             return rest;
                     }
-                    return decoderAfter(key.path, rate, headFrames);
+                    return decoderAfter(key.path, rate, key.startFrame + headFrames);
                 };
                 voice = std::make_shared<HeadVoice>(std::move(pcm), std::move(openRest));
             }
             voice->setDurationFrames(frames);
             return voice;
         }
+        // A short sound kept whole plays from any start point in it.
+        if (start > 0) {
+            if (auto whole = m_cache.find(key->fromFileStart()); whole && whole->whole) {
+                if (start >= whole->frames()) {
+                    if (error)
+                        *error = startPastEndText();
+                    return nullptr;
+                }
+                const int64_t frames = whole->durationFrames;
+                auto voice = std::make_shared<BufferVoice>(std::move(whole), start);
+                voice->setDurationFrames(frames);
+                return voice;
+            }
+        }
     }
 
     std::unique_ptr<Decoder> decoder = Decoder::open(path, m_outputRate, error);
     if (!decoder)
         return nullptr;
+    if (start > 0 && !skipFrames(*decoder, start)) {
+        if (error)
+            *error = startPastEndText();
+        return nullptr;
+    }
     const int64_t frames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
     auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, &m_cache, keepPolicy());
     voice->setDurationFrames(frames);
@@ -118,13 +178,14 @@ KeepPolicy SoundSource::keepPolicy() const
     return {whole, head, std::min(head, int64_t(m_limits.restHeadSeconds * m_outputRate))};
 }
 
-void SoundSource::prepareAsync(const QString &path, PreparedHandler done)
+void SoundSource::prepareAsync(const QString &path, const VoiceShape &shape,
+                               PreparedHandler done)
 {
     reapOpeners(false);
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, path, done = std::move(done), finished] {
+    std::thread thread([this, path, shape, done = std::move(done), finished] {
         Prepared result;
-        result.voice = prepare(path, &result.error);
+        result.voice = prepare(path, shape, &result.error);
         done(std::move(result));
         finished->store(true, std::memory_order_release);
     });

@@ -51,7 +51,12 @@ public:
     // Opens the file and prepares its first audio; nullptr and the decoder's
     // description of the problem in *error when that fails. Blocks for as
     // long as opening takes: never call it on the window's thread.
-    std::shared_ptr<Voice> prepare(const QString &path, QString *error);
+    std::shared_ptr<Voice> prepare(const QString &path, QString *error)
+    {
+        return prepare(path, VoiceShape{}, error);
+    }
+    // The same, played in that shape (start and end points, loop, fades).
+    std::shared_ptr<Voice> prepare(const QString &path, const VoiceShape &shape, QString *error);
 
     // What prepareAsync() hands back: the voice, or why there is none.
     struct Prepared
@@ -63,7 +68,11 @@ public:
     // Returns at once; prepare() runs on a thread of its own and its result
     // goes to done, on that thread. Each request gets its own thread, so a
     // file that is slow to open never holds up the next press.
-    void prepareAsync(const QString &path, PreparedHandler done);
+    void prepareAsync(const QString &path, const VoiceShape &shape, PreparedHandler done);
+    void prepareAsync(const QString &path, PreparedHandler done)
+    {
+        prepareAsync(path, VoiceShape{}, std::move(done));
+    }
     // Keeps decoding a prepared sound ahead of playback from now on. Called
     // once the sound has been handed to the device, so that decoding the rest
     // does not compete with starting it.
@@ -94,6 +103,8 @@ public:
     int outputRate() const { return m_outputRate; }
 
 private:
+    // A voice of the sound from frame `start` on (0: its first frame).
+    std::shared_ptr<Voice> prepareFrom(const QString &path, int64_t start, QString *error);
     KeepPolicy keepPolicy() const;
     std::shared_ptr<const KeptSoundFiles> keptFiles() const;
     void feedLoop();

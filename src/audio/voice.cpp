@@ -20,7 +20,7 @@ constexpr int pumpFrames = 8192;
 
 } // namespace
 
-std::optional<SoundKey> SoundKey::ofFile(const QString &path)
+std::optional<SoundKey> SoundKey::ofFile(const QString &path, int64_t startFrame)
 {
     struct stat info
     {
@@ -28,7 +28,8 @@ std::optional<SoundKey> SoundKey::ofFile(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return SoundKey{path, int64_t(info.st_size),
-                    int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+                    int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                    std::max<int64_t>(startFrame, 0)};
 }
 
 Voice::Voice() : m_serial(s_nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
@@ -89,7 +90,10 @@ int64_t PcmBuffer::render(float *out, int64_t from, int64_t count) const noexcep
     return n;
 }
 
-BufferVoice::BufferVoice(std::shared_ptr<const PcmBuffer> pcm) : m_pcm(std::move(pcm)) {}
+BufferVoice::BufferVoice(std::shared_ptr<const PcmBuffer> pcm, int64_t from)
+    : m_pcm(std::move(pcm)), m_position(std::clamp<int64_t>(from, 0, m_pcm->frames()))
+{
+}
 
 int BufferVoice::render(float *out, int frames) noexcept
 {
@@ -288,4 +292,116 @@ bool HeadVoice::exhausted() const noexcept
     if (m_tailReady.load(std::memory_order_acquire))
         return m_tail->exhausted();
     return m_tailFailed.load(std::memory_order_acquire);
+}
+
+ShapedVoice::ShapedVoice(std::shared_ptr<Voice> first, Frames frames, Reopener reopen)
+    : m_frames(frames), m_reopen(std::move(reopen)), m_rounds{std::move(first), nullptr}
+{
+}
+
+ShapedVoice::~ShapedVoice() = default;
+
+Voice &ShapedVoice::current() const noexcept
+{
+    return *m_rounds[m_round.load(std::memory_order_relaxed) % 2];
+}
+
+bool ShapedVoice::pump()
+{
+    const uint64_t round = m_round.load(std::memory_order_acquire);
+    bool progress = false;
+    if (auto *fed = dynamic_cast<FedVoice *>(m_rounds[round % 2].get()))
+        progress |= fed->pump();
+    if (!m_frames.loop || m_reopenFailed.load(std::memory_order_relaxed))
+        return progress;
+    std::shared_ptr<Voice> &next = m_rounds[(round + 1) % 2];
+    if (m_prepared.load(std::memory_order_relaxed) < round + 1) {
+        // The callback has left the round this slot held: it is freed here,
+        // and the next one made in its place.
+        next.reset();
+        next = m_reopen ? m_reopen() : nullptr;
+        if (next)
+            m_prepared.store(round + 1, std::memory_order_release);
+        else
+            m_reopenFailed.store(true, std::memory_order_release);
+        return true;
+    }
+    if (auto *fed = dynamic_cast<FedVoice *>(next.get()))
+        progress |= fed->pump();
+    return progress;
+}
+
+bool ShapedVoice::decodingDone() const
+{
+    // A loop needs its next round made until it is let go.
+    if (m_frames.loop && !m_reopenFailed.load(std::memory_order_acquire))
+        return false;
+    const auto *fed =
+        dynamic_cast<const FedVoice *>(m_rounds[m_round.load(std::memory_order_acquire) % 2].get());
+    return !fed || fed->decodingDone();
+}
+
+void ShapedVoice::applyFades(float *out, int frames) const noexcept
+{
+    const bool fadingIn = m_round.load(std::memory_order_relaxed) == 0 && m_frames.fadeIn > 0 &&
+                          m_inRound < m_frames.fadeIn;
+    const bool fadeOut = !m_frames.loop && m_frames.fadeOut > 0 && m_frames.length > 0;
+    const int64_t fadeOutFrom = m_frames.length - m_frames.fadeOut;
+    if (!fadingIn && !(fadeOut && m_inRound + frames > fadeOutFrom))
+        return;
+    for (int i = 0; i < frames; ++i) {
+        const int64_t at = m_inRound + i;
+        float gain = 1.0f;
+        if (fadingIn && at < m_frames.fadeIn)
+            gain *= float(double(at) / double(m_frames.fadeIn));
+        if (fadeOut && at >= fadeOutFrom)
+            gain *= float(double(m_frames.length - at) / double(m_frames.fadeOut));
+        out[2 * i] *= gain;
+        out[2 * i + 1] *= gain;
+    }
+}
+
+int ShapedVoice::render(float *out, int frames) noexcept
+{
+    int done = 0;
+    while (done < frames && !m_ended) {
+        const uint64_t round = m_round.load(std::memory_order_relaxed);
+        Voice &voice = *m_rounds[round % 2];
+        int want = frames - done;
+        if (m_frames.length > 0)
+            want = int(std::min<int64_t>(want, m_frames.length - m_inRound));
+        const int n = want > 0 ? voice.render(out + size_t(done) * 2, want) : 0;
+        applyFades(out + size_t(done) * 2, n);
+        m_inRound += n;
+        done += n;
+        const bool roundOver =
+            (m_frames.length > 0 && m_inRound >= m_frames.length) || (n < want && voice.exhausted());
+        if (!roundOver) {
+            if (n < want)
+                break; // the decoding thread fell behind: the rest is silence
+            continue;
+        }
+        // A round that gave nothing at all would loop for ever.
+        if (!m_frames.loop || m_inRound == 0) {
+            m_ended = true;
+            break;
+        }
+        if (m_prepared.load(std::memory_order_acquire) < round + 1) {
+            // The next round is not made yet: silence until it is, or the
+            // end if it cannot be.
+            m_ended = m_reopenFailed.load(std::memory_order_acquire);
+            break;
+        }
+        m_round.store(round + 1, std::memory_order_release);
+        m_inRound = 0;
+    }
+    m_position.store(m_inRound, std::memory_order_relaxed);
+    return done;
+}
+
+bool ShapedVoice::exhausted() const noexcept
+{
+    if (m_ended)
+        return true;
+    return !m_frames.loop && m_frames.length == 0 && current().exhausted();
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -49,9 +50,14 @@ struct SoundKey
     QString path;
     int64_t size = 0;
     int64_t modifiedNs = 0;
+    // Where what is kept starts, in frames at the device rate: a sound
+    // trimmed to start later keeps the head of what is heard.
+    int64_t startFrame = 0;
 
     // Reads the key of the file at path; nullopt when it cannot be read.
-    static std::optional<SoundKey> ofFile(const QString &path);
+    static std::optional<SoundKey> ofFile(const QString &path, int64_t startFrame = 0);
+    // The same sound from its first frame.
+    SoundKey fromFileStart() const { return {path, size, modifiedNs, 0}; }
 
     friend bool operator==(const SoundKey &, const SoundKey &) = default;
 };
@@ -76,6 +82,18 @@ public:
     virtual bool exhausted() const noexcept = 0;
 
     uint64_t serial() const { return m_serial; }
+
+    // Where the sound is, in frames, for a display: how far it has played
+    // (a looping sound, how far into the loop). Any thread.
+    virtual int64_t positionFrames() const noexcept { return playedFrames(); }
+
+    // A voice for the user's ears alone (the editor's preview): mixed into
+    // the device's output, never into what the call hears. Set before start.
+    void setUserOnly(bool userOnly) noexcept
+    {
+        m_userOnly.store(userOnly, std::memory_order_relaxed);
+    }
+    bool userOnly() const noexcept { return m_userOnly.load(std::memory_order_relaxed); }
 
     // Audio thread: notes the moment the first samples were handed over.
     void noteFirstFrame() noexcept;
@@ -114,6 +132,7 @@ private:
     const uint64_t m_serial;
     std::atomic<Clock::rep> m_firstFrameTicks{0};
     std::atomic<float> m_gain{1.0f};
+    std::atomic<bool> m_userOnly{false};
     std::atomic<int64_t> m_playedFrames{0};
     std::atomic<int64_t> m_durationFrames{0};
 };
@@ -133,7 +152,8 @@ public:
 class BufferVoice final : public Voice
 {
 public:
-    explicit BufferVoice(std::shared_ptr<const PcmBuffer> pcm);
+    // Plays from frame `from` of the buffer on.
+    explicit BufferVoice(std::shared_ptr<const PcmBuffer> pcm, int64_t from = 0);
 
     int render(float *out, int frames) noexcept override;
     bool exhausted() const noexcept override;
@@ -229,4 +249,72 @@ private:
     std::unique_ptr<StreamVoice> m_tail; // set once, on the decoding thread
     std::atomic<bool> m_tailReady{false};
     std::atomic<bool> m_tailFailed{false};
+};
+
+// How a sound is played when it is not simply from its first frame to its
+// last: where it starts and ends, whether it loops, how it fades in and out.
+// Milliseconds; the device's rate turns them into frames.
+struct VoiceShape
+{
+    int64_t startMs = 0;
+    int64_t endMs = -1; // -1: the file's end
+    bool loop = false;
+    int fadeInMs = 0;
+    int fadeOutMs = 0;
+
+    bool isPlain() const { return *this == VoiceShape{}; }
+    static int64_t framesOf(int64_t ms, int rate) { return ms * rate / 1000; }
+    friend bool operator==(const VoiceShape &, const VoiceShape &) = default;
+};
+
+// Plays a stretch of a sound (a voice that starts at its start point) to its
+// end point, fading in and out, and for a loop over and over: the decoding
+// thread makes the voice of the next time round ahead of need, and the
+// callback moves on to it on the very frame after the end point, so the
+// seam has neither gap nor overlap.
+class ShapedVoice final : public FedVoice
+{
+public:
+    // A voice of the sound from its start point, made on the decoding
+    // thread; nullptr when it can no longer be had (the loop then ends).
+    using Reopener = std::function<std::shared_ptr<Voice>()>;
+
+    struct Frames
+    {
+        int64_t length = 0; // from the start to the end point; 0 = until the sound ends
+        bool loop = false;
+        int64_t fadeIn = 0;
+        int64_t fadeOut = 0; // before the end point; not for a loop, which has none
+    };
+
+    ShapedVoice(std::shared_ptr<Voice> first, Frames frames, Reopener reopen);
+    ~ShapedVoice() override;
+
+    bool pump() override;
+    bool decodingDone() const override;
+
+    int render(float *out, int frames) noexcept override;
+    bool exhausted() const noexcept override;
+    int64_t positionFrames() const noexcept override
+    {
+        return m_position.load(std::memory_order_relaxed);
+    }
+
+private:
+    void applyFades(float *out, int frames) const noexcept;
+    Voice &current() const noexcept;
+
+    const Frames m_frames;
+    const Reopener m_reopen;
+    // The voice of time round c is m_rounds[c % 2]; the callback moves
+    // m_round on, the decoding thread fills the other one and then says so
+    // in m_prepared (the round it holds).
+    std::array<std::shared_ptr<Voice>, 2> m_rounds;
+    std::atomic<uint64_t> m_round{0};
+    std::atomic<uint64_t> m_prepared{0};
+    std::atomic<bool> m_reopenFailed{false};
+    std::atomic<int64_t> m_position{0};
+    // Audio thread only.
+    int64_t m_inRound = 0;
+    bool m_ended = false;
 };
