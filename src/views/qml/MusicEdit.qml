@@ -266,6 +266,7 @@ Dialog {
             draft: root.draft
             captionWidth: root.captionWidth
             Layout.fillWidth: true
+            onAccepted: root.save()
         }
 
         RowLayout {

@@ -13,6 +13,9 @@ ColumnLayout {
     property MusicDraft draft
     property real captionWidth: 80
 
+    // Enter in one of the section's fields, as in the sheet's other fields.
+    signal accepted()
+
     readonly property color problemColor: "#D70015"
     readonly property color noteColor: "#B25000"
 
@@ -253,12 +256,19 @@ ColumnLayout {
         property string shown
         signal typed(string typed)
 
+        function apply() {
+            field.typed(text)
+            text = Qt.binding(() => field.shown)
+        }
+
         text: shown
         Layout.preferredWidth: 96
         inputMethodHints: Qt.ImhPreferNumbers
-        onEditingFinished: {
-            field.typed(text)
-            text = Qt.binding(() => field.shown)
+        onEditingFinished: apply()
+        // Enter comes before the end of editing: the time counts first.
+        onAccepted: {
+            apply()
+            section.accepted()
         }
         Accessible.role: Accessible.EditableText
     }

@@ -153,15 +153,16 @@ Item {
             keyClick(Qt.Key_Backspace)
             for (const c of "0:03.5")
                 keyClick(c)
-            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Tab)
             compare(sheet.draft.endMs, 3500)
             compare(endField.text, "0:03.500")
             // Nonsense is refused and the field shows the time again.
+            endField.forceActiveFocus()
             endField.selectAll()
             keyClick(Qt.Key_Backspace)
             for (const c of "soon")
                 keyClick(c)
-            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Tab)
             compare(sheet.draft.endMs, 3500)
             compare(endField.text, "0:03.500")
         }
@@ -191,7 +192,7 @@ Item {
             endField.selectAll()
             keyClick(Qt.Key_Backspace)
             keyClick("1")
-            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Tab)
             const problem = findChild(sheet, "optionsProblem")
             verify(problem.visible)
             compare(problem.text, "结束须在开始之后")
@@ -206,6 +207,7 @@ Item {
         function test_savedOptionsComeBack() {
             openEdit()
             control("开始", Accessible.Slider).forceActiveFocus()
+            keyClick(Qt.Key_Right, Qt.ShiftModifier)
             keyClick(Qt.Key_Right, Qt.ShiftModifier)
             control("结束", Accessible.Slider).forceActiveFocus()
             keyClick(Qt.Key_Left, Qt.ShiftModifier)
@@ -227,7 +229,15 @@ Item {
                 fadeOut.increase()
             fadeOut.valueModified()
             compare(sheet.draft.fadeOutMs, 5000)
-            mouseClick(findChild(sheet, "saveButton"))
+            // Enter in a time field counts the time typed and saves, as in
+            // the sheet's other fields.
+            const startField = control("开始", Accessible.EditableText)
+            startField.forceActiveFocus()
+            startField.selectAll()
+            keyClick(Qt.Key_Backspace)
+            for (const c of "0:01")
+                keyClick(c)
+            keyClick(Qt.Key_Return)
             tryCompare(sheet, "visible", false)
 
             openEdit()
