@@ -488,11 +488,10 @@ void MusicDraft::setOptions(const SoundOptions &options)
 
 void MusicDraft::setGainDb(double gainDb)
 {
-    SoundOptions options = m_options;
-    options.gainDb = std::isfinite(gainDb)
-        ? std::clamp(gainDb, SoundOptions::minGainDb, SoundOptions::maxGainDb)
-        : 0.0;
-    setOptions(options);
+    setOption(&SoundOptions::gainDb,
+              std::isfinite(gainDb)
+                  ? std::clamp(gainDb, SoundOptions::minGainDb, SoundOptions::maxGainDb)
+                  : 0.0);
 }
 
 QString MusicDraft::gainText() const
@@ -556,30 +555,22 @@ double MusicDraft::endFraction() const
 
 void MusicDraft::setLoop(bool loop)
 {
-    SoundOptions options = m_options;
-    options.loop = loop;
-    setOptions(options);
+    setOption(&SoundOptions::loop, loop);
 }
 
 void MusicDraft::setFadeInMs(int ms)
 {
-    SoundOptions options = m_options;
-    options.fadeInMs = std::clamp(ms, 0, SoundOptions::maxFadeMs);
-    setOptions(options);
+    setOption(&SoundOptions::fadeInMs, std::clamp(ms, 0, SoundOptions::maxFadeMs));
 }
 
 void MusicDraft::setFadeOutMs(int ms)
 {
-    SoundOptions options = m_options;
-    options.fadeOutMs = std::clamp(ms, 0, SoundOptions::maxFadeMs);
-    setOptions(options);
+    setOption(&SoundOptions::fadeOutMs, std::clamp(ms, 0, SoundOptions::maxFadeMs));
 }
 
 void MusicDraft::setPressAgainStops(bool on)
 {
-    SoundOptions options = m_options;
-    options.pressAgainStops = on;
-    setOptions(options);
+    setOption(&SoundOptions::pressAgainStops, on);
 }
 
 QString MusicDraft::optionsProblem() const

@@ -292,6 +292,13 @@ private:
     bool write(bool takeHotkey);
     void setRefusedKeyNote(const QString &note);
     void setOptions(const SoundOptions &options);
+    template<typename T>
+    void setOption(T SoundOptions::*field, T value)
+    {
+        SoundOptions options = m_options;
+        options.*field = value;
+        setOptions(options);
+    }
     void requestWaveform();
     void onWaveformReady(const QString &src, const std::shared_ptr<const Waveform> &waveform);
     void onWaveformFailed(const QString &src, const QString &reason);
