@@ -49,6 +49,14 @@
 <context>
     <name>BoardToolBar</name>
     <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
         <source>显示或隐藏侧边栏</source>
         <translation>Show or hide the sidebar</translation>
     </message>
@@ -858,6 +866,10 @@
 </context>
 <context>
     <name>MusicItem</name>
+    <message>
+        <source>暂停</source>
+        <translation>Paused</translation>
+    </message>
     <message>
         <source>%1，无效快捷键</source>
         <translation>%1, not a valid hotkey</translation>

@@ -2,6 +2,7 @@
 
 #include "library/categories.h"
 #include "views/categorylabels.h"
+#include "library/soundoptionstable.h"
 #include "library/sqlitehelper.h"
 #include "library/store.h"
 #include "audio/audiooutput.h"
@@ -89,6 +90,9 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     m_player = std::make_unique<AVPlayer>(
         *m_store, resourcesPath, *m_audioOutput,
         [leveler](const QString &path) { return leveler->gainFor(path); });
+    // Each sound's options, before the first press.
+    m_soundOptions = std::make_unique<SoundOptionsTable>(m_sqlite->db());
+    m_player->setSoundOptions(m_soundOptions->readAll());
     // A file that has changed since it was measured is measured again once
     // it has played.
     connect(m_player.get(), &AVPlayer::started, m_leveler.get(),
@@ -285,6 +289,8 @@ MusicDraft *BoardOwner::newDraft(QObject *owner) const
     AVPlayer *player = m_player.get();
     connect(draft, &MusicDraft::previewRequested, player, &AVPlayer::preview);
     connect(draft, &MusicDraft::previewStopRequested, player, &AVPlayer::stopPreview);
+    // What the editor saved plays from the next press.
+    connect(draft, &MusicDraft::optionsSaved, player, &AVPlayer::setOptionsOf);
     connect(player, &AVPlayer::previewingChanged, draft,
             [draft, player] { draft->setPreviewing(player->previewing()); });
     draft->setPreviewing(player->previewing());

@@ -31,6 +31,7 @@ class PulseControl;
 class BackgroundQueue;
 class SoundHealth;
 class Leveler;
+class SoundOptionsTable;
 class Waveforms;
 
 // Owns the application-wide objects, builds each with its collaborators and
@@ -94,6 +95,9 @@ public:
     BoardControl *control() const { return m_control.get(); }
     SearchIndex *searchIndex() const { return m_searchIndex.get(); }
     Leveler *leveler() const { return m_leveler.get(); }
+    // Where each sound's options are kept (the editor saves them there, and
+    // tells the player).
+    SoundOptionsTable *soundOptions() const { return m_soundOptions.get(); }
     QStringList categoryNames() const;
     DeviceListModel *outputDevices() const { return m_outputDevices.get(); }
     DeviceListModel *microphones() const { return m_microphones.get(); }
@@ -129,6 +133,7 @@ private:
     std::unique_ptr<PulseControl> m_audioServer;
     std::unique_ptr<DeviceListModel> m_outputDevices;
     std::unique_ptr<DeviceListModel> m_microphones;
+    std::unique_ptr<SoundOptionsTable> m_soundOptions;
     std::unique_ptr<AVPlayer> m_player;
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<TileActions> m_tileActions;

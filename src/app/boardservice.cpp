@@ -13,7 +13,7 @@
 
 struct BoardService::Request
 {
-    enum class Kind { Play, Stop, List, NewWindow, Quit };
+    enum class Kind { Play, Stop, List, ListOptions, NewWindow, Quit };
     Kind kind = Kind::Play;
     QString what;
     QDBusMessage call;
@@ -113,6 +113,13 @@ public slots:
     Q_SCRIPTABLE QList<SoundListing> List()
     {
         queue(BoardService::Request::Kind::List);
+        return {};
+    }
+    // Each sound's options by record id: a map of gainDb, startMs, endMs
+    // (absent: the file's end), loop, fadeInMs, fadeOutMs, pressAgainStops.
+    Q_SCRIPTABLE QVariantMap ListOptions()
+    {
+        queue(BoardService::Request::Kind::ListOptions);
         return {};
     }
     // Opens another board window, as Ctrl+N does, up to the limit.
@@ -224,6 +231,7 @@ void BoardService::drain()
             lastPlayback = std::move(request);
             break;
         case Request::Kind::List:
+        case Request::Kind::ListOptions:
         case Request::Kind::NewWindow:
             answer(request);
             break;
@@ -247,6 +255,10 @@ void BoardService::answer(Request &request)
 {
     if (request.kind == Request::Kind::List) {
         request.bus.send(request.call.createReply(QVariant::fromValue(m_control.list())));
+        return;
+    }
+    if (request.kind == Request::Kind::ListOptions) {
+        request.bus.send(request.call.createReply(m_control.listOptions()));
         return;
     }
     if (openWindows() >= maxWindows) {

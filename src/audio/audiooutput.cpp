@@ -274,18 +274,15 @@ void AudioOutput::render(float *out, int frames) noexcept
     int sounding = 0;
     bool raised = false;
 
+    // Paused, the board's voices are held where they are (after a short
+    // fade); a preview goes on.
     const bool paused = m_pauseTarget.load(std::memory_order_relaxed);
-    if (paused && m_pauseLevel <= 0.0f) {
-        // Held where they are; what was stopped meanwhile goes unheard.
-        dropFadingVoices();
-    } else {
-        mixVoices(out, userOnly, frames, sounding, raised);
-        if (paused || m_pauseLevel < 1.0f) {
-            applyPauseRamp(out, frames);
-            applyPauseRamp(userOnly, frames);
-            m_pauseLevel = paused ? std::max(0.0f, m_pauseLevel - float(frames) / m_fadeFrames)
-                                  : std::min(1.0f, m_pauseLevel + float(frames) / m_fadeFrames);
-        }
+    const bool held = paused && m_pauseLevel <= 0.0f;
+    mixVoices(out, userOnly, frames, sounding, raised, held);
+    if (!held && (paused || m_pauseLevel < 1.0f)) {
+        applyPauseRamp(out, frames);
+        m_pauseLevel = paused ? std::max(0.0f, m_pauseLevel - float(frames) / m_fadeFrames)
+                              : std::min(1.0f, m_pauseLevel + float(frames) / m_fadeFrames);
     }
 
     // The call hears the sounds at its own volume, whatever the user's
@@ -315,14 +312,22 @@ void AudioOutput::render(float *out, int frames) noexcept
     }
 }
 
-void AudioOutput::mixVoices(float *out, float *userOnly, int frames, int &sounding,
-                            bool &raised) noexcept
+void AudioOutput::mixVoices(float *out, float *userOnly, int frames, int &sounding, bool &raised,
+                            bool boardHeld) noexcept
 {
     float *scratch = m_scratch.data();
     for (Slot &slot : m_slots) {
         Voice *voice = slot.voice;
         if (!voice)
             continue;
+        if (boardHeld && !voice->userOnly()) {
+            // Held where it is; stopped meanwhile, it goes unheard.
+            if (slot.fadeLeft > 0) {
+                retire(voice, false);
+                slot = Slot{};
+            }
+            continue;
+        }
         float *mix = voice->userOnly() ? userOnly : out;
         const float voiceGain = voice->gain();
         raised |= voiceGain > 1.0f;
@@ -372,16 +377,6 @@ void AudioOutput::applyPauseRamp(float *out, int frames) noexcept
         const float gain = std::clamp(m_pauseLevel + step * float(i + 1), 0.0f, 1.0f);
         out[2 * i] *= gain;
         out[2 * i + 1] *= gain;
-    }
-}
-
-void AudioOutput::dropFadingVoices() noexcept
-{
-    for (Slot &slot : m_slots) {
-        if (slot.voice && slot.fadeLeft > 0) {
-            retire(slot.voice, false);
-            slot = Slot{};
-        }
     }
 }
 

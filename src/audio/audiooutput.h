@@ -121,7 +121,7 @@ public:
     // Any thread. Paused, the device is given silence and every voice holds
     // where it is (after a fade as short as a cut's); resumed, they go on
     // from there, fading back in as briefly. A voice stopped while paused
-    // goes without a sound.
+    // goes without a sound. A user-only voice (a preview) is not paused.
     void setPaused(bool paused) { m_pauseTarget.store(paused, std::memory_order_relaxed); }
     bool isPaused() const { return m_pauseTarget.load(std::memory_order_relaxed); }
 
@@ -185,9 +185,9 @@ private:
     void fadeOut(Slot &slot) noexcept;
     void fadeOutAll() noexcept;
     void applyMasterGain(float *out, int frames) noexcept;
-    void mixVoices(float *out, float *userOnly, int frames, int &sounding, bool &raised) noexcept;
+    void mixVoices(float *out, float *userOnly, int frames, int &sounding, bool &raised,
+                   bool boardHeld) noexcept;
     void applyPauseRamp(float *out, int frames) noexcept;
-    void dropFadingVoices() noexcept;
     void retire(Voice *voice, bool finished) noexcept;
     void post(Command command);
     void release(Voice *voice);

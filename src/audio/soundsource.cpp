@@ -56,6 +56,22 @@ std::unique_ptr<Decoder> decoderAfter(const QString &path, int rate, int64_t fra
     return decoder;
 }
 
+// Fills samples (stereo) from the decoder as far as it goes, or until asked
+// to stop; the frames it got.
+int64_t readInto(Decoder &decoder, std::vector<float> &samples, const std::atomic<bool> &quit)
+{
+    const auto capacity = int64_t(samples.size() / 2);
+    int64_t frames = 0;
+    while (!quit && frames < capacity) {
+        const int want = int(std::min<int64_t>(16384, capacity - frames));
+        const int got = decoder.read(samples.data() + frames * 2, want);
+        frames += got;
+        if (got < want)
+            break;
+    }
+    return frames;
+}
+
 QString startPastEndText()
 {
     return QStringLiteral("the start point is past the end of the sound");
@@ -255,10 +271,20 @@ void SoundSource::feedLoop()
     }
 }
 
-void SoundSource::warm(const QStringList &paths, bool otherSoundsMayPlay)
+void SoundSource::warm(const QStringList &paths, bool otherSoundsMayPlay,
+                       const QList<TrimmedStart> &trimmedStarts)
 {
     std::lock_guard lock(m_warmMutex);
-    m_warmQueue = paths;
+    m_warmQueue.clear();
+    for (const QString &path : paths)
+        m_warmQueue.append({path, 0});
+    // After the sounds from their start: a short one kept whole serves its
+    // trimmed plays too.
+    for (const TrimmedStart &trimmed : trimmedStarts) {
+        const int64_t start = VoiceShape::framesOf(trimmed.startMs, m_outputRate);
+        if (start > 0)
+            m_warmQueue.append({trimmed.path, start});
+    }
     m_warmedKeys.clear();
     m_otherSoundsMayPlay = otherSoundsMayPlay;
     m_newList = true;
@@ -300,7 +326,7 @@ void SoundSource::warmLoop()
     decodermodule::startLoader();
     lowerToIdlePriority();
     while (true) {
-        QString path;
+        WarmItem item;
         std::shared_ptr<const KeptSoundFiles> files;
         {
             std::unique_lock lock(m_warmMutex);
@@ -312,16 +338,16 @@ void SoundSource::warmLoop()
                 m_listNeedsDecoder = false;
                 m_listRestBytes = 0;
             }
-            path = m_warmQueue.takeFirst();
+            item = m_warmQueue.takeFirst();
             m_warmBusy = true;
             files = m_keptFiles;
         }
-        const std::optional<SoundKey> key = SoundKey::ofFile(path);
+        const std::optional<SoundKey> key = SoundKey::ofFile(item.path, item.startFrame);
         // A file that is not there needs no decoder: pressing it only says so.
-        if (key && !warmOne(*key, files.get()))
+        if (key && !(item.startFrame > 0 ? warmTrimmed(*key) : warmOne(*key, files.get())))
             m_listNeedsDecoder = true;
         std::unique_lock lock(m_warmMutex);
-        if (key)
+        if (key && item.startFrame == 0)
             m_warmedKeys.append(*key);
         if (m_warmQueue.isEmpty() && !m_quit) {
             // The list is done: what it no longer holds goes from the folder.
@@ -370,14 +396,7 @@ bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
     // Only as much as is kept is decoded: the whole of a short sound, one
     // frame past that tells a longer one, whose head alone is kept.
     std::vector<float> samples(size_t(keep.wholeFrames + 1) * 2);
-    int64_t frames = 0;
-    while (!m_quit && frames < keep.wholeFrames + 1) {
-        const int want = int(std::min<int64_t>(16384, keep.wholeFrames + 1 - frames));
-        const int got = decoder->read(samples.data() + frames * 2, want);
-        frames += got;
-        if (got < want)
-            break;
-    }
+    const int64_t frames = readInto(*decoder, samples, m_quit);
     // A file the decoder gave up on is damaged, not short: keeping what came
     // before the damage would play that as the whole sound, where a press
     // that decodes it says what is wrong.
@@ -412,6 +431,32 @@ bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
     }
     keepReady(key, files, headOf(keep.headFrames));
     return false;
+}
+
+bool SoundSource::warmTrimmed(const SoundKey &key)
+{
+    const KeepPolicy keep = keepPolicy();
+    if (const auto ready = m_cache.peek(key); ready && (ready->whole || ready->frames() >= keep.headFrames))
+        return ready->whole;
+    if (const auto whole = m_cache.peek(key.fromFileStart()); whole && whole->whole)
+        return true;
+    std::unique_ptr<Decoder> decoder = Decoder::open(key.path, m_outputRate, nullptr);
+    if (!decoder || !skipFrames(*decoder, key.startFrame))
+        return false;
+    // As for a sound from its start: whole when short, else its head.
+    std::vector<float> samples(size_t(keep.wholeFrames + 1) * 2);
+    const int64_t frames = readInto(*decoder, samples, m_quit);
+    if (m_quit || frames == 0 || decoder->gaveUp())
+        return false;
+    const bool whole = frames <= keep.wholeFrames;
+    samples.resize(size_t(whole ? frames : std::min(frames, keep.headFrames)) * 2);
+    auto pcm = PcmBuffer::fromStereo(std::move(samples), whole);
+    if (!whole)
+        pcm->durationFrames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
+    if (!m_cache.hasRoomFor(pcm->bytes()))
+        return false;
+    m_cache.insert(key, std::move(pcm));
+    return whole;
 }
 
 bool SoundSource::keepReady(const SoundKey &key, const KeptSoundFiles *files,

@@ -86,7 +86,17 @@ public:
     // sound may be pressed and every sound of the list plays without it
     // (kept whole, or its rest kept on disk). Then the module's memory is
     // spent only when something does need decoding.
-    void warm(const QStringList &paths, bool otherSoundsMayPlay = true);
+    //
+    // trimmedStarts: sounds played from a later start point (a file's path
+    // and that point in milliseconds), whose head from there is kept in
+    // memory after the list: so that they too start from memory.
+    struct TrimmedStart
+    {
+        QString path;
+        int64_t startMs = 0;
+    };
+    void warm(const QStringList &paths, bool otherSoundsMayPlay = true,
+              const QList<TrimmedStart> &trimmedStarts = {});
     // From now on warm-up also keeps what it decodes in this folder, and
     // reads it back from there instead of decoding again; once a list is
     // done, the folder holds the sounds of that list only. An empty folder
@@ -111,6 +121,7 @@ private:
     void warmLoop();
     // Whether the sound now plays without decoding.
     bool warmOne(const SoundKey &key, const KeptSoundFiles *files);
+    bool warmTrimmed(const SoundKey &key);
     // Puts what is ready of a sound into the cache (and the folder); false
     // when there is no room for it.
     bool keepReady(const SoundKey &key, const KeptSoundFiles *files,
@@ -132,7 +143,12 @@ private:
 
     mutable std::mutex m_warmMutex;
     std::condition_variable m_warmWake;
-    QStringList m_warmQueue;
+    struct WarmItem
+    {
+        QString path;
+        int64_t startFrame = 0;
+    };
+    QList<WarmItem> m_warmQueue;
     bool m_warmBusy = false;
     std::shared_ptr<const KeptSoundFiles> m_keptFiles;
     QList<SoundKey> m_warmedKeys; // of the list under way

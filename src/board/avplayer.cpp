@@ -16,6 +16,12 @@ void sayFallback(const QString &reason)
 {
     console::line(QStringLiteral("没有可用的音频设备, 改用静音输出: ") + reason);
 }
+
+VoiceShape shapeOf(const SoundOptions &options)
+{
+    return {options.startMs, options.endMs.value_or(-1), options.loop, options.fadeInMs,
+            options.fadeOutMs};
+}
 } // namespace
 
 AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent)
@@ -83,7 +89,7 @@ void AVPlayer::play(const QString &src)
 void AVPlayer::playMusic(const QString &id)
 {
     const std::optional<Music> music = m_store.musicById(id);
-    if (!music)
+    if (!music || stoppedByPressAgain(id))
         return;
     m_store.markPlaying(*music);
     request(music->src, AudioOutput::Start::Replace, id);
@@ -92,7 +98,7 @@ void AVPlayer::playMusic(const QString &id)
 void AVPlayer::playMusicOnTop(const QString &id)
 {
     const std::optional<Music> music = m_store.musicById(id);
-    if (!music)
+    if (!music || stoppedByPressAgain(id))
         return;
     m_store.setPlayingMarks(m_store.playingIds() + QSet<QString>{id});
     request(music->src, AudioOutput::Start::OnTop, id);
@@ -108,9 +114,10 @@ void AVPlayer::request(const QString &src, AudioOutput::Start how, const QString
     // plain press wins. A sound on top waits for nobody.
     if (how == AudioOutput::Start::Replace)
         supersedePending();
-    auto player = std::make_unique<AudioPlayer>(m_output, path);
-    if (m_gainFor)
-        player->setGain(m_gainFor(path));
+    setPaused(false);
+    const SoundOptions options = optionsOf(id);
+    auto player = std::make_unique<AudioPlayer>(m_output, path, shapeOf(options));
+    player->setGain((m_gainFor ? m_gainFor(path) : 1.0f) * options.gainFactor());
     AudioPlayer *raw = player.get();
     connect(raw, &AudioPlayer::ready, this, [this, raw] { onReady(raw); });
     connect(raw, &AudioPlayer::failed, this,
@@ -267,8 +274,73 @@ void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
     emit failed(sound.src, reason);
 }
 
+bool AVPlayer::stoppedByPressAgain(const QString &id)
+{
+    const SoundOptions options = optionsOf(id);
+    if (!options.loop && !options.pressAgainStops)
+        return false;
+    const auto isIt = [&id](const Sound &sound) { return sound.id == id; };
+    if (std::none_of(m_playing.begin(), m_playing.end(), isIt) &&
+        std::none_of(m_pending.begin(), m_pending.end(), isIt))
+        return false;
+    stopSound(id);
+    return true;
+}
+
+void AVPlayer::stopSound(const QString &id)
+{
+    const auto isIt = [&id](const Sound &sound) { return sound.id == id; };
+    if (std::all_of(m_playing.begin(), m_playing.end(), isIt) &&
+        std::all_of(m_pending.begin(), m_pending.end(), isIt)) {
+        stop();
+        return;
+    }
+    // Others go on: only the records no other sound holds lose their marks.
+    QSet<QString> released;
+    for (auto *sounds : {&m_playing, &m_pending}) {
+        for (auto it = sounds->begin(); it != sounds->end();) {
+            if (!isIt(*it)) {
+                ++it;
+                continue;
+            }
+            released.unite(it->marks);
+            released.insert(id);
+            retire(std::move(it->player));
+            it = sounds->erase(it);
+        }
+    }
+    for (const QString &title : m_store.setPlayingMarks(m_store.playingIds() -
+                                                        (released - heldMarks())))
+        console::line(QStringLiteral("停止播放: ") + title);
+    if (!m_playing.empty())
+        setNewest(m_playing.back().player.get());
+    updateProgress();
+}
+
+void AVPlayer::setPaused(bool paused)
+{
+    if (paused == m_output.isPaused())
+        return;
+    m_output.setPaused(paused);
+    emit pausedChanged();
+}
+
+void AVPlayer::setSoundOptions(QHash<QString, SoundOptions> options)
+{
+    m_options = std::move(options);
+}
+
+void AVPlayer::setOptionsOf(const QString &id, const SoundOptions &options)
+{
+    if (options.isDefault())
+        m_options.remove(id);
+    else
+        m_options.insert(id, options);
+}
+
 void AVPlayer::stop()
 {
+    setPaused(false);
     for (const QString &title : m_store.clearPlayingMarks())
         console::line(QStringLiteral("停止播放: ") + title);
     m_pending.clear();
@@ -364,11 +436,9 @@ void AVPlayer::preview(const QString &src, const SoundOptions &options)
 {
     stopPreview();
     const QString path = resolvedPath(src);
-    m_preview = std::make_unique<AudioPlayer>(m_output, path);
-    if (m_gainFor)
-        m_preview->setGain(m_gainFor(path) * options.gainFactor());
-    else
-        m_preview->setGain(options.gainFactor());
+    m_preview = std::make_unique<AudioPlayer>(m_output, path, shapeOf(options));
+    m_preview->setGain((m_gainFor ? m_gainFor(path) : 1.0f) * options.gainFactor());
+    m_preview->setUserOnly(true);
     AudioPlayer *raw = m_preview.get();
     connect(raw, &AudioPlayer::ready, this, [raw] { raw->play(AudioOutput::Start::OnTop); });
     connect(raw, &AudioPlayer::failed, this, [this](const QString &) { stopPreview(); });
@@ -395,5 +465,12 @@ void AVPlayer::warmCache()
             othersMayPlay = true;
     }
     paths.removeDuplicates();
-    m_output.sounds().warm(paths, othersMayPlay);
+    // Sounds played from a later start point keep the head from there.
+    QList<SoundSource::TrimmedStart> trimmed;
+    for (const Music &music : m_store.musics()) {
+        const SoundOptions options = optionsOf(music.id);
+        if (options.startMs > 0 && (music.user == 0 || !music.hotkey.isEmpty()))
+            trimmed.append({resolvedPath(music.src), options.startMs});
+    }
+    m_output.sounds().warm(paths, othersMayPlay, trimmed);
 }

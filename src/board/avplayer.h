@@ -5,6 +5,7 @@
 #include "library/soundoptions.h"
 
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -50,6 +51,8 @@ class AVPlayer : public QObject
     Q_PROPERTY(QString currentId READ currentId NOTIFY progressChanged)
     // Whether the editor's preview plays.
     Q_PROPERTY(bool previewing READ previewing NOTIFY previewingChanged)
+    // Whether everything that plays is paused (held where it is, silent).
+    Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
 
 public:
     // The gain to play a file at (1 leaves its samples as they are).
@@ -77,6 +80,19 @@ public:
     // Ctrl+click, Shift+hotkey: marks the record too and plays it on top of
     // what plays.
     Q_INVOKABLE void playMusicOnTop(const QString &id);
+    // Pauses or resumes every sound of the board (a preview goes on). A new
+    // sound, or Stop, resumes.
+    void setPaused(bool paused);
+    Q_INVOKABLE void togglePause() { setPaused(!paused()); }
+    bool paused() const { return m_output.isPaused(); }
+
+    // Each sound's options by record id (those without play as they are);
+    // the board reads them from the library, the editor sets a sound's
+    // after saving them.
+    void setSoundOptions(QHash<QString, SoundOptions> options);
+    void setOptionsOf(const QString &id, const SoundOptions &options);
+    SoundOptions optionsOf(const QString &id) const { return m_options.value(id); }
+
     // Decodes the built-in sounds and those with a hotkey into memory in the
     // background, so that their first press starts from memory too.
     Q_INVOKABLE void warmCache();
@@ -119,6 +135,7 @@ signals:
     void finished(const QString &src);
     void stopped();
     void previewingChanged();
+    void pausedChanged();
 
 private:
     // A sound that plays, or is being opened to play.
@@ -133,6 +150,10 @@ private:
     };
 
     void request(const QString &src, AudioOutput::Start how, const QString &id);
+    // A press on a sound that plays and stops when pressed again (a loop
+    // too) stops it; true when it did.
+    bool stoppedByPressAgain(const QString &id);
+    void stopSound(const QString &id);
     // Takes the sound a player plays out of the list; nullopt when it is not there.
     static std::optional<Sound> takeSound(std::vector<Sound> &sounds, const AudioPlayer *player);
     void reportSilentOutput();
@@ -167,4 +188,5 @@ private:
     QString m_currentId;
     GainLookup m_gainFor;
     std::unique_ptr<AudioPlayer> m_preview;
+    QHash<QString, SoundOptions> m_options;
 };

@@ -47,3 +47,21 @@ QList<SoundListing> BoardControl::list() const
     }
     return sounds;
 }
+
+QVariantMap BoardControl::listOptions() const
+{
+    QVariantMap all;
+    for (const Music &music : m_store.musics()) {
+        const SoundOptions options = m_player.optionsOf(music.id);
+        QVariantMap map{{QStringLiteral("gainDb"), options.gainDb},
+                        {QStringLiteral("startMs"), options.startMs},
+                        {QStringLiteral("loop"), options.loop},
+                        {QStringLiteral("fadeInMs"), options.fadeInMs},
+                        {QStringLiteral("fadeOutMs"), options.fadeOutMs},
+                        {QStringLiteral("pressAgainStops"), options.pressAgainStops}};
+        if (options.endMs)
+            map.insert(QStringLiteral("endMs"), *options.endMs);
+        all.insert(music.id, map);
+    }
+    return all;
+}

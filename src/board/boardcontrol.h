@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 class AVPlayer;
 class KeyMonitor;
@@ -29,6 +30,10 @@ public:
     void stop();
     // Every sound in library order.
     [[nodiscard]] QList<SoundListing> list() const;
+    // Each sound's options by record id, every sound's (the default ones
+    // too): gainDb, startMs, endMs (absent: the file's end), loop, fadeInMs,
+    // fadeOutMs, pressAgainStops.
+    [[nodiscard]] QVariantMap listOptions() const;
 
 private:
     Store &m_store;

@@ -114,6 +114,7 @@ void GlobalHotkeys::rebind()
                 keys.insert(music.hotkey);
         }
         keys.insert(QStringLiteral("Space"));
+        keys.insert(pauseKey());
     }
     if (keys == m_bound && !m_bound.isEmpty())
         return;
@@ -135,6 +136,8 @@ void GlobalHotkeys::activate(const QString &keyName)
         return;
     if (keyName == QLatin1String("Space"))
         m_player.stop();
+    else if (keyName == pauseKey())
+        m_player.togglePause();
     else
         m_keyMonitor.playHotkey(keyName);
 }

@@ -55,7 +55,8 @@ signals:
 
 // Global hotkeys: with the switch on, the modifiers plus a sound's hotkey
 // play that sound from any application, by the same first-match rule as a
-// key in the window; Space with the modifiers stops. The bound set follows
+// key in the window; Space with the modifiers stops, P pauses and resumes
+// (a sound whose hotkey is P plays from the window's key only). The bound set follows
 // the library as hotkeys are added, changed and deleted.
 class GlobalHotkeys : public QObject
 {
@@ -88,8 +89,11 @@ public:
     HotkeyModifiers::Combination modifiers() const { return m_modifiers; }
     QString problem() const { return m_problem; }
     QStringList conflicts() const { return m_conflicts; }
-    // The key names bound now: every hotkey in the library, and Space.
+    // The key names bound now: every hotkey in the library, Space and P.
     QSet<QString> boundKeys() const { return m_bound; }
+
+    // The key that, with the modifiers, pauses and resumes everything.
+    static QString pauseKey() { return QStringLiteral("P"); }
 
     // Acts on a combination, as the window does on the bare key.
     void activate(const QString &keyName);

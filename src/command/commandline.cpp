@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -106,17 +107,36 @@ QString categoryLabel(const QString &stored)
     return QCoreApplication::translate("Category", stored.toUtf8().constData());
 }
 
-int printList(const QDBusMessage &reply, bool json)
+// A sound's options as the board's ListOptions gives them (a board from
+// before options gives none: the entry then has no "options").
+QJsonValue optionsJson(const QVariant &options)
+{
+    if (!options.isValid())
+        return QJsonValue::Undefined;
+    QVariantMap map = options.canConvert<QDBusArgument>()
+                          ? qdbus_cast<QVariantMap>(options.value<QDBusArgument>())
+                          : options.toMap();
+    QJsonObject object = QJsonObject::fromVariantMap(map);
+    if (!object.contains(QStringLiteral("endMs")))
+        object.insert(QStringLiteral("endMs"), QJsonValue::Null);
+    return object;
+}
+
+int printList(const QDBusMessage &reply, const QVariantMap &options, bool json)
 {
     const QList<SoundListing> sounds =
         qdbus_cast<QList<SoundListing>>(reply.arguments().value(0));
     if (json) {
         QJsonArray array;
         for (const SoundListing &sound : sounds) {
-            array.append(QJsonObject{{QStringLiteral("category"), categoryLabel(sound.category)},
-                                     {QStringLiteral("title"), sound.title},
-                                     {QStringLiteral("hotkey"), sound.hotkey},
-                                     {QStringLiteral("id"), sound.id}});
+            QJsonObject entry{{QStringLiteral("category"), categoryLabel(sound.category)},
+                              {QStringLiteral("title"), sound.title},
+                              {QStringLiteral("hotkey"), sound.hotkey},
+                              {QStringLiteral("id"), sound.id}};
+            if (const QJsonValue shaped = optionsJson(options.value(sound.id));
+                !shaped.isUndefined())
+                entry.insert(QStringLiteral("options"), shaped);
+            array.append(entry);
         }
         printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
         return Success;
@@ -347,8 +367,16 @@ int runCommand(int argc, char *argv[])
                          .arg(reply.errorMessage()));
         return Failure;
     }
-    if (command.action == Action::List)
-        return printList(reply, command.json);
+    if (command.action == Action::List) {
+        QVariantMap options;
+        if (command.json) {
+            // Kept apart from List, whose answer older callers read as it is.
+            const QDBusMessage shaped = boardbus::callBoard(bus, QStringLiteral("ListOptions"));
+            if (shaped.type() != QDBusMessage::ErrorMessage)
+                options = qdbus_cast<QVariantMap>(shaped.arguments().value(0));
+        }
+        return printList(reply, options, command.json);
+    }
     return Success;
 }
 

@@ -77,13 +77,14 @@ private slots:
         QSignalSpy answered(board.portal, &GlobalShortcutBackend::refusedChanged);
         const int before = calls().size();
         board.hotkeys->setEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(lastBind(before).size() == 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(lastBind(before).size() == 4, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, 5000);
         const QJsonArray bound = lastBind(before);
         QCOMPARE(bound.at(0).toArray().at(0).toString(), QStringLiteral("A"));
         QCOMPARE(bound.at(0).toArray().at(1).toObject().value("preferred_trigger").toString(),
                  QStringLiteral("CTRL+ALT+a"));
-        QCOMPARE(bound.at(2).toArray().at(0).toString(), QStringLiteral("Space"));
+        QCOMPARE(bound.at(2).toArray().at(0).toString(), QStringLiteral("P"));
+        QCOMPARE(bound.at(3).toArray().at(0).toString(), QStringLiteral("Space"));
 
         fixture::ConsoleCapture console;
         activate(QStringLiteral("A"));
@@ -97,11 +98,11 @@ private slots:
         Music changed = board.library.music("2");
         changed.hotkey = QStringLiteral("Pad 4");
         QVERIFY(board.library.store().updateMusic(changed));
-        QTRY_VERIFY_WITH_TIMEOUT(lastBind(beforeChange).size() == 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(lastBind(beforeChange).size() == 4, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 5000);
         activate(QStringLiteral("Pad 4"));
         QTRY_VERIFY_WITH_TIMEOUT(console.lines.contains("音乐路径1: b.wav"), 5000);
-        QCOMPARE(lastBind(beforeChange).at(1).toArray().at(1).toObject()
+        QCOMPARE(lastBind(beforeChange).at(2).toArray().at(1).toObject()
                      .value("preferred_trigger").toString(),
                  QStringLiteral("CTRL+ALT+KP_4"));
         QVERIFY(callNames(beforeChange).contains(QStringLiteral("Close")));

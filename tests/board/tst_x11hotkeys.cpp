@@ -106,9 +106,10 @@ private slots:
         Board board(m_display, *m_output);
         OtherClient other(m_display);
         board.hotkeys->setEnabled(true);
-        QCOMPARE(board.hotkeys->boundKeys(), (QSet<QString>{"A", "B", "Space"}));
+        QCOMPARE(board.hotkeys->boundKeys(), (QSet<QString>{"A", "B", "Space", "P"}));
         QVERIFY(!other.isFree("A", ctrlAlt));
         QVERIFY(!other.isFree("Space", ctrlAlt));
+        QVERIFY(!other.isFree("P", ctrlAlt));
         QVERIFY(other.isFree("C", ctrlAlt));
 
         Music changed = board.library.music("2");
@@ -177,6 +178,19 @@ private slots:
         QVERIFY(!console.lines.contains("音乐路径1: b.wav"));
         if (!lock.isEmpty())
             xdotool({"key", lock}); // back to the state the next case expects
+    }
+
+    // The modifiers with P pause everything, and resume it.
+    void combinationPauses()
+    {
+        Board board(m_display, *m_output);
+        board.hotkeys->setEnabled(true);
+        QSignalSpy paused(&board.player, &AVPlayer::pausedChanged);
+        xdotool({"key", "ctrl+alt+p"});
+        QTRY_VERIFY_WITH_TIMEOUT(board.player.paused(), 5000);
+        xdotool({"key", "ctrl+alt+p"});
+        QTRY_VERIFY_WITH_TIMEOUT(!board.player.paused(), 5000);
+        QCOMPARE(paused.count(), 2);
     }
 
     // Edit mode: the board's keys are the form's, also from elsewhere.

@@ -64,8 +64,13 @@ def run(app):
     as_json = run_cli(app, "list", "--json")
     check(as_json.returncode == 0, as_json.stderr)
     entries = json.loads(as_json.stdout)
+    # Each sound's options too, beside the fields List gives (a sound nobody
+    # shaped plays as it is).
+    plain = {"gainDb": 0, "startMs": 0, "endMs": None, "loop": False, "fadeInMs": 0,
+             "fadeOutMs": 0, "pressAgainStops": False}
     check(entries[0] == {"category": lines[0].split("\t")[0], "title": rows[0][1],
-                         "hotkey": rows[0][2], "id": rows[0][0]}, str(entries[0]))
+                         "hotkey": rows[0][2], "id": rows[0][0], "options": plain},
+          str(entries[0]))
 
     # play by key name, by id and by title: what the board prints shows which.
     letter = next(r for r in rows if r[2] and len(r[2]) == 1 and "A" <= r[2] <= "Z")

@@ -124,6 +124,16 @@ Rectangle {
             onClicked: Board.player.stop()
         }
 
+        // Holds every sound where it is, and lets it go on (also by the
+        // global hotkey).
+        SymbolButton {
+            objectName: "pauseButton"
+            symbol: Board.player.paused ? "play" : "pause"
+            text: Board.player.paused ? qsTr("继续") : qsTr("暂停")
+            enabled: Board.store.anyPlaying
+            onClicked: Board.player.togglePause()
+        }
+
         SymbolButton {
             objectName: "addItem"
             visible: toolBar.editMode

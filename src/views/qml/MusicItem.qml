@@ -104,7 +104,20 @@ Item {
                        * Math.min(1, Board.player.current / Board.player.duration)
                 color: tile.inkColor
             }
+            SymbolImage {
+                objectName: "pausedMark"
+                visible: Board.player.paused
+                anchors.right: timeLeft.left
+                anchors.verticalCenter: timeLeft.verticalCenter
+                anchors.rightMargin: 2
+                symbol: "pause"
+                size: 12
+                color: tile.inkColor
+                Accessible.role: Accessible.StaticText
+                Accessible.name: qsTr("暂停")
+            }
             Text {
+                id: timeLeft
                 objectName: "timeLeft"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
