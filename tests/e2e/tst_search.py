@@ -8,11 +8,12 @@ import time
 from harness import check, main, wait_until
 
 # Layout of a fresh window (1000 x 680, no window manager, so at 0,0): outside
-# edit mode the toolbar ends in the stop button, the settings button and the
-# edit-mode switch (32 wide each, 6 apart, the last 8 from the edge).
+# edit mode the toolbar ends in the stop button, the pause button, the
+# settings button and the edit-mode switch (32 wide each, 6 apart, the last 8
+# from the edge).
 WINDOW_WIDTH = 1000
 TOOLBAR_HEIGHT = 52
-STOP_BUTTON = (WINDOW_WIDTH - 8 - 32 - 6 - 32 - 6 - 16, TOOLBAR_HEIGHT // 2)
+STOP_BUTTON = (WINDOW_WIDTH - 8 - 32 - 6 - 32 - 6 - 32 - 6 - 16, TOOLBAR_HEIGHT // 2)
 
 # 教堂钟声 (jiao tang zhong sheng), nearly six seconds long, on the key J.
 TITLE = "教堂钟声"
