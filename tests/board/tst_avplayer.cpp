@@ -440,6 +440,157 @@ private slots:
         QCOMPARE(AVPlayer::clockText(seconds), text);
     }
 
+    // A second press on a sound that plays: a plain sound starts again; one
+    // set to stop when pressed again, or a loop, stops (and only it).
+    void pressingAgain_data()
+    {
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<bool>("pressAgainStops");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("plain: starts again") << false << false << false << false;
+        QTest::newRow("再按一次停止") << false << true << false << true;
+        QTest::newRow("a loop") << true << false << false << true;
+        QTest::newRow("再按一次停止, on top of another") << false << true << true << true;
+    }
+    void pressingAgain()
+    {
+        QFETCH(bool, loop);
+        QFETCH(bool, pressAgainStops);
+        QFETCH(bool, onTop);
+        QFETCH(bool, stops);
+        Library library({{"L", "长的", "A", m_layer}, {"O", "别的", "B", m_layer}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        SoundOptions options;
+        options.loop = loop;
+        options.pressAgainStops = pressAgainStops;
+        player.setOptionsOf(QStringLiteral("L"), options);
+        if (onTop) {
+            player.playMusic("O");
+            QTRY_COMPARE(player.playingPlayers().size(), 1);
+            player.playMusicOnTop("L");
+            QTRY_COMPARE(player.playingPlayers().size(), 2);
+        } else {
+            player.playMusic("L");
+            QTRY_COMPARE(player.playingPlayers().size(), 1);
+        }
+        fixture::ConsoleCapture console;
+        if (onTop)
+            player.playMusicOnTop("L");
+        else
+            player.playMusic("L");
+        if (stops) {
+            QCOMPARE(console.lines, QStringList{QStringLiteral("停止播放: 长的")});
+            QCOMPARE(library.playing(), onTop ? QStringList{"别的"} : QStringList{});
+            QCOMPARE(player.playingPlayers().size(), onTop ? 1 : 0);
+        } else {
+            QCOMPARE(console.lines.filter(QStringLiteral("音乐路径1")).size(), 1);
+            QCOMPARE(library.playing(), QStringList{"长的"});
+        }
+        player.stop();
+    }
+
+    // A looping sound plays on past its end until it is stopped.
+    void aLoopPlaysUntilStopped()
+    {
+        Library library({{"S", "短的", "A", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        SoundOptions options;
+        options.loop = true;
+        player.setOptionsOf(QStringLiteral("S"), options);
+        player.playMusic("S");
+        QTRY_VERIFY(player.player() && player.player()->isPlaying());
+        QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
+        QTRY_VERIFY(player.player()->position() > 0.05);
+        QTest::qWait(500); // three times the sound's length
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(library.playing(), QStringList{"短的"});
+        QVERIFY(player.current() < 0.16); // how far into the loop
+        player.stop();
+        QCOMPARE(library.playing(), QStringList{});
+    }
+
+    // The tile shows the trimmed sound's length and the time left of it;
+    // the sound plays at its own volume on top of its level.
+    void aTrimmedSoundShowsItsLength()
+    {
+        Library library({{"L", "长的", "A", m_layer}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output,
+                        [](const QString &) { return 0.5f; });
+        SoundOptions options;
+        options.startMs = 1000;
+        options.endMs = 3500;
+        options.gainDb = -6.0;
+        player.setOptionsOf(QStringLiteral("L"), options);
+        player.playMusic("L");
+        QTRY_VERIFY(player.current() > 0.0);
+        QVERIFY(qAbs(player.duration() - 2.5) < 1e-9);
+        QCOMPARE(player.durationTime(), QStringLiteral("00:02"));
+        QVERIFY(qAbs(player.player()->gain() - 0.5f * options.gainFactor()) < 1e-6f);
+        QVERIFY(player.remainingTime() == QStringLiteral("-0:03") ||
+                player.remainingTime() == QStringLiteral("-0:02"));
+        player.stop();
+    }
+
+    // Pause holds every sound where it is; resume, a new sound or Stop lets
+    // go of it.
+    void pauseHoldsTheSounds()
+    {
+        Library library({{"L", "长的", "A", m_layer}, {"S", "短的", "B", m_short}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        QSignalSpy paused(&player, &AVPlayer::pausedChanged);
+        player.playMusic("L");
+        QTRY_VERIFY(player.current() > 0.05);
+        player.togglePause();
+        QVERIFY(player.paused());
+        QTest::qWait(100); // the fading period is played out
+        const double held = player.player()->position();
+        QTest::qWait(200);
+        QCOMPARE(player.player()->position(), held);
+        QCOMPARE(library.playing(), QStringList{"长的"});
+        player.togglePause();
+        QVERIFY(!player.paused());
+        QTRY_VERIFY(player.player()->position() > held);
+
+        player.setPaused(true);
+        player.playMusicOnTop("S");
+        QVERIFY(!player.paused());
+        player.setPaused(true);
+        player.stop();
+        QVERIFY(!player.paused());
+        QCOMPARE(paused.count(), 6);
+    }
+
+    // The editor's preview: heard without a mark, a console line or the
+    // board's sounds stopping; it ends by itself or when asked.
+    void previewLeavesTheBoardAlone()
+    {
+        Library library({{"L", "长的", "A", m_layer}});
+        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        player.playMusic("L");
+        QTRY_COMPARE(player.playingPlayers().size(), 1);
+        fixture::ConsoleCapture console;
+        QSignalSpy previewing(&player, &AVPlayer::previewingChanged);
+        SoundOptions options;
+        options.startMs = 50;
+        player.preview(m_short, options);
+        QVERIFY(player.previewing());
+        QTRY_VERIFY_WITH_TIMEOUT(!player.previewing(), 5000); // played to its end
+        QCOMPARE(console.lines, QStringList());
+        QCOMPARE(library.playing(), QStringList{"长的"});
+        QCOMPARE(player.playingPlayers().size(), 1);
+
+        options.loop = true;
+        player.preview(m_short, options);
+        QTest::qWait(300);
+        QVERIFY(player.previewing());
+        player.stopPreview();
+        QVERIFY(!player.previewing());
+        QCOMPARE(previewing.count(), 4);
+        QCOMPARE(console.lines, QStringList());
+        player.stop();
+    }
+
     // The board leaves its device closed until its window is up; a sound
     // asked for before that opens it and plays as usual.
     void firstSoundOpensADeviceLeftForLater()

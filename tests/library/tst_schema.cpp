@@ -58,6 +58,12 @@ void TestSchema::oldLibraryClimbsTheLadder_data()
         << QStringLiteral("create table tb_loudness (path text primary key, size integer not null, "
                           "mtime integer not null, loudness real, peak real);"
                           "insert into tb_loudness values ('/x.ogg', 10, 20, -23.0, -1.0);");
+    // Version 1: the loudness table, no sound options yet.
+    QTest::newRow("version 1, before sound options")
+        << QStringLiteral("create table tb_loudness (path text primary key, size integer not null, "
+                          "mtime integer not null, loudness real, peak real);"
+                          "insert into tb_loudness values ('/x.ogg', 10, 20, -23.0, -1.0);"
+                          "pragma user_version = 1;");
 }
 
 void TestSchema::oldLibraryClimbsTheLadder()
@@ -79,6 +85,13 @@ void TestSchema::oldLibraryClimbsTheLadder()
     QCOMPARE(table.readAll().contains(QStringLiteral("/x.ogg")), !before.isEmpty());
     // At the top, a second climb writes nothing.
     QCOMPARE(schema::upgrade(db).state, schema::State::Current);
+    // Sound options, which go with their record whoever deletes it.
+    QVERIFY(fixture::exec(m_path, QStringLiteral("insert into tb_sound_options (id, gain_db) "
+                                                 "values ('A', -6), ('gone', 3)")));
+    QVERIFY(fixture::exec(m_path, QStringLiteral("delete from tb_music where id = 'A'")));
+    QCOMPARE(fixture::scalar(m_path, QStringLiteral("select group_concat(id) from tb_sound_options"))
+                 .toString(),
+             QStringLiteral("gone"));
 }
 
 void TestSchema::newerLibraryIsReadOnly()
@@ -106,7 +119,8 @@ void TestSchema::newerLibraryIsReadOnly()
     QCOMPARE(schema::upgrade(db).state, schema::State::Newer);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("pragma user_version")).toInt(), newer);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select count(*) from sqlite_master "
-                                                    "where name = 'tb_loudness'"))
+                                                    "where name like 'tb_%' and "
+                                                    "name != 'tb_music'"))
                  .toInt(),
              0);
     QCOMPARE(tbMusicDefinition(), tbMusic);
