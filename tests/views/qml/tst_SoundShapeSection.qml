@@ -259,6 +259,14 @@ Item {
             mouseClick(button)
             tryCompare(sheet.draft, "previewing", false)
             compare(button.Accessible.name, "试听")
+
+            // Closing the sheet stops it too.
+            mouseClick(button)
+            tryCompare(sheet.draft, "previewing", true, 5000)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            tryCompare(sheet.draft, "previewing", false)
+            verify(!Board.player.previewing)
         }
     }
 }
