@@ -123,7 +123,9 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     m_importQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
     m_waveformQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
     m_waveforms = std::make_unique<Waveforms>(
-        *m_waveformQueue, [this](const QString &src) { return m_player->resolvedPath(src); });
+        *m_waveformQueue, [this](const QString &src) { return m_player->resolvedPath(src); },
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+            QStringLiteral("/Vornelle/waveforms"));
 
     m_healthQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
     AVPlayer *player = m_player.get();

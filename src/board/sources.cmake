@@ -19,4 +19,5 @@ list(APPEND VORNELLE_BOARD_SOURCES
   board/soundfilewatch.h
   board/leveler.cpp board/leveler.h
   board/waveforms.cpp board/waveforms.h
+  board/waveformfiles.cpp board/waveformfiles.h
 )

@@ -2,12 +2,15 @@
 
 #include "board/backgroundqueue.h"
 #include "audio/waveformpeaks.h"
+#include "board/waveformfiles.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
-Waveforms::Waveforms(BackgroundQueue &queue, Resolver resolve, QObject *parent)
-    : QObject(parent), m_queue(&queue), m_resolve(std::move(resolve))
+Waveforms::Waveforms(BackgroundQueue &queue, Resolver resolve, QString cacheFolder,
+                     QObject *parent)
+    : QObject(parent), m_queue(&queue), m_resolve(std::move(resolve)),
+      m_cacheFolder(std::move(cacheFolder))
 {
 }
 
@@ -64,12 +67,22 @@ void Waveforms::decode(const QString &src, const FileState &state)
         QString error;
     };
     m_queue->post(
-        [path = state.path, stop = m_queue->stopFlag()] {
+        [key = WaveformFiles::Key{state.path, state.size, state.mtimeMs},
+         files = WaveformFiles(m_cacheFolder), stop = m_queue->stopFlag()] {
             Outcome outcome;
-            auto peaks = waveform::peaksOfFile(path, waveform::defaultBuckets, &outcome.error, stop);
-            if (peaks)
-                outcome.peaks = std::make_shared<const Waveform>(Waveform{
-                    std::move(peaks->mins), std::move(peaks->maxs), peaks->durationMs()});
+            if (auto kept = files.load(key)) {
+                outcome.peaks = std::make_shared<const Waveform>(std::move(*kept));
+                return outcome;
+            }
+            auto peaks =
+                waveform::peaksOfFile(key.path, waveform::defaultBuckets, &outcome.error, stop);
+            if (!peaks)
+                return outcome;
+            auto made = std::make_shared<const Waveform>(Waveform{
+                std::move(peaks->mins), std::move(peaks->maxs), peaks->durationMs()});
+            // Not kept is only slower next time.
+            (void)files.store(key, *made);
+            outcome.peaks = std::move(made);
             return outcome;
         },
         [self = QPointer<Waveforms>(this), src, key = keyOf(state)](Outcome outcome) {

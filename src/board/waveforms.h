@@ -25,7 +25,8 @@ struct Waveform
 // peaks on a background queue, never on the window's thread, and kept in
 // memory for the file as it is (path, size and modification time), so that
 // opening the same sound again draws at once and a file that changed is
-// read again.
+// read again. With a cache folder they are kept there too (WaveformFiles),
+// for the next start.
 class Waveforms : public QObject
 {
     Q_OBJECT
@@ -36,7 +37,9 @@ public:
     using Resolver = std::function<QString(const QString &src)>;
     using Peaks = std::shared_ptr<const Waveform>;
 
-    Waveforms(BackgroundQueue &queue, Resolver resolve, QObject *parent = nullptr);
+    // cacheFolder: where waveforms are kept between starts; none when empty.
+    Waveforms(BackgroundQueue &queue, Resolver resolve, QString cacheFolder = {},
+              QObject *parent = nullptr);
 
     // Asks for the peaks of the file src names; ready() or failed() follows,
     // once per request.
@@ -63,5 +66,6 @@ private:
 
     QPointer<BackgroundQueue> m_queue;
     Resolver m_resolve;
+    QString m_cacheFolder;
     QCache<QString, Peaks> m_kept{keptFiles};
 };

@@ -5,7 +5,9 @@
 #include "libraryfixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,12 +38,21 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_queue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
-        m_waveforms = std::make_unique<Waveforms>(*m_queue, [this](const QString &src) {
-            // What the player does: names are looked up in a folder, off the
-            // window's thread.
-            m_resolvedOn = QThread::currentThread();
-            return m_dir.filePath(src);
-        });
+        restart(QString());
+    }
+    // A board's waveforms as a new start has them: nothing in memory, what
+    // the cache folder (if any) holds.
+    void restart(const QString &cacheFolder)
+    {
+        m_waveforms = std::make_unique<Waveforms>(
+            *m_queue,
+            [this](const QString &src) {
+                // What the player does: names are looked up in a folder, off
+                // the window's thread.
+                m_resolvedOn = QThread::currentThread();
+                return m_dir.filePath(src);
+            },
+            cacheFolder);
     }
     void cleanup()
     {
@@ -99,6 +110,77 @@ private slots:
         file.close();
         QCOMPARE(ask(QStringLiteral("t.wav")), qint64(-1));
         QVERIFY(!m_reason.isEmpty());
+    }
+
+    // Kept on disk, a waveform is read back by the next start instead of
+    // decoded; a kept file that is not what the board wrote is ignored and
+    // written anew.
+    void keptForTheNextStart_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<qint64>("second"); // what the next start answers
+
+        // The sound rewritten to another length with the same size and time:
+        // only a kept file can answer 3000.
+        QTest::newRow("kept") << "" << qint64(3000);
+        QTest::newRow("garbage") << "garbage" << qint64(1000);
+        QTest::newRow("cut short") << "cut short" << qint64(1000);
+        QTest::newRow("a pair too many") << "longer" << qint64(1000);
+        QTest::newRow("symlink") << "symlink" << qint64(1000);
+        QTest::newRow("folder") << "folder" << qint64(1000);
+    }
+
+    void keptForTheNextStart()
+    {
+        QFETCH(QString, damage);
+        QFETCH(qint64, second);
+        const QString cache =
+            m_dir.filePath(QStringLiteral("cache-") + QString::fromLatin1(QTest::currentDataTag()));
+        restart(cache);
+        const QString path = m_dir.filePath(QStringLiteral("k.wav"));
+        QFile::remove(path);
+        QVERIFY(fixture::writeQuietWav(path, 3));
+        QVERIFY(setMtime(path, 1700000000));
+        QCOMPARE(ask(QStringLiteral("k.wav")), qint64(3000));
+        const QStringList kept = QDir(cache).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString keptPath = QDir(cache).filePath(kept.first());
+
+        QFile::remove(path);
+        QVERIFY(fixture::writeQuietWav(path, 1, 44100 * 3));
+        QVERIFY(setMtime(path, 1700000000));
+        if (damage == QStringLiteral("garbage")) {
+            QFile file(keptPath);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4000, 'x'));
+        } else if (damage == QStringLiteral("cut short") || damage == QStringLiteral("longer")) {
+            QFile file(keptPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 size = file.size();
+            QVERIFY(file.resize(damage == QStringLiteral("longer") ? size + 8 : size - 3));
+        } else if (damage == QStringLiteral("symlink")) {
+            // To a kept waveform of ours that is right in every byte but its
+            // name.
+            const QString aside = m_dir.filePath(QStringLiteral("aside.peaks"));
+            QFile::remove(aside);
+            QVERIFY(QFile::rename(keptPath, aside));
+            QVERIFY(QFile::link(aside, keptPath));
+        } else if (damage == QStringLiteral("folder")) {
+            QVERIFY(QFile::remove(keptPath));
+            QVERIFY(QDir().mkdir(keptPath));
+        }
+        restart(cache);
+        QCOMPARE(ask(QStringLiteral("k.wav")), second);
+        // What was ignored is replaced with what the file holds now (a
+        // folder cannot be, and stays).
+        if (damage.isEmpty() || damage == QStringLiteral("folder"))
+            return;
+        QVERIFY(QFileInfo(keptPath).isFile() && !QFileInfo(keptPath).isSymLink());
+        QFile::remove(path);
+        QVERIFY(fixture::writeQuietWav(path, 3));
+        QVERIFY(setMtime(path, 1700000000));
+        restart(cache);
+        QCOMPARE(ask(QStringLiteral("k.wav")), qint64(1000));
     }
 
 private:
