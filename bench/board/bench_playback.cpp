@@ -470,6 +470,36 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
     }
 
+    // A 3 s sound from its first frame, and the same sound trimmed to play
+    // from 1.5 s to 2.5 s, each pressed once warm-up has kept its head: a
+    // trimmed sound keeps the head of what is heard, so both start alike.
+    for (const bool trimmed : {false, true}) {
+        const std::string name = trimmed ? "press_to_sound/trimmed_3s_mp3_after_warm_up"
+                                         : "press_to_sound/whole_3s_mp3_after_warm_up";
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [&, trimmed](benchmark::State &state) {
+                const QString three = sounds.path(QStringLiteral("three.mp3"));
+                SoundOptions options;
+                if (trimmed) {
+                    options.startMs = 1500;
+                    options.endMs = 2500;
+                }
+                rig.player.setOptionsOf(QStringLiteral("HOT"), options);
+                QList<SoundSource::TrimmedStart> starts;
+                if (trimmed)
+                    starts.append({three, options.startMs});
+                output.sounds().warm({three}, true, starts);
+                while (!output.sounds().isWarmIdle())
+                    settle(100);
+                measure(state, rig, [&](int) { return three; }, 80);
+                rig.player.setOptionsOf(QStringLiteral("HOT"), SoundOptions{});
+            })
+            ->Iterations(presses)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+
     benchmark::RegisterBenchmark("press_to_sound/cold_3s_mp3",
                                  [&](benchmark::State &state) {
                                      measure(

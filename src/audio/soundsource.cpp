@@ -180,7 +180,8 @@ std::shared_ptr<Voice> SoundSource::prepareFrom(const QString &path, int64_t sta
         return nullptr;
     }
     const int64_t frames = claimedDurationFrames(decoder->durationSeconds(), m_outputRate);
-    auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, &m_cache, keepPolicy());
+    SoundCache *keepIn = keepsTrimmedHead(start) ? &m_cache : nullptr;
+    auto voice = std::make_shared<StreamVoice>(std::move(decoder), key, keepIn, keepPolicy());
     voice->setDurationFrames(frames);
     if (!voice->prefill(int(m_limits.prefillSeconds * m_outputRate), error))
         return nullptr;
@@ -433,8 +434,15 @@ bool SoundSource::warmOne(const SoundKey &key, const KeptSoundFiles *files)
     return false;
 }
 
+bool SoundSource::keepsTrimmedHead(int64_t startFrame) const
+{
+    return startFrame <= int64_t(m_limits.trimmedHeadStartSeconds * m_outputRate);
+}
+
 bool SoundSource::warmTrimmed(const SoundKey &key)
 {
+    if (!keepsTrimmedHead(key.startFrame))
+        return false;
     const KeepPolicy keep = keepPolicy();
     if (const auto ready = m_cache.peek(key); ready && (ready->whole || ready->frames() >= keep.headFrames))
         return ready->whole;

@@ -40,6 +40,11 @@ public:
         double restSeconds = 180;
         double restHeadSeconds = 0.1;
         int64_t restBytesPerList = int64_t(256) << 20;
+        // A sound played from a later start point keeps the head from
+        // there only up to this far in: the rest after that head is reached
+        // by decoding from the file's start, which must take less time than
+        // the head plays.
+        double trimmedHeadStartSeconds = 20;
     };
 
     SoundSource(int outputRate, Limits limits);
@@ -122,6 +127,7 @@ private:
     // Whether the sound now plays without decoding.
     bool warmOne(const SoundKey &key, const KeptSoundFiles *files);
     bool warmTrimmed(const SoundKey &key);
+    bool keepsTrimmedHead(int64_t startFrame) const;
     // Puts what is ready of a sound into the cache (and the folder); false
     // when there is no room for it.
     bool keepReady(const SoundKey &key, const KeptSoundFiles *files,

@@ -5,6 +5,7 @@
 #include "audio/calltap.h"
 #include "audio/decoder.h"
 #include "audio/soundsource.h"
+#include "diskdevice.h"
 #include "soundfixtures.h"
 
 #include <QFileInfo>
@@ -21,10 +22,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        m_outputPath = m_files.path(QStringLiteral("device.raw"));
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", m_outputPath.toLocal8Bit());
-        m_output = std::make_unique<AudioOutput>();
+        m_device = std::make_unique<sounds::DiskDevice>(m_files.path(QStringLiteral("device.raw")));
+        m_outputPath = m_device->path();
+        m_output = &m_device->output();
         QCOMPARE(m_output->driverName(), QStringLiteral("disk"));
         QCOMPARE(m_output->rate(), 48000);
         QCOMPARE(m_output->periodFrames(), 256);
@@ -43,7 +43,7 @@ private slots:
                 !m_longNoise.isEmpty());
     }
 
-    void cleanupTestCase() { m_output.reset(); }
+    void cleanupTestCase() { m_device.reset(); }
 
     // The device plays exactly the sound's samples, then silence, and says
     // once that the sound ended.
@@ -64,7 +64,7 @@ private slots:
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_tone, nullptr);
         QVERIFY(voice);
         QCOMPARE(dynamic_cast<BufferVoice *>(voice.get()) != nullptr, fromCache);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         QVERIFY(m_output->isPlaying(voice.get()));
         QVERIFY(finished.wait(5000));
@@ -87,7 +87,7 @@ private slots:
     {
         const qint64 from = outputSize();
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_long, nullptr);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         QTRY_VERIFY(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from)) !=
                     std::string::npos);
@@ -110,7 +110,7 @@ private slots:
         const std::vector<float> next = sounds::decodeFile(m_other);
         const qint64 from = outputSize();
         std::shared_ptr<Voice> old = m_output->sounds().prepare(m_long, nullptr);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(old);
         QTRY_VERIFY(sounds::firstSound(sounds::Folder::readFloats(m_outputPath, from)) !=
                     std::string::npos);
@@ -139,7 +139,7 @@ private slots:
                                            "-af", "atrim=end_sample=1", "-c:a", "pcm_f32le"});
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(path, nullptr);
         QVERIFY(voice);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         QVERIFY(finished.wait(5000));
         QCOMPARE(finished.at(0).at(0).toULongLong(), voice->serial());
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(sounds::peak(first) + sounds::peak(second) <= AudioOutput::limiterThreshold);
         waitForMoreOutput(); // the end of an earlier sound is out of the way
         const qint64 from = outputSize();
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         std::shared_ptr<Voice> a = m_output->sounds().prepare(m_tone, nullptr);
         std::shared_ptr<Voice> b = m_output->sounds().prepare(m_other, nullptr);
         m_output->start(a);
@@ -236,7 +236,7 @@ private slots:
     // none reports an end.
     void aNinthSoundStopsTheOldest()
     {
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         std::vector<std::shared_ptr<Voice>> voices;
         for (int i = 0; i <= AudioOutput::maxVoices; ++i) {
             voices.push_back(m_output->sounds().prepare(m_long, nullptr));
@@ -282,7 +282,7 @@ private slots:
         const std::vector<float> sound = sounds::decodeFile(m_tone);
         const qint64 from = outputSize();
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_tone, nullptr);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         QVERIFY(finished.wait(5000));
         waitForMoreOutput();
@@ -318,7 +318,7 @@ private slots:
             call.insert(call.end(), chunk.begin(), chunk.end());
         };
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_tone, nullptr);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         while (finished.isEmpty() && QTest::currentTestFailed() == false) {
             drain();
@@ -352,7 +352,7 @@ private slots:
         const qint64 from = outputSize();
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_longNoise, nullptr);
         QCOMPARE(voice->durationFrames(), frames);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         QTRY_VERIFY(voice->playedFrames() > 0);
         const int period = m_output->periodFrames();
@@ -388,14 +388,10 @@ private slots:
     }
 
 private:
-    qint64 outputSize() const { return QFileInfo(m_outputPath).size(); }
+    qint64 outputSize() const { return m_device->size(); }
 
     // Lets the device write a good number of periods more.
-    void waitForMoreOutput()
-    {
-        const qint64 target = outputSize() + 20 * 256 * 2 * qint64(sizeof(float));
-        QTRY_VERIFY(outputSize() >= target);
-    }
+    void waitForMoreOutput() { m_device->waitForMore(); }
 
     // Where in the output the sound starts, found by a stretch from its middle.
     static size_t locate(const std::vector<float> &played, const std::vector<float> &sound)
@@ -408,7 +404,8 @@ private:
     sounds::Folder m_files;
     QString m_outputPath;
     QString m_tone, m_long, m_other, m_longNoise;
-    std::unique_ptr<AudioOutput> m_output;
+    std::unique_ptr<sounds::DiskDevice> m_device;
+    AudioOutput *m_output = nullptr;
 };
 
 QTEST_GUILESS_MAIN(TestAudioOutput)

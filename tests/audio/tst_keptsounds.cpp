@@ -6,6 +6,7 @@
 #include "audio/decoder.h"
 #include "audio/keptsoundfiles.h"
 #include "audio/soundsource.h"
+#include "diskdevice.h"
 #include "soundfixtures.h"
 
 #include <QDir>
@@ -100,15 +101,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        m_outputPath = m_files.path(QStringLiteral("device.raw"));
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", m_outputPath.toLocal8Bit());
-        m_output = std::make_unique<AudioOutput>();
+        m_device = std::make_unique<sounds::DiskDevice>(m_files.path(QStringLiteral("device.raw")));
+        m_outputPath = m_device->path();
+        m_output = &m_device->output();
         QCOMPARE(m_output->driverName(), QStringLiteral("disk"));
         QCOMPARE(m_output->rate(), 48000);
     }
 
-    void cleanupTestCase() { m_output.reset(); }
+    void cleanupTestCase() { m_device.reset(); }
 
     void playsExactly_data()
     {
@@ -172,7 +172,7 @@ private slots:
             QCOMPARE(kept, size_t(0.4 * 48000) * size_t(channelsKept) * sizeof(float));
             break;
         }
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.at(0).at(0).toULongLong(), voice->serial());
@@ -390,7 +390,7 @@ private slots:
         const qint64 from = outputSize();
         std::shared_ptr<Voice> voice = source.prepare(path, nullptr);
         QVERIFY(dynamic_cast<HeadVoice *>(voice.get()));
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         QVERIFY(finished.wait(10000));
         waitForMoreOutput();
@@ -426,18 +426,15 @@ private slots:
     }
 
 private:
-    qint64 outputSize() const { return QFileInfo(m_outputPath).size(); }
+    qint64 outputSize() const { return m_device->size(); }
 
     // Lets the device write a good number of periods more.
-    void waitForMoreOutput()
-    {
-        const qint64 target = outputSize() + 20 * 256 * 2 * qint64(sizeof(float));
-        QTRY_VERIFY(outputSize() >= target);
-    }
+    void waitForMoreOutput() { m_device->waitForMore(); }
 
     sounds::Folder m_files;
     QString m_outputPath;
-    std::unique_ptr<AudioOutput> m_output;
+    std::unique_ptr<sounds::DiskDevice> m_device;
+    AudioOutput *m_output = nullptr;
 };
 
 QTEST_GUILESS_MAIN(TestKeptSounds)

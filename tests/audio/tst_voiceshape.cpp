@@ -4,9 +4,9 @@
 #include "audio/audiooutput.h"
 #include "audio/calltap.h"
 #include "audio/soundsource.h"
+#include "diskdevice.h"
 #include "soundfixtures.h"
 
-#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,10 +61,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        m_outputPath = m_files.path(QStringLiteral("device.raw"));
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", m_outputPath.toLocal8Bit());
-        m_output = std::make_unique<AudioOutput>();
+        m_device = std::make_unique<sounds::DiskDevice>(m_files.path(QStringLiteral("device.raw")));
+        m_output = &m_device->output();
         QCOMPARE(m_output->rate(), rate);
         // Float WAV at the device rate: decoding changes no sample. The short
         // one is kept whole in memory once played, the long one only its head.
@@ -75,7 +73,7 @@ private slots:
         QVERIFY(!m_short.isEmpty() && !m_long.isEmpty());
     }
 
-    void cleanupTestCase() { m_output.reset(); }
+    void cleanupTestCase() { m_device.reset(); }
 
     // Each shape, played twice: decoded the first time, the second from
     // what the first kept in memory (the head of the trimmed sound, or the
@@ -122,7 +120,7 @@ private slots:
                                                   : int64_t(sound.size() / 2) -
                                                         framesOf(shape.startMs));
             voice->setGain(gain);
-            QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+            QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
             m_output->start(voice);
             if (shape.loop) {
                 QTRY_VERIFY_WITH_TIMEOUT(voice->playedFrames() > 3 * roundFrames + rate / 10,
@@ -134,7 +132,7 @@ private slots:
             }
             waitForMoreOutput();
 
-            const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+            const std::vector<float> played = m_device->playedSince(from);
             const size_t start = locate(played, expected, roundFrames);
             QVERIFY2(start != std::string::npos, "the sound is not in the output");
             QVERIFY(played.size() >= start + expected.size());
@@ -154,6 +152,31 @@ private slots:
                 *SoundKey::ofFile(path, framesOf(shape.startMs))));
     }
 
+    // Warm-up keeps the head of a trimmed sound from its start point, so a
+    // first press plays from memory; and what it plays is the sound's.
+    void warmUpKeepsTheTrimmedHead()
+    {
+        const VoiceShape shape{700, 1400};
+        const SoundKey key = *SoundKey::ofFile(m_long, framesOf(shape.startMs));
+        m_output->sounds().cache().remove(key);
+        m_output->sounds().warm({}, true, {{m_long, shape.startMs}});
+        QTRY_VERIFY(m_output->sounds().isWarmIdle());
+        QVERIFY(m_output->sounds().cache().contains(key));
+        const std::vector<float> sound = sounds::decodeFile(m_long);
+        const std::vector<float> expected = shaped(sound, shape, 1.0f, 1);
+        waitForMoreOutput();
+        const qint64 from = outputSize();
+        std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_long, shape, nullptr);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
+        m_output->start(voice);
+        QVERIFY(finished.wait(10000));
+        waitForMoreOutput();
+        const std::vector<float> played = m_device->playedSince(from);
+        const size_t start = locate(played, expected, int64_t(expected.size() / 2));
+        QVERIFY(start != std::string::npos);
+        QVERIFY(std::equal(expected.begin(), expected.end(), played.begin() + std::ptrdiff_t(start)));
+    }
+
     // Stopping a sound fades it out over a few milliseconds, from the very
     // frame where it was, then silence.
     void aCutFadesOut()
@@ -167,13 +190,10 @@ private slots:
         m_output->stop(voice.get());
         waitForMoreOutput();
 
-        const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+        const std::vector<float> played = m_device->playedSince(from);
         const size_t start = locate(played, sound, rate / 8);
         QVERIFY(start != std::string::npos);
-        const size_t differs = size_t(std::mismatch(sound.begin(), sound.end(),
-                                                    played.begin() + std::ptrdiff_t(start))
-                                          .first -
-                                      sound.begin());
+        const size_t differs = firstDifference(played, start, sound);
         QVERIFY(differs > size_t(rate / 4) * 2 && differs < sound.size());
         // The fade's first frame is still at full gain.
         const size_t cut = (differs / 2 - 1) * 2;
@@ -196,7 +216,7 @@ private slots:
         waitForMoreOutput();
         const qint64 from = outputSize();
         std::shared_ptr<Voice> voice = m_output->sounds().prepare(m_long, nullptr);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(voice);
         QTRY_VERIFY(voice->playedFrames() > rate / 4);
         m_output->setPaused(true);
@@ -210,13 +230,10 @@ private slots:
         QVERIFY(finished.wait(10000));
         waitForMoreOutput();
 
-        const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+        const std::vector<float> played = m_device->playedSince(from);
         const size_t start = locate(played, sound, rate / 8);
         QVERIFY(start != std::string::npos);
-        const size_t pause = size_t(std::mismatch(sound.begin(), sound.end(),
-                                                  played.begin() + std::ptrdiff_t(start))
-                                        .first -
-                                    sound.begin());
+        const size_t pause = firstDifference(played, start, sound);
         QVERIFY(pause < sound.size());
         // Fading out: the period the pause began in plays on, fading.
         for (int i = 0; i < cutFrames; ++i) {
@@ -257,7 +274,7 @@ private slots:
         const qint64 from = outputSize();
         std::shared_ptr<Voice> preview = m_output->sounds().prepare(m_short, nullptr);
         preview->setUserOnly(true);
-        QSignalSpy finished(m_output.get(), &AudioOutput::voiceFinished);
+        QSignalSpy finished(m_output, &AudioOutput::voiceFinished);
         m_output->start(preview);
         while (finished.isEmpty() && !QTest::currentTestFailed()) {
             drain();
@@ -268,17 +285,24 @@ private slots:
         drain();
         QCOMPARE(sounds::firstSound(call), std::string::npos);
         const std::vector<float> sound = sounds::decodeFile(m_short);
-        const std::vector<float> played = sounds::Folder::readFloats(m_outputPath, from);
+        const std::vector<float> played = m_device->playedSince(from);
         QVERIFY(locate(played, sound, rate / 8) != std::string::npos);
     }
 
 private:
-    qint64 outputSize() const { return QFileInfo(m_outputPath).size(); }
+    qint64 outputSize() const { return m_device->size(); }
+    void waitForMoreOutput() { m_device->waitForMore(); }
 
-    void waitForMoreOutput()
+    // The first sample of the sound that the output, from `start` on, does
+    // not hold unchanged.
+    static size_t firstDifference(const std::vector<float> &played, size_t start,
+                                  const std::vector<float> &sound)
     {
-        const qint64 target = outputSize() + 20 * 256 * 2 * qint64(sizeof(float));
-        QTRY_VERIFY(outputSize() >= target);
+        const size_t n = std::min(sound.size(), played.size() - start);
+        return size_t(std::mismatch(sound.begin(), sound.begin() + std::ptrdiff_t(n),
+                                    played.begin() + std::ptrdiff_t(start))
+                          .first -
+                      sound.begin());
     }
 
     // Where in the output the expected samples start, found by a stretch
@@ -292,9 +316,9 @@ private:
     }
 
     sounds::Folder m_files;
-    QString m_outputPath;
+    std::unique_ptr<sounds::DiskDevice> m_device;
+    AudioOutput *m_output = nullptr;
     QString m_short, m_long;
-    std::unique_ptr<AudioOutput> m_output;
 };
 
 QTEST_GUILESS_MAIN(TestVoiceShape)
