@@ -167,6 +167,33 @@ Item {
             compare(endField.text, "0:03.500")
         }
 
+        // The waveform is drawn in full colour between the two points and
+        // dimmed outside them.
+        function test_waveformDimsWhatIsCutOff() {
+            openEdit()
+            sheet.draft.startMs = 1000
+            sheet.draft.endMs = 4000
+            const waveform = control("波形", Accessible.Graphic)
+            waitForRendering(waveform)
+            // The sheet is a popup: the window's picture holds it.
+            const image = grabImage(window)
+            const colourAt = fraction => {
+                const at = waveform.mapToItem(window, waveform.width * fraction, waveform.height / 2)
+                for (let y = Math.floor(at.y) - 2; y <= at.y + 2; ++y) {
+                    // As text: the palette's colours are not of 8-bit components.
+                    const pixel = String(image.pixel(Math.floor(at.x), y))
+                    if (pixel === String(waveform.color))
+                        return "color"
+                    if (pixel === String(waveform.dimColor))
+                        return "dim"
+                }
+                return "none"
+            }
+            compare(colourAt(0.1), "dim")
+            compare(colourAt(0.5), "color")
+            compare(colourAt(0.9), "dim")
+        }
+
         // A handle dragged with the pointer sets its time.
         function test_dragMovesAHandle() {
             openEdit()
