@@ -1108,6 +1108,10 @@
         <source>再按一次停止</source>
         <translation>Press again to stop</translation>
     </message>
+    <message>
+        <source>文件末尾</source>
+        <translation>File end</translation>
+    </message>
 </context>
 <context>
     <name>TileActions</name>

@@ -120,6 +120,8 @@ ColumnLayout {
         TimeField {
             objectName: "endField"
             shown: section.draft.endText
+            // Before the file's length is known.
+            placeholderText: qsTr("文件末尾")
             Accessible.name: qsTr("结束")
             onTyped: typed => section.draft.setEndText(typed)
         }
