@@ -418,7 +418,7 @@ bool MusicDraft::write(bool takeHotkey)
     // transaction the record's write joins, so a refused record takes its
     // options back with it.
     SoundOptions options = m_options;
-    (void)options.normalise(lastMs() > 0 ? std::optional<qint64>(lastMs()) : std::nullopt);
+    (void)options.normalise(knownLength());
     std::optional<Transaction> transaction;
     if (m_optionsTable) {
         if (m_optionsTable->ready())
@@ -514,6 +514,11 @@ qint64 MusicDraft::durationMs() const
     return lastMs();
 }
 
+std::optional<qint64> MusicDraft::knownLength() const
+{
+    return lastMs() > 0 ? std::optional<qint64>(lastMs()) : std::nullopt;
+}
+
 void MusicDraft::setStartMs(qint64 ms)
 {
     SoundOptions options = m_options;
@@ -576,7 +581,7 @@ void MusicDraft::setPressAgainStops(bool on)
 QString MusicDraft::optionsProblem() const
 {
     SoundOptions checked = m_options;
-    return checked.normalise(lastMs() > 0 ? std::optional<qint64>(lastMs()) : std::nullopt);
+    return checked.normalise(knownLength());
 }
 
 bool MusicDraft::setStartText(const QString &text)
@@ -656,7 +661,7 @@ void MusicDraft::togglePreview()
     SoundOptions options = m_options;
     // What plays is what would be saved; a set that cannot be saved plays
     // the file as it is rather than nothing.
-    if (!options.normalise(lastMs() > 0 ? std::optional<qint64>(lastMs()) : std::nullopt)
+    if (!options.normalise(knownLength())
              .isEmpty()) {
         options.startMs = 0;
         options.endMs.reset();

@@ -303,7 +303,9 @@ private:
     void onWaveformReady(const QString &src, const std::shared_ptr<const Waveform> &waveform);
     void onWaveformFailed(const QString &src, const QString &reason);
     void fitOptionsToFile();
+    // The file's length in ms, -1 while unknown; as an optional.
     qint64 lastMs() const;
+    std::optional<qint64> knownLength() const;
 
     QPointer<Store> m_store;
     bool m_isAdd = true;
