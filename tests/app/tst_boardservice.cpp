@@ -190,6 +190,46 @@ private slots:
     }
 
     // A NoMatch error repeats only the start of what it was sent.
+    // ListOptions gives each sound's options by id, plain ones too; List
+    // keeps the answer older callers read.
+    void listOptionsGivesEverySound()
+    {
+        Rig rig(m_sounds, *m_output);
+        SoundOptions shaped;
+        shaped.gainDb = -4.5;
+        shaped.startMs = 250;
+        shaped.endMs = 900;
+        shaped.loop = true;
+        shaped.fadeOutMs = 100;
+        rig.player.setOptionsOf(QStringLiteral("2"), shaped);
+        QDBusMessage options;
+        QDBusMessage list;
+        {
+            Caller caller([&](QDBusConnection &bus) {
+                options = bus.call(Caller::call("ListOptions"));
+                list = bus.call(Caller::call("List"));
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(caller.done(), 20000);
+        }
+        QCOMPARE(list.signature(), QStringLiteral("a(ssss)"));
+        QCOMPARE(options.signature(), QStringLiteral("a{sv}"));
+        const QVariantMap all = qdbus_cast<QVariantMap>(options.arguments().value(0));
+        QCOMPARE(all.keys(), (QStringList{"1", "2", "3"}));
+        const auto of = [&](const QString &id) {
+            return qdbus_cast<QVariantMap>(all.value(id).value<QDBusArgument>());
+        };
+        const QVariantMap second = of(QStringLiteral("2"));
+        QCOMPARE(second.value("gainDb").toDouble(), -4.5);
+        QCOMPARE(second.value("startMs").toLongLong(), 250);
+        QCOMPARE(second.value("endMs").toLongLong(), 900);
+        QCOMPARE(second.value("loop").toBool(), true);
+        QCOMPARE(second.value("fadeOutMs").toInt(), 100);
+        const QVariantMap plain = of(QStringLiteral("1"));
+        QVERIFY(!plain.contains("endMs")); // to the file's end
+        QCOMPARE(plain.value("gainDb").toDouble(), 0.0);
+        QCOMPARE(plain.value("pressAgainStops").toBool(), false);
+    }
+
     void noMatchEchoesAShortPrefix()
     {
         Rig rig(m_sounds, *m_output);
