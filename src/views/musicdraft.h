@@ -3,7 +3,6 @@
 #include "library/soundoptions.h"
 
 #include <QColor>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
