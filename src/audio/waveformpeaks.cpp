@@ -77,7 +77,7 @@ WaveformPeaks PeakFolder::finish(int rate)
 namespace waveform {
 
 std::optional<WaveformPeaks> peaksOfFile(const QString &path, int maxBuckets, QString *error,
-                                         const std::atomic<bool> *stop)
+                                         const std::function<bool()> &stopped)
 {
     std::unique_ptr<Decoder> decoder = Decoder::open(path, decodeRate, error);
     if (!decoder)
@@ -91,7 +91,7 @@ std::optional<WaveformPeaks> peaksOfFile(const QString &path, int maxBuckets, QS
     constexpr int chunkFrames = 8192;
     std::vector<float> chunk(size_t(chunkFrames) * Decoder::channels);
     while (true) {
-        if (stop && stop->load(std::memory_order_relaxed))
+        if (stopped && stopped())
             return std::nullopt;
         const int got = decoder->read(chunk.data(), chunkFrames);
         if (got > 0)

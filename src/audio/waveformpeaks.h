@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // A sound's outline for drawing: the lowest and highest sample (over both
@@ -57,10 +57,11 @@ constexpr int defaultBuckets = 2000;
 constexpr int decodeRate = 48000;
 
 // Decodes the whole file as the player does and folds it into peaks.
-// Nothing when the file does not decode (the reason in *error) or when stop
-// was raised meanwhile. Reads the file: call it off the window's thread.
+// Nothing when the file does not decode (the reason in *error) or when
+// stopped() said so meanwhile (asked between chunks). Reads the file: call
+// it off the window's thread.
 std::optional<WaveformPeaks> peaksOfFile(const QString &path, int maxBuckets = defaultBuckets,
                                          QString *error = nullptr,
-                                         const std::atomic<bool> *stop = nullptr);
+                                         const std::function<bool()> &stopped = {});
 
 } // namespace waveform

@@ -19,9 +19,31 @@ QString Waveforms::keyOf(const FileState &state)
     return QStringLiteral("%1\n%2\n%3").arg(state.path).arg(state.size).arg(state.mtimeMs);
 }
 
+bool Waveforms::answer(const QString &src, const std::shared_ptr<std::atomic<bool>> &withdrawn)
+{
+    const auto found = m_pending.constFind(src);
+    if (withdrawn->load() || found == m_pending.cend() || found->withdrawn != withdrawn)
+        return false;
+    m_pending.erase(found);
+    return true;
+}
+
+void Waveforms::withdraw(const QString &src)
+{
+    const auto found = m_pending.find(src);
+    if (found == m_pending.end() || --found->wanted > 0)
+        return;
+    found->withdrawn->store(true);
+    m_pending.erase(found);
+}
+
 void Waveforms::request(const QString &src)
 {
     if (!m_queue)
+        return;
+    Pending &pending = m_pending[src];
+    // One answer serves every request of the src made before it.
+    if (pending.wanted++ > 0)
         return;
     // First only the file's state, which is quick: what is kept for it
     // answers without decoding anything.
@@ -38,26 +60,32 @@ void Waveforms::request(const QString &src)
             state.mtimeMs = info.lastModified().toMSecsSinceEpoch();
             return state;
         },
-        [self = QPointer<Waveforms>(this), src](FileState state) {
+        [self = QPointer<Waveforms>(this), src, withdrawn = pending.withdrawn](FileState state) {
             if (self)
-                self->onFileState(src, state);
+                self->onFileState(src, state, withdrawn);
         });
 }
 
-void Waveforms::onFileState(const QString &src, const FileState &state)
+void Waveforms::onFileState(const QString &src, const FileState &state,
+                            const std::shared_ptr<std::atomic<bool>> &withdrawn)
 {
+    if (withdrawn->load())
+        return;
     if (!state.problem.isEmpty()) {
-        emit failed(src, state.problem);
+        if (answer(src, withdrawn))
+            emit failed(src, state.problem);
         return;
     }
     if (const Peaks *kept = m_kept.object(keyOf(state))) {
-        emit ready(src, *kept);
+        if (answer(src, withdrawn))
+            emit ready(src, *kept);
         return;
     }
-    decode(src, state);
+    decode(src, state, withdrawn);
 }
 
-void Waveforms::decode(const QString &src, const FileState &state)
+void Waveforms::decode(const QString &src, const FileState &state,
+                       const std::shared_ptr<std::atomic<bool>> &withdrawn)
 {
     if (!m_queue)
         return;
@@ -68,14 +96,17 @@ void Waveforms::decode(const QString &src, const FileState &state)
     };
     m_queue->post(
         [key = WaveformFiles::Key{state.path, state.size, state.mtimeMs},
-         files = WaveformFiles(m_cacheFolder), stop = m_queue->stopFlag()] {
+         files = WaveformFiles(m_cacheFolder), stop = m_queue->stopFlag(), withdrawn] {
             Outcome outcome;
             if (auto kept = files.load(key)) {
                 outcome.peaks = std::make_shared<const Waveform>(std::move(*kept));
                 return outcome;
             }
-            auto peaks =
-                waveform::peaksOfFile(key.path, waveform::defaultBuckets, &outcome.error, stop);
+            auto peaks = waveform::peaksOfFile(key.path, waveform::defaultBuckets, &outcome.error,
+                                               [stop, &withdrawn] {
+                                                   return stop->load(std::memory_order_relaxed) ||
+                                                          withdrawn->load(std::memory_order_relaxed);
+                                               });
             if (!peaks)
                 return outcome;
             auto made = std::make_shared<const Waveform>(Waveform{
@@ -85,14 +116,16 @@ void Waveforms::decode(const QString &src, const FileState &state)
             outcome.peaks = std::move(made);
             return outcome;
         },
-        [self = QPointer<Waveforms>(this), src, key = keyOf(state)](Outcome outcome) {
+        [self = QPointer<Waveforms>(this), src, key = keyOf(state), withdrawn](Outcome outcome) {
             if (!self)
                 return;
-            if (!outcome.peaks) {
-                emit self->failed(src, outcome.error);
+            if (outcome.peaks)
+                self->m_kept.insert(key, new Peaks(outcome.peaks));
+            if (!self->answer(src, withdrawn))
                 return;
-            }
-            self->m_kept.insert(key, new Peaks(outcome.peaks));
-            emit self->ready(src, outcome.peaks);
+            if (outcome.peaks)
+                emit self->ready(src, outcome.peaks);
+            else
+                emit self->failed(src, outcome.error);
         });
 }

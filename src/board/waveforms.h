@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QCache>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -42,8 +44,11 @@ public:
               QObject *parent = nullptr);
 
     // Asks for the peaks of the file src names; ready() or failed() follows,
-    // once per request.
+    // once for every request of that src made before it.
     void request(const QString &src);
+    // One request of src is no longer wanted (the editor moved on); once
+    // none is, its decoding stops and nothing is said about it.
+    void withdraw(const QString &src);
 
     // How many files' peaks are kept in memory at most.
     static constexpr int keptFiles = 64;
@@ -60,12 +65,24 @@ private:
         qint64 mtimeMs = 0;
         QString problem;
     };
+    // The requests of one src not answered yet, and the flag that stops
+    // their decoding.
+    struct Pending
+    {
+        int wanted = 0;
+        std::shared_ptr<std::atomic<bool>> withdrawn = std::make_shared<std::atomic<bool>>(false);
+    };
     static QString keyOf(const FileState &state);
-    void onFileState(const QString &src, const FileState &state);
-    void decode(const QString &src, const FileState &state);
+    // Takes the src's pending requests as answered; false when none wants it.
+    bool answer(const QString &src, const std::shared_ptr<std::atomic<bool>> &withdrawn);
+    void onFileState(const QString &src, const FileState &state,
+                     const std::shared_ptr<std::atomic<bool>> &withdrawn);
+    void decode(const QString &src, const FileState &state,
+                const std::shared_ptr<std::atomic<bool>> &withdrawn);
 
     QPointer<BackgroundQueue> m_queue;
     Resolver m_resolve;
     QString m_cacheFolder;
     QCache<QString, Peaks> m_kept{keptFiles};
+    QHash<QString, Pending> m_pending;
 };

@@ -60,14 +60,20 @@ MusicDraft::MusicDraft(Store &store, QObject *parent) : QObject(parent), m_store
 MusicDraft::~MusicDraft()
 {
     stopPreview();
+    if (m_waveforms && !m_awaitedSrc.isEmpty())
+        m_waveforms->withdraw(m_awaitedSrc);
 }
 
 void MusicDraft::setShaping(const Shaping &shaping)
 {
     m_db = shaping.db;
     m_optionsTable = m_db ? std::make_unique<SoundOptionsTable>(*m_db) : nullptr;
-    if (m_waveforms)
+    if (m_waveforms) {
         disconnect(m_waveforms, nullptr, this, nullptr);
+        if (!m_awaitedSrc.isEmpty())
+            m_waveforms->withdraw(m_awaitedSrc);
+    }
+    m_awaitedSrc.clear();
     m_waveforms = shaping.waveforms;
     if (m_waveforms) {
         connect(m_waveforms, &Waveforms::ready, this, &MusicDraft::onWaveformReady);
@@ -677,12 +683,21 @@ void MusicDraft::stopPreview()
 
 void MusicDraft::requestWaveform()
 {
+    // Still on its way for this very file: the answer will do.
+    if (!m_awaitedSrc.isEmpty() && m_awaitedSrc == m_src && m_waveforms)
+        return;
+    // A long file decoded for a sound the editor has left stops.
+    if (!m_awaitedSrc.isEmpty() && m_waveforms)
+        m_waveforms->withdraw(m_awaitedSrc);
+    m_awaitedSrc.clear();
     const bool hadWaveform = m_waveform != nullptr || !m_waveformProblem.isEmpty();
     m_waveform.reset();
     m_waveformProblem.clear();
     m_waveformLoading = m_waveforms && !m_src.isEmpty();
-    if (m_waveformLoading)
+    if (m_waveformLoading) {
+        m_awaitedSrc = m_src;
         m_waveforms->request(m_src);
+    }
     if (hadWaveform || m_waveformLoading)
         emit waveformChanged();
     emit optionsChanged();
@@ -690,6 +705,8 @@ void MusicDraft::requestWaveform()
 
 void MusicDraft::onWaveformReady(const QString &src, const std::shared_ptr<const Waveform> &waveform)
 {
+    if (src == m_awaitedSrc)
+        m_awaitedSrc.clear();
     if (src != m_src || !waveform)
         return;
     m_waveform = waveform;
@@ -703,6 +720,8 @@ void MusicDraft::onWaveformReady(const QString &src, const std::shared_ptr<const
 
 void MusicDraft::onWaveformFailed(const QString &src, const QString &reason)
 {
+    if (src == m_awaitedSrc)
+        m_awaitedSrc.clear();
     if (src != m_src)
         return;
     m_waveform.reset();

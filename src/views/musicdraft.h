@@ -332,6 +332,8 @@ private:
     SoundOptions m_options;
     QString m_optionsNote;
     std::shared_ptr<const Waveform> m_waveform;
+    // The file whose waveform was asked for and has not come yet.
+    QString m_awaitedSrc;
     bool m_waveformLoading = false;
     QString m_waveformProblem;
 };

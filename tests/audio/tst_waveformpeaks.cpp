@@ -132,8 +132,7 @@ private slots:
         const QString file = m_files.make(QStringLiteral("tone.wav"),
                                           sounds::twoTone(1.0) + QStringList{"-c:a", "pcm_s16le"});
         QVERIFY(!file.isEmpty());
-        const std::atomic<bool> stop{true};
-        QVERIFY(!waveform::peaksOfFile(file, waveform::defaultBuckets, nullptr, &stop));
+        QVERIFY(!waveform::peaksOfFile(file, waveform::defaultBuckets, nullptr, [] { return true; }));
     }
 
 private:

@@ -183,6 +183,58 @@ private slots:
         QCOMPARE(ask(QStringLiteral("k.wav")), qint64(1000));
     }
 
+    // Two editors asking for the same file get one answer, from one decode.
+    void oneAnswerForTheSameFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("twice.wav"));
+        QVERIFY(fixture::writeQuietWav(path, 2));
+        QSignalSpy ready(m_waveforms.get(), &Waveforms::ready);
+        m_waveforms->request(QStringLiteral("twice.wav"));
+        m_waveforms->request(QStringLiteral("twice.wav"));
+        QTRY_COMPARE(ready.count(), 1);
+        // The next request is answered again (from memory).
+        m_waveforms->request(QStringLiteral("twice.wav"));
+        QTRY_COMPARE(ready.count(), 2);
+        QTest::qWait(50);
+        QCOMPARE(ready.count(), 2);
+    }
+
+    // A file nobody waits for any more is not decoded to its end: the file
+    // asked for next is answered, and the one left is never mentioned.
+    void withdrawnIsNotAnswered_data()
+    {
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("withdrawals");
+        QTest::newRow("withdrawn") << 1 << 1;
+        QTest::newRow("still wanted by another") << 2 << 1;
+    }
+
+    void withdrawnIsNotAnswered()
+    {
+        QFETCH(int, requests);
+        QFETCH(int, withdrawals);
+        QVERIFY(fixture::writeQuietWav(m_dir.filePath(QStringLiteral("long.wav")), 60));
+        QVERIFY(fixture::writeQuietWav(m_dir.filePath(QStringLiteral("next.wav")), 1));
+        QSignalSpy ready(m_waveforms.get(), &Waveforms::ready);
+        for (int i = 0; i < requests; ++i)
+            m_waveforms->request(QStringLiteral("long.wav"));
+        for (int i = 0; i < withdrawals; ++i)
+            m_waveforms->withdraw(QStringLiteral("long.wav"));
+        m_waveforms->request(QStringLiteral("next.wav"));
+        // The queue answers in order: whatever is said of the long file is
+        // said before the next one's answer.
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty() &&
+                                     ready.last().at(0).toString() == QStringLiteral("next.wav"),
+                                 20000);
+        QStringList answered;
+        for (const auto &signal : ready)
+            answered.append(signal.at(0).toString());
+        const QStringList expected = requests > withdrawals
+            ? QStringList{QStringLiteral("long.wav"), QStringLiteral("next.wav")}
+            : QStringList{QStringLiteral("next.wav")};
+        QCOMPARE(answered, expected);
+    }
+
 private:
     // The duration the answer gives, -1 when it failed (m_reason says why).
     qint64 ask(const QString &src)
