@@ -425,7 +425,11 @@ void AudioOutput::takeCommands() noexcept
     while (m_commands.pop(command)) {
         switch (command.op) {
         case Command::Op::Replace:
-            fadeOutAll();
+            // A preview is the user's own, not one of the sounds replaced.
+            for (Slot &slot : m_slots) {
+                if (slot.voice && !slot.voice->userOnly())
+                    fadeOut(slot);
+            }
             addVoice(command.voice);
             break;
         case Command::Op::OnTop:
@@ -528,7 +532,7 @@ void AudioOutput::start(std::shared_ptr<Voice> voice, Start how)
         return;
     }
     if (how == Start::Replace) {
-        m_playing.clear();
+        std::erase_if(m_playing, [](const Voice *v) { return !v->userOnly(); });
     } else if (int(m_playing.size()) >= maxVoices) {
         const Voice *oldest = m_playing.front();
         m_playing.erase(m_playing.begin());

@@ -103,7 +103,7 @@ public:
     static constexpr int maxVoices = 8;
 
     enum class Start {
-        Replace, // every voice that plays fades out
+        Replace, // every voice that plays fades out (but a user-only one)
         OnTop, // the voice joins those that play
     };
 

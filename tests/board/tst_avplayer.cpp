@@ -584,6 +584,15 @@ private slots:
         player.preview(m_short, options);
         QTest::qWait(300);
         QVERIFY(player.previewing());
+        // A sound of the board replacing the others leaves the preview on.
+        player.playMusic("L");
+        QTRY_COMPARE(console.lines.filter(QStringLiteral("音乐路径1")).size(), 1);
+        QTest::qWait(300);
+        QVERIFY(player.previewing());
+        QCOMPARE(player.playingPlayers().size(), 1);
+        QVERIFY(m_output->isPlaying(m_output->playing().front()));
+        QCOMPARE(m_output->playing().size(), size_t(2));
+        console.lines.clear();
         player.stopPreview();
         QVERIFY(!player.previewing());
         QCOMPARE(previewing.count(), 4);
