@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -104,5 +105,18 @@ bool WaveformFiles::store(const Key &key, const Waveform &waveform) const
         writer.cancel();
         return false;
     }
-    return writer.commit();
+    if (!writer.commit())
+        return false;
+    removeOldest();
+    return true;
+}
+
+void WaveformFiles::removeOldest() const
+{
+    // Newest first; what is not a plain file of ours is left alone.
+    const QFileInfoList kept = QDir(m_folder).entryInfoList(
+        {QStringLiteral("*.peaks")}, QDir::Files | QDir::NoSymLinks,
+        QDir::Time);
+    for (qsizetype i = keptFiles; i < kept.size(); ++i)
+        QFile::remove(kept.at(i).filePath());
 }

@@ -26,14 +26,17 @@ public:
     };
 
     [[nodiscard]] std::optional<Waveform> load(const Key &key) const;
-    // False when the folder cannot take it.
+    // False when the folder cannot take it. The folder keeps the waveforms
+    // of the keptFiles sound files written last; older ones go.
     bool store(const Key &key, const Waveform &waveform) const;
 
     // The most pairs a kept file may hold.
     static constexpr qsizetype maxBuckets = 4096;
+    static constexpr qsizetype keptFiles = 500;
 
 private:
     QString fileFor(const Key &key) const;
+    void removeOldest() const;
 
     QString m_folder;
 };

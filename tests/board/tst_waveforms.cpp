@@ -1,6 +1,7 @@
 // The editor's waveforms, from the background: kept for a file as it is,
 // read again once it changes, and a clear reason when there is none.
 #include "board/backgroundqueue.h"
+#include "board/waveformfiles.h"
 #include "board/waveforms.h"
 #include "libraryfixture.h"
 
@@ -233,6 +234,37 @@ private slots:
             ? QStringList{QStringLiteral("long.wav"), QStringLiteral("next.wav")}
             : QStringList{QStringLiteral("next.wav")};
         QCOMPARE(answered, expected);
+    }
+
+    // The cache folder keeps the newest waveforms only: storing one more
+    // takes the oldest away, and what is not a file of ours stays.
+    void keptFolderStaysBounded()
+    {
+        const QString cache = m_dir.filePath(QStringLiteral("bounded"));
+        QVERIFY(QDir().mkpath(cache));
+        const qint64 oldest = 1600000000;
+        for (qsizetype i = 0; i < WaveformFiles::keptFiles; ++i) {
+            const QString name = cache + QStringLiteral("/old%1.peaks").arg(i);
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(setMtime(name, oldest + i));
+        }
+        QVERIFY(QFile::link(cache + QStringLiteral("/old0.peaks"),
+                            cache + QStringLiteral("/link.peaks")));
+        const WaveformFiles files(cache);
+        const WaveformFiles::Key key{QStringLiteral("/sounds/new.wav"), 10, 20};
+        QVERIFY(files.store(key, Waveform{{-0.5f}, {0.5f}, 1000}));
+        QCOMPARE(QDir(cache).entryList({QStringLiteral("*.peaks")}, QDir::Files | QDir::NoSymLinks)
+                     .size(),
+                 WaveformFiles::keptFiles);
+        QVERIFY(!QFile::exists(cache + QStringLiteral("/old0.peaks")));
+        QVERIFY(QFile::exists(cache + QStringLiteral("/old1.peaks")));
+        QVERIFY(QFileInfo(cache + QStringLiteral("/link.peaks")).isSymLink());
+        const auto loaded = files.load(key);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->durationMs, qint64(1000));
+        QCOMPARE(loaded->maxs, QList<float>{0.5f});
     }
 
 private:
