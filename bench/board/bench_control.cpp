@@ -20,6 +20,7 @@
 #include "app/boardservice.h"
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/boardcontrol.h"
 #include "board/globalhotkeys.h"
 #include "board/keycodes.h"
@@ -92,7 +93,8 @@ struct Board
 {
     Board(AudioOutput &output, const QString &sound)
         : db(makeLibrary(dir.filePath(QStringLiteral("Vornelle.db")), 1)), store(db),
-          player(store, dir.path(), output), monitor(store, player),
+          boardState(store), player(store, dir.path(), output),
+          monitor(store, boardState, player),
           control(store, player, monitor)
     {
         monitor.installKeyMonitor();
@@ -104,6 +106,7 @@ struct Board
     QTemporaryDir dir;
     Database db;
     Store store;
+    BoardState boardState;
     AVPlayer player;
     KeyMonitor monitor;
     BoardControl control;
@@ -230,7 +233,7 @@ int main(int argc, char **argv)
     settle(2000);
 
     Board board(output, clip);
-    GlobalHotkeys hotkeys(board.store, board.monitor, board.player,
+    GlobalHotkeys hotkeys(board.store, board.boardState, board.monitor, board.player,
                           X11HotkeyGrabber::connectToDisplay(display.toLatin1()));
     hotkeys.setEnabled(true);
     if (!hotkeys.isAvailable() || !hotkeys.conflicts().isEmpty())

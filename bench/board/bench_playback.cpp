@@ -20,6 +20,7 @@
 #include "library/store.h"
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/keymonitor.h"
 #include "audio/soundsource.h"
 #include "audio/calltap.h"
@@ -143,7 +144,8 @@ struct Rig
 {
     Rig(AudioOutput &output, int librarySize)
         : db(makeLibrary(dir.filePath(QStringLiteral("Vornelle.db")), librarySize)), store(db),
-          player(store, dir.path(), output), monitor(store, player)
+          boardState(store), player(store, dir.path(), output),
+          monitor(store, boardState, player)
     {
         monitor.installKeyMonitor();
         window.resize(200, 100);
@@ -189,6 +191,7 @@ struct Rig
     QTemporaryDir dir;
     Database db;
     Store store;
+    BoardState boardState;
     AVPlayer player;
     KeyMonitor monitor;
     QQuickWindow window;

@@ -58,19 +58,6 @@ void BM_Load(benchmark::State &state)
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
-void BM_MarkPlaying(benchmark::State &state)
-{
-    Store &store = *library().store;
-    const Music a = store.musics().at(100);
-    const Music b = store.musics().at(9000);
-    bool flip = false;
-    for (auto _ : state) {
-        store.markPlaying(flip ? a : b);
-        flip = !flip;
-    }
-}
-BENCHMARK(BM_MarkPlaying)->Unit(benchmark::kMicrosecond);
-
 void BM_HotkeyLookupLastOf10000(benchmark::State &state)
 {
     Store &store = *library().store;
@@ -110,12 +97,10 @@ void BM_PasteWithListStep(benchmark::State &state)
 {
     Store &store = *library().store;
     for (auto _ : state) {
-        store.setCutMusic(store.musics().at(10));
-        store.setOldMusic(store.musics().at(9990));
-        if (!store.swapIndexInTable())
+        if (store.swap(store.musics().at(10).id, store.musics().at(9990).id)
+            != Store::SwapOutcome::Swapped)
             state.SkipWithError("a write was refused");
-        store.setPaste(true);
-        store.commitPending();
+        store.showWrittenChanges();
     }
 }
 BENCHMARK(BM_PasteWithListStep)->Unit(benchmark::kMillisecond);
@@ -126,12 +111,11 @@ void BM_PasteListStepOnly(benchmark::State &state)
     for (auto _ : state) {
         // The table write is not what this measures.
         state.PauseTiming();
-        store.setCutMusic(store.musics().at(10));
-        store.setOldMusic(store.musics().at(9990));
-        if (!store.swapIndexInTable())
+        if (store.swap(store.musics().at(10).id, store.musics().at(9990).id)
+            != Store::SwapOutcome::Swapped)
             state.SkipWithError("a write was refused");
         state.ResumeTiming();
-        store.swapIndexInList();
+        store.showWrittenChanges();
     }
 }
 BENCHMARK(BM_PasteListStepOnly)->Unit(benchmark::kMicrosecond);
@@ -142,8 +126,7 @@ void BM_FavouriteWithListStep(benchmark::State &state)
     for (auto _ : state) {
         if (!store.toggleFavoriteInTable(store.musics().at(7777)))
             state.SkipWithError("a write was refused");
-        store.setFavorite(true);
-        store.commitPending();
+        store.showWrittenChanges();
     }
 }
 BENCHMARK(BM_FavouriteWithListStep)->Unit(benchmark::kMillisecond);

@@ -78,10 +78,10 @@ void BM_SwitchCategory(benchmark::State &state)
 
 void BM_ToggleEditMode(benchmark::State &state)
 {
-    Store *store = g_board->store();
+    BoardState *boardState = g_board->state();
     double worst = 0;
     for (auto _ : state) {
-        const double ms = msToNextFrame([&] { store->toggleEditMode(); });
+        const double ms = msToNextFrame([&] { boardState->toggleEditMode(); });
         if (ms < 0) {
             state.SkipWithError("no frame after toggling edit mode");
             return;
@@ -91,7 +91,7 @@ void BM_ToggleEditMode(benchmark::State &state)
         settle();
     }
     state.counters["worst_ms"] = worst;
-    store->setEditMode(false);
+    boardState->setEditMode(false);
 }
 
 BENCHMARK(BM_SwitchCategory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(51);

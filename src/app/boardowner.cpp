@@ -58,6 +58,7 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
 {
     m_settings = std::make_unique<Settings>(settingsPath);
     m_store = std::make_unique<Store>(m_sqlite->db());
+    m_state = std::make_unique<BoardState>(*m_store);
     AudioOutput::Request output;
     output.openLater = true; // see preparePlayback()
     m_callTap = std::make_unique<CallTap>();
@@ -99,13 +100,13 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
             [leveler](const QString &src) { leveler->measure({src}); });
     // Hotkeys work from the first key press: the monitor watches the whole
     // application as soon as the library and the player exist.
-    m_keyMonitor = std::make_unique<KeyMonitor>(*m_store, *m_player);
+    m_keyMonitor = std::make_unique<KeyMonitor>(*m_store, *m_state, *m_player);
     m_keyMonitor->installKeyMonitor();
-    m_tileActions = std::make_unique<TileActions>(*m_store, *m_player);
+    m_tileActions = std::make_unique<TileActions>(*m_store, *m_state, *m_player);
     m_control = std::make_unique<BoardControl>(*m_store, *m_player, *m_keyMonitor);
 
     m_globalHotkeys = std::make_unique<GlobalHotkeys>(
-        *m_store, *m_keyMonitor, *m_player,
+        *m_store, *m_state, *m_keyMonitor, *m_player,
         GlobalHotkeys::backendForPlatform(QGuiApplication::platformName()));
     m_globalHotkeys->setModifiers(m_settings->hotkeyModifiers());
     m_globalHotkeys->setEnabled(m_settings->globalHotkeys());
@@ -273,6 +274,7 @@ QObject *BoardOwner::newPageModel(QObject *owner) const
 {
     auto *model = new MusicPageModel(owner);
     model->setStore(m_store.get());
+    model->setMarks(&m_player->marks(), m_soundHealth.get());
     return ownedBy(model);
 }
 
@@ -280,6 +282,7 @@ QObject *BoardOwner::newSearchModel(QObject *owner) const
 {
     auto *model = new MusicSearchModel(owner);
     model->setStore(m_store.get());
+    model->setMarks(&m_player->marks(), m_soundHealth.get());
     model->setSearchIndex(m_searchIndex.get());
     return ownedBy(model);
 }
@@ -287,6 +290,7 @@ QObject *BoardOwner::newSearchModel(QObject *owner) const
 MusicDraft *BoardOwner::newDraft(QObject *owner) const
 {
     auto *draft = new MusicDraft(*m_store, owner);
+    draft->setSoundHealth(m_soundHealth.get());
     draft->setShaping({&m_sqlite->db(), m_waveforms.get()});
     AVPlayer *player = m_player.get();
     connect(draft, &MusicDraft::previewRequested, player, &AVPlayer::preview);
@@ -301,7 +305,7 @@ MusicDraft *BoardOwner::newDraft(QObject *owner) const
 
 Notices *BoardOwner::newNotices(QObject *owner) const
 {
-    return ownedBy(new Notices(m_store.get(), owner));
+    return ownedBy(new Notices(m_state.get(), owner));
 }
 
 SoundImport *BoardOwner::newSoundImport(QObject *owner) const

@@ -2,6 +2,7 @@
 
 #include "library/store.h"
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/tileactions.h"
 #include "board/globalhotkeys.h"
 #include "app/settings.h"
@@ -45,6 +46,8 @@ class BoardOwner : public QObject
     QML_SINGLETON
 
     Q_PROPERTY(Store *store READ store CONSTANT)
+    // Edit mode and the cut sound.
+    Q_PROPERTY(BoardState *state READ state CONSTANT)
     Q_PROPERTY(AVPlayer *player READ player CONSTANT)
     Q_PROPERTY(TileActions *tileActions READ tileActions CONSTANT)
     Q_PROPERTY(SearchIndex *searchIndex READ searchIndex CONSTANT)
@@ -88,6 +91,7 @@ public:
     void preparePlayback();
 
     Store *store() const { return m_store.get(); }
+    BoardState *state() const { return m_state.get(); }
     AVPlayer *player() const { return m_player.get(); }
     TileActions *tileActions() const { return m_tileActions.get(); }
     Settings *settings() const { return m_settings.get(); }
@@ -98,6 +102,7 @@ public:
     // Where each sound's options are kept (the editor saves them there, and
     // tells the player).
     SoundOptionsTable *soundOptions() const { return m_soundOptions.get(); }
+    SoundHealth *soundHealth() const { return m_soundHealth.get(); }
     QStringList categoryNames() const;
     DeviceListModel *outputDevices() const { return m_outputDevices.get(); }
     DeviceListModel *microphones() const { return m_microphones.get(); }
@@ -128,6 +133,7 @@ private:
 
     std::unique_ptr<SQLiteHelper> m_sqlite;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<BoardState> m_state;
     std::unique_ptr<CallTap> m_callTap; // outlives the output that writes it
     std::unique_ptr<AudioOutput> m_audioOutput;
     std::unique_ptr<PulseControl> m_audioServer;

@@ -6,6 +6,7 @@
 // target of its own, and none of them sees this folder).
 
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/globalhotkeys.h"
 #include "board/tileaction.h"
 #include "board/tileactions.h"
@@ -31,6 +32,14 @@ struct StoreForeign
     QML_FOREIGN(Store)
     QML_NAMED_ELEMENT(Store)
     QML_UNCREATABLE("The library store is owned by the application")
+};
+
+struct BoardStateForeign
+{
+    Q_GADGET
+    QML_FOREIGN(BoardState)
+    QML_NAMED_ELEMENT(BoardState)
+    QML_UNCREATABLE("The board's state is owned by the application")
 };
 
 struct AVPlayerForeign

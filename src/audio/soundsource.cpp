@@ -119,9 +119,29 @@ std::shared_ptr<Voice> SoundSource::prepare(const QString &path, const VoiceShap
     frames.loop = shape.loop;
     frames.fadeIn = VoiceShape::framesOf(std::max(shape.fadeInMs, 0), m_outputRate);
     frames.fadeOut = VoiceShape::framesOf(std::max(shape.fadeOutMs, 0), m_outputRate);
-    // Each further time round starts as the first did: from memory when the
-    // head is kept. Made on the feeding thread, which lives as long as this.
-    auto reopen = [this, path, start] { return prepareFrom(path, start, nullptr); };
+    // Each further time round is made on the feeding thread, which lives as
+    // long as this. A loop short enough is decoded once, the second time
+    // round, and played from memory from then on, so that even a short loop
+    // deep into a long file never waits for decoding; a longer one starts
+    // each time as the first did (from memory when its head is kept).
+    const bool loopFromMemory = frames.loop && frames.length > 0 &&
+                                frames.length <= int64_t(m_limits.loopInMemorySeconds * m_outputRate);
+    auto reopen = [this, path, start, length = frames.length, loopFromMemory,
+                   kept = std::shared_ptr<const PcmBuffer>()]() mutable -> std::shared_ptr<Voice> {
+        if (!loopFromMemory)
+            return prepareFrom(path, start, nullptr);
+        if (!kept) {
+            std::unique_ptr<Decoder> decoder = decoderAfter(path, m_outputRate, start);
+            if (!decoder)
+                return nullptr;
+            std::vector<float> samples(size_t(length) * 2);
+            samples.resize(size_t(readInto(*decoder, samples, m_quit)) * 2);
+            if (samples.empty())
+                return nullptr;
+            kept = PcmBuffer::fromStereo(std::move(samples), true);
+        }
+        return std::make_shared<BufferVoice>(kept);
+    };
     auto voice = std::make_shared<ShapedVoice>(std::move(first), frames, std::move(reopen));
     voice->setDurationFrames(frames.length);
     return voice;

@@ -45,6 +45,9 @@ public:
         // by decoding from the file's start, which must take less time than
         // the head plays.
         double trimmedHeadStartSeconds = 20;
+        // A loop up to this long is kept in memory after its first time
+        // round (at most about 11 MB for one sound).
+        double loopInMemorySeconds = 30;
     };
 
     SoundSource(int outputRate, Limits limits);

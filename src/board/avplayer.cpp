@@ -51,6 +51,7 @@ void AVPlayer::reportSilentOutput()
     if (!m_output.fallbackReason().isEmpty())
         sayFallback(m_output.fallbackReason());
     connect(&m_output, &AudioOutput::fellBackToSilence, this, &sayFallback);
+    connect(&m_marks, &PlayingMarks::anyChanged, this, &AVPlayer::anyPlayingChanged);
 
     // About a display frame: the bar moves as smoothly as the screen can
     // show, and the timer runs only while something plays.
@@ -88,20 +89,26 @@ void AVPlayer::play(const QString &src)
 
 void AVPlayer::playMusic(const QString &id)
 {
-    const std::optional<Music> music = m_store.musicById(id);
-    if (!music || stoppedByPressAgain(id))
-        return;
-    m_store.markPlaying(*music);
-    request(music->src, AudioOutput::Start::Replace, id);
+    if (const std::optional<Music> music = m_store.musicById(id))
+        playRecord(*music, AudioOutput::Start::Replace);
 }
 
 void AVPlayer::playMusicOnTop(const QString &id)
 {
-    const std::optional<Music> music = m_store.musicById(id);
-    if (!music || stoppedByPressAgain(id))
+    if (const std::optional<Music> music = m_store.musicById(id))
+        playRecord(*music, AudioOutput::Start::OnTop);
+}
+
+void AVPlayer::playRecord(const Music &music, AudioOutput::Start how)
+{
+    if (stoppedByPressAgain(music.id))
         return;
-    m_store.setPlayingMarks(m_store.playingIds() + QSet<QString>{id});
-    request(music->src, AudioOutput::Start::OnTop, id);
+    // Marked first: the tile shows the press while the file is opened.
+    if (how == AudioOutput::Start::OnTop)
+        m_marks.set(m_marks.ids() + QSet<QString>{music.id});
+    else
+        m_marks.set({music.id});
+    request(music.src, how, music.id);
 }
 
 void AVPlayer::request(const QString &src, AudioOutput::Start how, const QString &id)
@@ -196,6 +203,18 @@ void AVPlayer::setNewest(AudioPlayer *player)
     emit playerChanged();
 }
 
+void AVPlayer::sayUnmarked(const QSet<QString> &ids, const QString &what) const
+{
+    if (ids.isEmpty())
+        return;
+    // One pass in library order, as the tiles stand; a record deleted while
+    // it played has no tile, and no line.
+    for (const Music &music : m_store.musics()) {
+        if (ids.contains(music.id))
+            console::line(what + music.title);
+    }
+}
+
 std::optional<AVPlayer::Sound> AVPlayer::takeSound(std::vector<Sound> &sounds,
                                                   const AudioPlayer *player)
 {
@@ -231,7 +250,7 @@ void AVPlayer::onReady(AudioPlayer *player)
         m_playing = std::move(later);
         if (!m_playing.empty())
             how = AudioOutput::Start::OnTop;
-        sound.marks = m_store.playingIds() - heldMarks();
+        sound.marks = m_marks.ids() - heldMarks();
     } else {
         if (int(m_playing.size()) >= AudioOutput::maxVoices) {
             // The oldest makes room, silently, like a replaced sound; its
@@ -239,7 +258,7 @@ void AVPlayer::onReady(AudioPlayer *player)
             Sound oldest = std::move(m_playing.front());
             m_playing.erase(m_playing.begin());
             const QSet<QString> held = heldMarks() + QSet<QString>{sound.id};
-            m_store.setPlayingMarks(m_store.playingIds() - (oldest.marks - held));
+            m_marks.set(m_marks.ids() - (oldest.marks - held));
             retire(std::move(oldest.player));
         }
         if (!sound.id.isEmpty())
@@ -267,9 +286,9 @@ void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
     // Nothing new plays, so the marks go back to what is still heard (or
     // still being opened).
     if (sound.how == AudioOutput::Start::Replace) {
-        m_store.setPlayingMarks(heldMarks());
+        m_marks.set(heldMarks());
     } else if (!heldMarks().contains(sound.id)) {
-        m_store.setPlayingMarks(m_store.playingIds() - QSet<QString>{sound.id});
+        m_marks.set(m_marks.ids() - QSet<QString>{sound.id});
     }
     emit failed(sound.src, reason);
 }
@@ -309,9 +328,7 @@ void AVPlayer::stopSound(const QString &id)
             it = sounds->erase(it);
         }
     }
-    for (const QString &title : m_store.setPlayingMarks(m_store.playingIds() -
-                                                        (released - heldMarks())))
-        console::line(QStringLiteral("停止播放: ") + title);
+    sayUnmarked(m_marks.set(m_marks.ids() - (released - heldMarks())), QStringLiteral("停止播放: "));
     if (!m_playing.empty())
         setNewest(m_playing.back().player.get());
     updateProgress();
@@ -341,8 +358,7 @@ void AVPlayer::setOptionsOf(const QString &id, const SoundOptions &options)
 void AVPlayer::stop()
 {
     setPaused(false);
-    for (const QString &title : m_store.clearPlayingMarks())
-        console::line(QStringLiteral("停止播放: ") + title);
+    sayUnmarked(m_marks.set({}), QStringLiteral("停止播放: "));
     m_pending.clear();
     m_superseded.clear();
     for (Sound &sound : m_playing) {
@@ -378,9 +394,8 @@ void AVPlayer::onFinished(AudioPlayer *player)
         // records no other sound holds.
         const bool othersGoOn = !m_playing.empty() || !m_pending.empty();
         const QSet<QString> keep =
-            othersGoOn ? m_store.playingIds() - (sound.marks - heldMarks()) : QSet<QString>{};
-        for (const QString &title : m_store.setPlayingMarks(keep))
-            console::line(QStringLiteral("播放结束: ") + title);
+            othersGoOn ? m_marks.ids() - (sound.marks - heldMarks()) : QSet<QString>{};
+        sayUnmarked(m_marks.set(keep), QStringLiteral("播放结束: "));
     }
 
     // Deleted later: this runs inside the player's own signal. The newest

@@ -3,6 +3,7 @@
 #include "audio/audiooutput.h"
 #include "audio/audioplayer.h"
 #include "library/soundoptions.h"
+#include "board/playingmarks.h"
 
 #include <QObject>
 #include <QHash>
@@ -16,11 +17,13 @@
 #include <optional>
 #include <vector>
 
+struct Music;
 class Store;
 
-// Plays the board's sounds and keeps the library's playing marks true to
-// what is heard. The caller marks the record first (or asks playMusic() to);
-// the file is then opened and decoded off the window's thread, and the new
+// Plays the board's sounds and keeps its playing marks (the records a tile
+// shows as playing, by id) true to what is heard. A record is marked as soon
+// as it is asked for (a caller of play() marks it through marks()); the file
+// is then opened and decoded off the window's thread, and the new
 // sound starts only once it is ready, so a file that cannot be played leaves
 // the earlier sounds, and their marks, as they were.
 //
@@ -53,6 +56,8 @@ class AVPlayer : public QObject
     Q_PROPERTY(bool previewing READ previewing NOTIFY previewingChanged)
     // Whether everything that plays is paused (held where it is, silent).
     Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    // Whether any record carries the playing mark: something can be stopped.
+    Q_PROPERTY(bool anyPlaying READ anyPlaying NOTIFY anyPlayingChanged)
 
 public:
     // The gain to play a file at (1 leaves its samples as they are).
@@ -93,6 +98,8 @@ public:
     void setOptionsOf(const QString &id, const SoundOptions &options);
     SoundOptions optionsOf(const QString &id) const { return m_options.value(id); }
 
+    // The same for a record already looked up (a hotkey's).
+    void playRecord(const Music &music, AudioOutput::Start how);
     // Decodes the built-in sounds and those with a hotkey into memory in the
     // background, so that their first press starts from memory too.
     Q_INVOKABLE void warmCache();
@@ -126,6 +133,15 @@ public:
 
     AudioOutput &output() { return m_output; }
 
+    // The records marked as playing.
+    PlayingMarks &marks() { return m_marks; }
+    const QSet<QString> &playingIds() const { return m_marks.ids(); }
+    Q_INVOKABLE [[nodiscard]] bool isMarkedPlaying(const QString &id) const
+    {
+        return m_marks.contains(id);
+    }
+    bool anyPlaying() const { return m_marks.any(); }
+
 signals:
     void playerChanged();
     void progressChanged();
@@ -136,6 +152,7 @@ signals:
     void stopped();
     void previewingChanged();
     void pausedChanged();
+    void anyPlayingChanged();
 
 private:
     // A sound that plays, or is being opened to play.
@@ -167,6 +184,8 @@ private:
     // other than the one given.
     QSet<QString> heldMarks(const AudioPlayer *except = nullptr) const;
     void setNewest(AudioPlayer *player);
+    // Prints a line for each record that lost its mark, in library order.
+    void sayUnmarked(const QSet<QString> &ids, const QString &what) const;
 
     Store &m_store;
     const QString m_resourcesPath;
@@ -189,4 +208,5 @@ private:
     GainLookup m_gainFor;
     std::unique_ptr<AudioPlayer> m_preview;
     QHash<QString, SoundOptions> m_options;
+    PlayingMarks m_marks;
 };

@@ -1,6 +1,7 @@
 #include "board/globalhotkeys.h"
 
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/keycodes.h"
 #include "board/keymonitor.h"
 #include "board/portalshortcuts.h"
@@ -28,9 +29,10 @@ QList<HotkeyModifiers::Combination> HotkeyModifiers::all()
             Combination::Super};
 }
 
-GlobalHotkeys::GlobalHotkeys(Store &store, KeyMonitor &keyMonitor, AVPlayer &player,
-                             std::unique_ptr<GlobalShortcutBackend> backend, QObject *parent)
-    : QObject(parent), m_store(store), m_keyMonitor(keyMonitor), m_player(player),
+GlobalHotkeys::GlobalHotkeys(Store &store, const BoardState &state, KeyMonitor &keyMonitor,
+                             AVPlayer &player, std::unique_ptr<GlobalShortcutBackend> backend,
+                             QObject *parent)
+    : QObject(parent), m_store(store), m_state(state), m_keyMonitor(keyMonitor), m_player(player),
       m_backend(std::move(backend))
 {
     if (!m_backend) {
@@ -132,7 +134,7 @@ void GlobalHotkeys::rebind()
 
 void GlobalHotkeys::activate(const QString &keyName)
 {
-    if (!m_enabled || m_store.isEditMode())
+    if (!m_enabled || m_state.isEditMode())
         return;
     if (keyName == QLatin1String("Space"))
         m_player.stop();

@@ -10,6 +10,7 @@
 
 class AVPlayer;
 class KeyMonitor;
+class BoardState;
 class Store;
 
 // The modifiers held together with a sound's hotkey for it to play from any
@@ -74,7 +75,7 @@ class GlobalHotkeys : public QObject
 
 public:
     // backend: nullptr when the desktop offers none; the object takes it.
-    GlobalHotkeys(Store &store, KeyMonitor &keyMonitor, AVPlayer &player,
+    GlobalHotkeys(Store &store, const BoardState &state, KeyMonitor &keyMonitor, AVPlayer &player,
                   std::unique_ptr<GlobalShortcutBackend> backend, QObject *parent = nullptr);
     ~GlobalHotkeys() override;
 
@@ -106,6 +107,7 @@ private:
     void rebind();
 
     Store &m_store;
+    const BoardState &m_state;
     KeyMonitor &m_keyMonitor;
     AVPlayer &m_player;
     std::unique_ptr<GlobalShortcutBackend> m_backend;

@@ -1,6 +1,7 @@
 #include "board/keymonitor.h"
 
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/keycodes.h"
 #include "library/store.h"
 
@@ -9,8 +10,8 @@
 #include <QKeyEvent>
 #include <QQuickWindow>
 
-KeyMonitor::KeyMonitor(Store &store, AVPlayer &player, QObject *parent)
-    : QObject(parent), m_store(store), m_player(player)
+KeyMonitor::KeyMonitor(Store &store, const BoardState &state, AVPlayer &player, QObject *parent)
+    : QObject(parent), m_store(store), m_state(state), m_player(player)
 {
 }
 
@@ -38,7 +39,7 @@ bool KeyMonitor::takesTyping(QObject *focusObject)
 
 bool KeyMonitor::handleKeyDown(const QKeyEvent &event, QObject *focusObject)
 {
-    if (m_store.isEditMode() || takesTyping(focusObject))
+    if (m_state.isEditMode() || takesTyping(focusObject))
         return false;
     // A key without a name plays nothing, whatever the library holds.
     if (const std::optional<QString> name = keyName(event)) {
@@ -62,10 +63,7 @@ void KeyMonitor::playHotkey(const QString &name, AudioOutput::Start how)
     const Music *bound = m_store.firstWithHotkey(name);
     if (!bound)
         return;
-    if (how == AudioOutput::Start::OnTop)
-        m_player.playMusicOnTop(bound->id);
-    else
-        m_player.playMusic(bound->id);
+    m_player.playRecord(*bound, how);
 }
 
 bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AVPlayer;
+class BoardState;
 class QKeyEvent;
 class Store;
 
@@ -21,7 +22,7 @@ class KeyMonitor : public QObject
     Q_OBJECT
 
 public:
-    KeyMonitor(Store &store, AVPlayer &player, QObject *parent = nullptr);
+    KeyMonitor(Store &store, const BoardState &state, AVPlayer &player, QObject *parent = nullptr);
 
     // Watches every key-down of the application from now on.
     void installKeyMonitor();
@@ -43,5 +44,6 @@ protected:
 
 private:
     Store &m_store;
+    const BoardState &m_state;
     AVPlayer &m_player;
 };

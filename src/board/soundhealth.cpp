@@ -83,7 +83,7 @@ void SoundHealth::checkFiles(const QStringList &srcs, bool trustDecodedBefore)
             [self](const QList<QPair<QString, QString>> &found) {
                 if (!self)
                     return;
-                self->m_store.setFileProblems(found);
+                self->setFileProblems(found);
                 emit self->checked();
             });
     }
@@ -98,5 +98,23 @@ void SoundHealth::playFailed(const QString &src, const QString &)
 
 void SoundHealth::playStarted(const QString &src)
 {
-    m_store.setFileProblem(src, {});
+    // Every play start says its file is fine: that costs one lookup.
+    if (m_problems.contains(src))
+        setFileProblems({{src, {}}});
+}
+
+void SoundHealth::setFileProblems(const QList<QPair<QString, QString>> &problems)
+{
+    QSet<QString> changed;
+    for (const auto &[src, problem] : problems) {
+        if (m_problems.value(src) == problem)
+            continue;
+        if (problem.isEmpty())
+            m_problems.remove(src);
+        else
+            m_problems.insert(src, problem);
+        changed.insert(src);
+    }
+    if (!changed.isEmpty())
+        emit fileProblemsChanged(changed);
 }

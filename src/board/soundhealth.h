@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@
 class BackgroundQueue;
 class Store;
 
-// Keeps the store's marks of sound files that cannot be played true to the
+// Keeps the marks of sound files that cannot be played (by src) true to the
 // files: checks every sound's file once the window is up, each new or
 // changed sound's file when it changes, and a sound's file again after a
 // play of it failed. The files are opened on a background queue of idle priority;
@@ -42,9 +44,17 @@ public:
     // src played: whatever was said against it no longer holds.
     void playStarted(const QString &src);
 
+    // What is known to be wrong with the sound file a src names (empty: all
+    // is well).
+    QString fileProblem(const QString &src) const { return m_problems.value(src); }
+    // Sets what is wrong with each file (empty: all is well) at once.
+    void setFileProblems(const QList<QPair<QString, QString>> &problems);
+
 signals:
-    // A batch of checks has reached the store's marks.
+    // A batch of checks has reached the marks.
     void checked();
+    // What is said against these files changed.
+    void fileProblemsChanged(const QSet<QString> &srcs);
 
 private:
     void watchStore();
@@ -54,4 +64,6 @@ private:
     QPointer<BackgroundQueue> m_queue;
     Resolver m_resolve;
     DecodedBefore m_decodedBefore;
+    // src -> why that file cannot be played.
+    QHash<QString, QString> m_problems;
 };

@@ -3,6 +3,8 @@
 # window: commands by id, key or title, and global hotkeys.
 list(APPEND VORNELLE_BOARD_SOURCES
   board/avplayer.cpp board/avplayer.h
+  board/boardstate.cpp board/boardstate.h
+  board/playingmarks.cpp board/playingmarks.h
   board/keycodes.cpp board/keycodes.h
   board/hotkeyinput.cpp board/hotkeyinput.h
   board/keymonitor.cpp board/keymonitor.h

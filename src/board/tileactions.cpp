@@ -3,15 +3,16 @@
 #include "library/builtintitles.h"
 #include "library/store.h"
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 
-TileActions::TileActions(Store &store, AVPlayer &player, QObject *parent)
-    : QObject(parent), m_store(store), m_player(player)
+TileActions::TileActions(Store &store, BoardState &state, AVPlayer &player, QObject *parent)
+    : QObject(parent), m_store(store), m_state(state), m_player(player)
 {
 }
 
 void TileActions::click(const QString &id)
 {
-    if (m_store.isEditMode())
+    if (m_state.isEditMode())
         return;
     // The player marks the record as playing, then starts its file.
     m_player.playMusic(id);
@@ -39,17 +40,16 @@ ActionOutcome TileActions::run(TileAction::Action action, const QString &id)
 
 void TileActions::clickOnTop(const QString &id)
 {
-    if (m_store.isEditMode())
+    if (m_state.isEditMode())
         return;
     m_player.playMusicOnTop(id);
 }
 
 ActionOutcome TileActions::playPause(const QString &id)
 {
-    const auto music = m_store.musicById(id);
-    if (!music)
+    if (!m_store.musicById(id))
         return {};
-    if (music->isPlaying)
+    if (m_player.isMarkedPlaying(id))
         m_player.stop();
     else
         m_player.playMusic(id);
@@ -59,26 +59,22 @@ ActionOutcome TileActions::playPause(const QString &id)
 ActionOutcome TileActions::cut(const QString &id)
 {
     const auto music = m_store.musicById(id);
-    if (!music)
+    if (!music || !m_state.cut(id))
         return {};
-    m_store.setCutMusic(*music);
     return ActionOutcome::success(tr("已剪切: %1").arg(builtintitles::shownTitle(*music)));
 }
 
 ActionOutcome TileActions::paste(const QString &id)
 {
-    if (!m_store.hasCutMusic())
+    if (!m_state.hasCutMusic())
         return ActionOutcome::error(tr("请先剪切音效"));
-    const auto target = m_store.musicById(id);
-    if (!target)
+    if (!m_store.musicById(id))
         return {};
-    m_store.setOldMusic(*target);
     // The notice names the record that moves here, not the one that is here.
-    const QString cutTitle = builtintitles::shownTitle(*m_store.cutMusic());
-    if (!m_store.swapIndexInTable())
+    const QString cutTitle = builtintitles::shownTitle(*m_state.cutMusic());
+    if (!m_state.paste(id))
         return ActionOutcome::error(tr("粘贴失败: %1").arg(cutTitle));
-    // The list follows when the notice has gone (Store::commitPending).
-    m_store.setPaste(true);
+    // The list follows when the notice has gone (BoardState::noticeEnded).
     return ActionOutcome::success(tr("已粘贴: %1").arg(cutTitle));
 }
 
@@ -95,8 +91,7 @@ ActionOutcome TileActions::toggleFavorite(const QString &id)
             (wasFavorite ? tr("取消收藏失败: %1") : tr("收藏失败: %1"))
                 .arg(builtintitles::shownTitle(*music)));
     }
-    // The star follows when the notice has gone (Store::commitPending).
-    m_store.setFavorite(true);
+    // The star follows when the notice has gone (BoardState::noticeEnded).
     return ActionOutcome::success(
         (wasFavorite ? tr("取消收藏: %1") : tr("已收藏: %1")).arg(builtintitles::shownTitle(*music)));
 }
@@ -129,5 +124,7 @@ ActionOutcome TileActions::confirmDelete(const QString &id)
         return builtInRefused();
     if (!m_store.deleteMusic(*music))
         return ActionOutcome::error(tr("删除失败: %1").arg(music->title));
+    // A deleted sound can no longer be pasted anywhere.
+    m_state.forget(id);
     return {};
 }

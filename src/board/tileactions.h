@@ -9,6 +9,7 @@
 #include <utility>
 
 class AVPlayer;
+class BoardState;
 class Store;
 
 // What a tile shows after one of its actions: nothing, a transient notice in
@@ -70,7 +71,7 @@ class TileActions : public QObject
     QML_UNCREATABLE("Tile actions are owned by the application")
 
 public:
-    TileActions(Store &store, AVPlayer &player, QObject *parent = nullptr);
+    TileActions(Store &store, BoardState &state, AVPlayer &player, QObject *parent = nullptr);
 
     // A click on the tile itself: plays the sound from its start, even when
     // it is already playing. In edit mode the tile's own icons act instead,
@@ -93,5 +94,6 @@ public:
 
 private:
     Store &m_store;
+    BoardState &m_state;
     AVPlayer &m_player;
 };

@@ -141,7 +141,6 @@ size_t qHash(const Music &m, size_t seed) noexcept
 {
     QtPrivate::QHashCombine combine;
     seed = combine(seed, m.id);
-    seed = combine(seed, m.isPlaying);
     seed = combine(seed, m.type);
     seed = combine(seed, m.index);
     seed = combine(seed, m.title);

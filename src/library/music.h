@@ -8,11 +8,10 @@
 
 struct sqlite3_stmt;
 
-// One sound of the board: one row of tb_music plus its in-memory playing mark.
+// One sound of the board: one row of tb_music.
 struct Music
 {
     QString id;
-    bool isPlaying = false;
     qint64 type = 0;
     qint64 index = 0;
     QString title;

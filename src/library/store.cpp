@@ -97,7 +97,7 @@ QVariant Store::data(const QModelIndex &index, int role) const
     case MusicIdRole:
         return m.id;
     case IsPlayingRole:
-        return m.isPlaying;
+        return false;
     case TypeRole:
         return m.type;
     case PositionRole:
@@ -115,7 +115,7 @@ QVariant Store::data(const QModelIndex &index, int role) const
     case UserRole:
         return m.user;
     case FileProblemRole:
-        return m_fileProblems.value(m.src);
+        return QString();
     default:
         return {};
     }
@@ -176,131 +176,10 @@ const Music *Store::firstWithHotkey(const QString &hotkey) const
     return nullptr;
 }
 
-void Store::setEditMode(bool on)
-{
-    if (m_isEditMode == on)
-        return;
-    m_isEditMode = on;
-    emit isEditModeChanged();
-}
-
-void Store::setPaste(bool on)
-{
-    if (m_isPaste == on)
-        return;
-    m_isPaste = on;
-    emit isPasteChanged();
-}
-
-void Store::setFavorite(bool on)
-{
-    if (m_isFavorite == on)
-        return;
-    m_isFavorite = on;
-    emit isFavoriteChanged();
-}
-
-void Store::setCutMusic(const Music &music)
-{
-    m_cutMusic = music;
-    m_cutMusic->index = m_pendingPositions.value(music.id, music.index);
-    m_cutMusic->favorite = m_pendingFavorites.value(music.id, music.favorite);
-    emit cutMusicChanged();
-}
-
-void Store::forgetCut()
-{
-    if (!m_cutMusic)
-        return;
-    m_cutMusic.reset();
-    emit cutMusicChanged();
-}
-
 void Store::emitRowChanged(int row, const QList<int> &roles)
 {
     const QModelIndex i = index(row);
     emit dataChanged(i, i, roles);
-}
-
-QStringList Store::setPlayingMarks(const QSet<QString> &ids)
-{
-    QStringList unmarked;
-    // A press marks one sound: comparing with its id is far cheaper than a
-    // hash lookup per row on a large library (this runs on every key press).
-    const QString *only = ids.size() == 1 ? &*ids.cbegin() : nullptr;
-    int marked = 0;
-    for (int row = 0; row < m_musics.size(); ++row) {
-        Music &m = m_musics[row];
-        const bool playing = only ? m.id == *only : !ids.isEmpty() && ids.contains(m.id);
-        marked += playing ? 1 : 0;
-        if (m.isPlaying != playing) {
-            if (!playing)
-                unmarked.append(m.title);
-            m.isPlaying = playing;
-            emitRowChanged(row, {IsPlayingRole});
-        }
-    }
-    setPlayingCount(marked);
-    return unmarked;
-}
-
-QStringList Store::clearPlayingMarks()
-{
-    return setPlayingMarks({});
-}
-
-QSet<QString> Store::playingIds() const
-{
-    QSet<QString> ids;
-    for (const Music &m : m_musics) {
-        if (m.isPlaying)
-            ids.insert(m.id);
-    }
-    return ids;
-}
-
-void Store::setFileProblem(const QString &src, const QString &problem)
-{
-    // Every play start says its file is fine: that costs one lookup.
-    if (m_fileProblems.value(src) == problem)
-        return;
-    setFileProblems({{src, problem}});
-}
-
-void Store::setFileProblems(const QList<QPair<QString, QString>> &problems)
-{
-    QSet<QString> changed;
-    for (const auto &[src, problem] : problems) {
-        if (m_fileProblems.value(src) == problem)
-            continue;
-        if (problem.isEmpty())
-            m_fileProblems.remove(src);
-        else
-            m_fileProblems.insert(src, problem);
-        changed.insert(src);
-    }
-    if (changed.isEmpty())
-        return;
-    // One pass, whatever the number of files; a run of neighbouring rows is
-    // one change, as a library whose folder went missing is mostly runs.
-    int runStart = -1;
-    for (int row = 0; row <= m_musics.size(); ++row) {
-        const bool hit = row < m_musics.size() && changed.contains(m_musics.at(row).src);
-        if (hit && runStart < 0)
-            runStart = row;
-        if (!hit && runStart >= 0) {
-            emit dataChanged(index(runStart), index(row - 1), {FileProblemRole});
-            runStart = -1;
-        }
-    }
-}
-
-void Store::setPlayingCount(int count)
-{
-    const bool wasPlaying = anyPlaying();
-    m_playingCount = count;
-    if (anyPlaying() != wasPlaying)
-        emit anyPlayingChanged();
 }
 
 int Store::readMusics(const char *sql, QList<Music> &into, bool *wholeNumbers) const
@@ -399,7 +278,6 @@ void Store::loadMusics()
     // The list now shows the table as it is: nothing written is still waiting.
     m_pendingPositions.clear();
     m_pendingFavorites.clear();
-    m_pastedCutIds.clear();
     const bool countChanges = loaded.size() != m_musics.size();
     beginResetModel();
     m_musics = std::move(loaded);
@@ -407,8 +285,6 @@ void Store::loadMusics()
     if (countChanges)
         emit countChanged();
     setLoadError(error, locked);
-    setPlayingCount(int(std::count_if(m_musics.cbegin(), m_musics.cend(),
-                                      [](const Music &m) { return m.isPlaying; })));
 }
 
 namespace {
@@ -462,8 +338,6 @@ void Store::appendAdded(const Music &music, qint64 assigned)
     m_musics.append(added);
     endInsertRows();
     emit countChanged();
-    if (added.isPlaying)
-        setPlayingCount(m_playingCount + 1);
 }
 
 void Store::applyEdit(const Music &music)
@@ -524,19 +398,15 @@ bool Store::addMusics(const QList<Music> &musics)
     // One insertion for the whole batch: a view lays its grid out once.
     const int first = int(m_musics.size());
     beginInsertRows({}, first, first + int(musics.size()) - 1);
-    int playing = 0;
     for (int i = 0; i < musics.size(); ++i) {
         Music added = musics.at(i);
         added.index = assigned.at(i);
         added.favorite = 1;
         added.user = 1;
-        playing += added.isPlaying ? 1 : 0;
         m_musics.append(added);
     }
     endInsertRows();
     emit countChanged();
-    if (playing > 0)
-        setPlayingCount(m_playingCount + playing);
     return true;
 }
 
@@ -556,18 +426,20 @@ bool Store::updateMusic(const Music &music)
     return true;
 }
 
-bool Store::swapIndexInTable()
+Store::SwapOutcome Store::swap(const QString &cutId, const QString &targetId)
 {
-    if (!m_cutMusic || !m_oldMusic || !m_loadError.isEmpty())
-        return false;
-    const QString cutId = m_cutMusic->id;
-    const QString oldId = m_oldMusic->id;
+    if (!m_loadError.isEmpty())
+        return SwapOutcome::Refused;
 
     // Both positions are read and written in one transaction, from the table
     // itself: the list may still be waiting for an earlier paste's notice.
+    const auto refusedSwap = [this] {
+        refused("pasting");
+        return SwapOutcome::Refused;
+    };
     Transaction transaction(m_db);
     if (!transaction.isActive())
-        return refused("pasting");
+        return refusedSwap();
     const auto positionOf = [this](const QString &id) -> std::optional<qint64> {
         Statement select = m_db.prepare(selectIndex);
         select.bind(1, id);
@@ -579,32 +451,28 @@ bool Store::swapIndexInTable()
     if (!cutIndex) {
         qCWarning(lcLibrary, "pasting: the cut sound %s is no longer in the library",
                   qUtf8Printable(cutId));
-        forgetCut();
-        return false;
+        return SwapOutcome::CutGone;
     }
-    const std::optional<qint64> oldIndex = positionOf(oldId);
-    if (!oldIndex) {
+    const std::optional<qint64> targetIndex = positionOf(targetId);
+    if (!targetIndex) {
         qCWarning(lcLibrary, "pasting: the target %s is no longer in the library",
-                  qUtf8Printable(oldId));
-        return false;
+                  qUtf8Printable(targetId));
+        return SwapOutcome::Refused;
     }
     Statement first = m_db.prepare(updateIndex);
     first.bind(1, *cutIndex);
-    first.bind(2, oldId);
+    first.bind(2, targetId);
     if (!first.run())
-        return refused("pasting");
+        return refusedSwap();
     Statement second = m_db.prepare(updateIndex);
-    second.bind(1, *oldIndex);
+    second.bind(1, *targetIndex);
     second.bind(2, cutId);
     if (!second.run() || !transaction.commit())
-        return refused("pasting");
+        return refusedSwap();
 
-    m_pendingPositions.insert(cutId, *oldIndex);
-    m_pendingPositions.insert(oldId, *cutIndex);
-    m_pastedCutIds.insert(cutId);
-    m_cutMusic->index = *oldIndex;
-    m_oldMusic->index = *cutIndex;
-    return true;
+    m_pendingPositions.insert(cutId, *targetIndex);
+    m_pendingPositions.insert(targetId, *cutIndex);
+    return SwapOutcome::Swapped;
 }
 
 void Store::setIndexOf(const QString &id, qint64 index)
@@ -616,19 +484,6 @@ void Store::setIndexOf(const QString &id, qint64 index)
     emitRowChanged(row, {PositionRole});
 }
 
-void Store::swapIndexInList()
-{
-    const QHash<QString, qint64> positions = std::exchange(m_pendingPositions, {});
-    const QSet<QString> pasted = std::exchange(m_pastedCutIds, {});
-    if (positions.isEmpty())
-        return;
-    for (auto it = positions.cbegin(); it != positions.cend(); ++it)
-        setIndexOf(it.key(), it.value());
-    sortMusics();
-    // A record cut after the paste was made is a new cut, and stays.
-    if (m_cutMusic && pasted.contains(m_cutMusic->id))
-        forgetCut();
-}
 
 void Store::sortMusics()
 {
@@ -679,15 +534,6 @@ bool Store::toggleFavoriteInTable(const Music &music)
     return true;
 }
 
-void Store::toggleFavoriteInList(const Music &music)
-{
-    const int row = rowOfId(music.id);
-    if (row < 0)
-        return;
-    m_musics[row].favorite = music.favorite == 0 ? 1 : 0;
-    emitRowChanged(row, {FavoriteRole});
-}
-
 bool Store::deleteMusic(const Music &music)
 {
     if (!m_loadError.isEmpty())
@@ -698,31 +544,23 @@ bool Store::deleteMusic(const Music &music)
         return refused("deleting a sound");
     m_pendingPositions.remove(music.id);
     m_pendingFavorites.remove(music.id);
-    m_pastedCutIds.remove(music.id);
-    // A deleted sound can no longer be pasted anywhere.
-    if (m_cutMusic && m_cutMusic->id == music.id)
-        forgetCut();
-    if (m_oldMusic && m_oldMusic->id == music.id)
-        m_oldMusic.reset();
     const int row = rowOfId(music.id);
     if (row >= 0) {
-        const bool wasPlaying = m_musics.at(row).isPlaying;
         beginRemoveRows({}, row, row);
         m_musics.removeAt(row);
         endRemoveRows();
         emit countChanged();
-        if (wasPlaying)
-            setPlayingCount(m_playingCount - 1);
     }
     return true;
 }
 
-void Store::commitPending()
+void Store::showWrittenChanges()
 {
-    // Whatever the flags say, the list catches up with every write that is
-    // waiting: nothing written may stay out of the list once a notice ends.
-    swapIndexInList();
-    setPaste(false);
+    const QHash<QString, qint64> positions = std::exchange(m_pendingPositions, {});
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it)
+        setIndexOf(it.key(), it.value());
+    if (!positions.isEmpty())
+        sortMusics();
     const QHash<QString, qint64> favorites = std::exchange(m_pendingFavorites, {});
     for (auto it = favorites.cbegin(); it != favorites.cend(); ++it) {
         const int row = rowOfId(it.key());
@@ -731,7 +569,6 @@ void Store::commitPending()
         m_musics[row].favorite = it.value();
         emitRowChanged(row, {FavoriteRole});
     }
-    setFavorite(false);
 }
 
 std::optional<Music> Store::otherHolderOfHotkey(const QString &hotkey, const QString &id) const

@@ -5,8 +5,6 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QSet>
-#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -15,30 +13,27 @@
 class Database;
 
 // The library in memory and its one connection. Every change is written to
-// tb_music first and reaches the list only when the write succeeded. Pastes
-// and favourite changes reach the list later, when their notice has gone;
-// until then the store remembers what it wrote, and every further write
-// starts from the table (or from what was written), never from the list.
+// tb_music first and reaches the list only when the write succeeded. Position
+// exchanges and favourite changes reach the list later, when asked to
+// (showWrittenChanges(), once their notice has gone); until then the store
+// remembers what it wrote, and every further write starts from the table (or
+// from what was written), never from the list.
 class Store : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The library store is owned by the application")
 
-    Q_PROPERTY(bool isEditMode READ isEditMode WRITE setEditMode NOTIFY isEditModeChanged)
-    Q_PROPERTY(bool isPaste READ isPaste WRITE setPaste NOTIFY isPasteChanged)
-    Q_PROPERTY(bool isFavorite READ isFavorite WRITE setFavorite NOTIFY isFavoriteChanged)
-    Q_PROPERTY(bool hasCutMusic READ hasCutMusic NOTIFY cutMusicChanged)
-    Q_PROPERTY(QString cutTitle READ cutTitle NOTIFY cutMusicChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // Empty while the library reads fine; otherwise why it could not be read
     // (and every write is refused, so nothing is written over a library the
     // board does not show).
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
-    // Whether any record carries the playing mark: something can be stopped.
-    Q_PROPERTY(bool anyPlaying READ anyPlaying NOTIFY anyPlayingChanged)
 
 public:
+    // IsPlayingRole and FileProblemRole are the board's, not the record's:
+    // the store answers false and empty, and the views' proxies join what
+    // the player and the file checks know.
     enum Role {
         MusicIdRole = Qt::UserRole + 1,
         IsPlayingRole,
@@ -52,7 +47,7 @@ public:
         FavoriteRole,
         UserRole,
         // Why the record's sound file cannot be played (missing, not sound);
-        // empty while nothing is known against it. Kept in memory only.
+        // empty while nothing is known against it.
         FileProblemRole,
     };
     Q_ENUM(Role)
@@ -84,43 +79,6 @@ public:
     // The first record, in library order, bound to that key name.
     const Music *firstWithHotkey(const QString &hotkey) const;
 
-    bool isEditMode() const { return m_isEditMode; }
-    void setEditMode(bool on);
-    Q_INVOKABLE void toggleEditMode() { setEditMode(!m_isEditMode); }
-    bool isPaste() const { return m_isPaste; }
-    void setPaste(bool on);
-    bool isFavorite() const { return m_isFavorite; }
-    void setFavorite(bool on);
-
-    const std::optional<Music> &cutMusic() const { return m_cutMusic; }
-    // Remembers the record by id, with its current position.
-    void setCutMusic(const Music &music);
-    bool hasCutMusic() const { return m_cutMusic.has_value(); }
-    QString cutTitle() const { return m_cutMusic ? m_cutMusic->title : QString(); }
-    const std::optional<Music> &oldMusic() const { return m_oldMusic; }
-    void setOldMusic(const Music &music) { m_oldMusic = music; }
-
-    // Marks the records with that id as playing and every other as not;
-    // only rows whose mark changes are announced.
-    void markPlaying(const Music &music) { setPlayingMarks({music.id}); }
-    // Marks exactly the records with these ids as playing; only rows whose
-    // mark changes are announced. Returns the titles of the records that
-    // lost their mark, in list order (the player prints them).
-    QStringList setPlayingMarks(const QSet<QString> &ids);
-    // Clears every playing mark; the titles of the records that carried one,
-    // in list order (the player prints them).
-    QStringList clearPlayingMarks();
-    QSet<QString> playingIds() const;
-
-    // What is known to be wrong with the sound file a src names (empty: all
-    // is well). Every record with that src shows it; only rows whose
-    // problem changes are announced, neighbouring rows in one change.
-    void setFileProblem(const QString &src, const QString &problem);
-    // The same for many files at once, in one pass over the library.
-    void setFileProblems(const QList<QPair<QString, QString>> &problems);
-    QString fileProblem(const QString &src) const { return m_fileProblems.value(src); }
-    bool anyPlaying() const { return m_playingCount > 0; }
-
     // Reads the whole library again; on failure the list is emptied and
     // loadError() says why.
     void loadMusics();
@@ -141,33 +99,31 @@ public:
     // The first record, in library order, other than the one with that id,
     // bound to that key name; none for the empty name.
     std::optional<Music> otherHolderOfHotkey(const QString &hotkey, const QString &id) const;
+    enum class SwapOutcome { Swapped, CutGone, Refused };
     // Exchanges the positions of the cut record and the paste target in the
-    // table, reading both from the table in the same transaction. Fails (and
-    // forgets the cut) when the cut record is no longer in the table.
-    [[nodiscard]] bool swapIndexInTable();
-    // Applies every position exchange written so far to the list.
-    void swapIndexInList();
+    // table, reading both from the table in the same transaction; the list
+    // shows it at showWrittenChanges(). CutGone: the cut record is no
+    // longer in the table.
+    [[nodiscard]] SwapOutcome swap(const QString &cutId, const QString &targetId);
     void sortMusics();
     // Flips the record's favourite mark from the value in the table, not
     // from the copy's.
     [[nodiscard]] bool toggleFavoriteInTable(const Music &music);
-    void toggleFavoriteInList(const Music &music);
-    // Deleting the cut record also forgets the cut.
     [[nodiscard]] bool deleteMusic(const Music &music);
 
-    // Applies the in-memory half of every paste and favourite change whose
-    // table write has succeeded and is still waiting; called when a success
-    // notice has gone.
-    Q_INVOKABLE void commitPending();
+    // Whether a position exchange or a favourite change has been written to
+    // the table and is not yet shown in the list.
+    [[nodiscard]] bool hasWrittenChangesWaiting() const
+    {
+        return !m_pendingPositions.isEmpty() || !m_pendingFavorites.isEmpty();
+    }
+    // Shows in the list every position exchange and favourite change written
+    // so far.
+    void showWrittenChanges();
 
 signals:
-    void isEditModeChanged();
-    void isPasteChanged();
-    void isFavoriteChanged();
-    void cutMusicChanged();
     void countChanged();
     void loadErrorChanged();
-    void anyPlayingChanged();
 
 private:
     // By category and position, records that tie kept in their order.
@@ -191,25 +147,12 @@ private:
     // Logs why SQLite refused `what` and returns false, for `return
     // refused(...)` at each failure.
     bool refused(const char *what) const;
-    void forgetCut();
-    // Keeps the count of marked rows after marks were set or rows went.
-    void setPlayingCount(int count);
 
     Database &m_db;
     QList<Music> m_musics;
-    bool m_isEditMode = false;
-    bool m_isPaste = false;
-    bool m_isFavorite = false;
-    std::optional<Music> m_cutMusic;
-    std::optional<Music> m_oldMusic;
     // Written to the table, not yet shown in the list: id -> value.
     QHash<QString, qint64> m_pendingPositions;
     QHash<QString, qint64> m_pendingFavorites;
-    // Records pasted as the cut since the list last caught up.
-    QSet<QString> m_pastedCutIds;
     QString m_loadError;
-    // src -> why that file cannot be played.
-    QHash<QString, QString> m_fileProblems;
     bool m_locked = false;
-    int m_playingCount = 0;
 };

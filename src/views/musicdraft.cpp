@@ -193,7 +193,7 @@ void MusicDraft::setSrc(const QString &src)
 
 QString MusicDraft::fileProblem() const
 {
-    return m_store ? m_store->fileProblem(m_src) : QString();
+    return m_health ? m_health->fileProblem(m_src) : QString();
 }
 
 void MusicDraft::setHotkey(const QString &hotkey)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/soundhealth.h"
 #include "library/soundoptions.h"
 
 #include <QColor>
@@ -148,6 +149,8 @@ public:
 
     Store *store() const { return m_store; }
     void setStore(Store *store);
+    // What the file checks say against the draft's file (fileProblem).
+    void setSoundHealth(SoundHealth *health) { m_health = health; }
 
     bool isAdd() const { return m_isAdd; }
     QString musicId() const { return m_musicId; }
@@ -307,6 +310,7 @@ private:
     std::optional<qint64> knownLength() const;
 
     QPointer<Store> m_store;
+    QPointer<SoundHealth> m_health;
     bool m_isAdd = true;
     QString m_musicId;
     qint64 m_type = 1;

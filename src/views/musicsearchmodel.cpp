@@ -1,6 +1,7 @@
 #include "views/musicsearchmodel.h"
 
 #include "library/builtintitles.h"
+#include "library/music.h"
 #include "library/store.h"
 #include "views/categorylabels.h"
 #include "views/searchindex.h"
@@ -8,7 +9,7 @@
 
 #include <algorithm>
 
-MusicSearchModel::MusicSearchModel(QObject *parent) : QSortFilterProxyModel(parent)
+MusicSearchModel::MusicSearchModel(QObject *parent) : MusicRowsProxy(parent)
 {
     // Rows follow the store's order; the proxy only filters. A changed title
     // is matched again at once.
@@ -17,15 +18,6 @@ MusicSearchModel::MusicSearchModel(QObject *parent) : QSortFilterProxyModel(pare
     connect(this, &QAbstractItemModel::rowsRemoved, this, &MusicSearchModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &MusicSearchModel::countChanged);
     connect(this, &QAbstractItemModel::layoutChanged, this, &MusicSearchModel::countChanged);
-}
-
-void MusicSearchModel::setStore(Store *store)
-{
-    if (m_store == store)
-        return;
-    m_store = store;
-    setSourceModel(store);
-    emit storeChanged();
 }
 
 void MusicSearchModel::setSearchIndex(SearchIndex *index)
@@ -74,21 +66,6 @@ void MusicSearchModel::refilter()
     // removals and insertions.
     beginResetModel();
     endResetModel();
-}
-
-QString MusicSearchModel::musicIdAt(int row) const
-{
-    return index(row, 0).data(Store::MusicIdRole).toString();
-}
-
-QVariant MusicSearchModel::data(const QModelIndex &index, int role) const
-{
-    if ((role == Store::TitleRole || role == Qt::DisplayRole) && m_store && index.isValid()) {
-        const int row = mapToSource(index).row();
-        if (row >= 0 && row < m_store->count())
-            return builtintitles::shownTitle(m_store->musics().at(row));
-    }
-    return QSortFilterProxyModel::data(index, role);
 }
 
 bool MusicSearchModel::matches(const QString &text) const
@@ -145,9 +122,10 @@ void MusicSearchModel::matchNames()
 
 bool MusicSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    if (m_query.isEmpty() || !m_store || sourceParent.isValid() || sourceRow >= m_store->count())
+    const Music *found = m_query.isEmpty() || sourceParent.isValid() ? nullptr : musicAtSource(sourceRow);
+    if (!found)
         return false;
-    const Music &music = m_store->musics().at(sourceRow);
+    const Music &music = *found;
     if (music.type > 0 && music.type < 32 && (m_matchingCategories & (1u << music.type)))
         return true;
     // A built-in sound's other names count only while it has its seed's title.

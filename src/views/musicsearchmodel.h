@@ -1,29 +1,26 @@
 #pragma once
 
+#include "views/musicrowsproxy.h"
 #include "views/searchkey.h"
 
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-#include <QSortFilterProxyModel>
 #include <QtQml/qqmlregistration.h>
 
 class SearchIndex;
-class Store;
 
 // The sounds of every category that match the search field's text, in the
 // store's order: by the title as stored and as shown (see SearchKey for what
 // matches), by a built-in sound's English name, and by the beginning of the
 // name of the sound's category as the sidebar shows it. Empty while the text is empty.
 // It never sorts.
-class MusicSearchModel : public QSortFilterProxyModel
+class MusicSearchModel : public MusicRowsProxy
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("library/store.h")
     Q_MOC_INCLUDE("views/searchindex.h")
     QML_ELEMENT
 
-    Q_PROPERTY(Store *store READ store NOTIFY storeChanged)
     Q_PROPERTY(SearchIndex *searchIndex READ searchIndex NOTIFY searchIndexChanged)
     // The search field's text as typed.
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -35,8 +32,6 @@ class MusicSearchModel : public QSortFilterProxyModel
 public:
     explicit MusicSearchModel(QObject *parent = nullptr);
 
-    Store *store() const { return m_store; }
-    void setStore(Store *store);
     SearchIndex *searchIndex() const { return m_index; }
     void setSearchIndex(SearchIndex *index);
     QString text() const { return m_text; }
@@ -44,14 +39,8 @@ public:
     bool isActive() const { return !m_query.isEmpty(); }
     int count() const { return rowCount(); }
 
-    // The record id on a row of the results; empty for a row that is not there.
-    Q_INVOKABLE QString musicIdAt(int row) const;
-
-    // A built-in sound's title in the reader's language (see builtintitles).
-    QVariant data(const QModelIndex &index, int role) const override;
 
 signals:
-    void storeChanged();
     void searchIndexChanged();
     void textChanged();
     void activeChanged();
@@ -69,7 +58,6 @@ private:
     // categories by name, the built-in sounds by their other names.
     void matchNames();
 
-    QPointer<Store> m_store;
     QPointer<SearchIndex> m_index;
     QMetaObject::Connection m_keysConnection;
     QString m_text;

@@ -1,18 +1,18 @@
 #include "views/notices.h"
 
 #include "common/console.h"
-#include "library/store.h"
+#include "board/boardstate.h"
 
 Notices::Notices(QObject *parent) : QObject(parent) {}
 
-Notices::Notices(Store *store, QObject *parent) : QObject(parent), m_store(store) {}
+Notices::Notices(BoardState *state, QObject *parent) : QObject(parent), m_state(state) {}
 
-void Notices::setStore(Store *store)
+void Notices::setState(BoardState *state)
 {
-    if (m_store == store)
+    if (m_state == state)
         return;
-    m_store = store;
-    emit storeChanged();
+    m_state = state;
+    emit stateChanged();
 }
 
 void Notices::showSuccess(const QString &text)
@@ -51,8 +51,8 @@ void Notices::finish()
 void Notices::successEnded()
 {
     console::line(QStringLiteral("Success Toast 消失"));
-    if (m_store)
-        m_store->commitPending();
+    if (m_state)
+        m_state->noticeEnded();
 }
 
 void Notices::errorEnded()

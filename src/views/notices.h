@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class Store;
+class BoardState;
 
 // The state of a window's notice overlay: one short message at a time, in the
 // success or the error style, shown for `duration` ms. The overlay draws it
@@ -13,10 +13,10 @@ class Store;
 class Notices : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("library/store.h")
+    Q_MOC_INCLUDE("board/boardstate.h")
     QML_ELEMENT
 
-    Q_PROPERTY(Store *store READ store NOTIFY storeChanged)
+    Q_PROPERTY(BoardState *state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool shown READ isShown NOTIFY changed)
     Q_PROPERTY(bool isError READ isError NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
@@ -24,10 +24,10 @@ class Notices : public QObject
 
 public:
     explicit Notices(QObject *parent = nullptr);
-    explicit Notices(Store *store, QObject *parent = nullptr);
+    explicit Notices(BoardState *state, QObject *parent = nullptr);
 
-    Store *store() const { return m_store; }
-    void setStore(Store *store);
+    BoardState *state() const { return m_state; }
+    void setState(BoardState *state);
 
     bool isShown() const { return m_kind != Kind::None; }
     bool isError() const { return m_kind == Kind::Error; }
@@ -50,7 +50,7 @@ public:
     void errorEnded();
 
 signals:
-    void storeChanged();
+    void stateChanged();
     void changed();
     // After a notice has gone and its end has run.
     void ended(bool wasError);
@@ -60,7 +60,7 @@ private:
 
     void show(Kind kind, const QString &text);
 
-    QPointer<Store> m_store;
+    QPointer<BoardState> m_state;
     Kind m_kind = Kind::None;
     QString m_text;
 };

@@ -5,6 +5,7 @@ list(APPEND VORNELLE_VIEWS_SOURCES
   views/gridlayoutmath.cpp views/gridlayoutmath.h
   views/hanreadings.cpp views/hanreadings.h
   views/icons.cpp views/icons.h
+  views/musicrowsproxy.cpp views/musicrowsproxy.h
   views/musicpagemodel.cpp views/musicpagemodel.h
   views/musicsearchmodel.cpp views/musicsearchmodel.h
   views/searchindex.cpp views/searchindex.h

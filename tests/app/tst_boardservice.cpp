@@ -8,6 +8,7 @@
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"
 #include "board/boardcontrol.h"
+#include "board/boardstate.h"
 #include "board/keymonitor.h"
 #include "command/boardbus.h"
 
@@ -185,7 +186,7 @@ private slots:
         const qsizetype last = lines.lastIndexOf("音乐路径1: " + m_sounds[2]);
         QVERIFY2(key >= 0, "the key press was not acted on");
         QVERIFY2(last > key, "the key press waited for the whole flood");
-        QCOMPARE(rig.library.playing(), QStringList{"丙"});
+        QCOMPARE(rig.library.playing(rig.player), QStringList{"丙"});
         rig.player.stop();
     }
 
@@ -256,7 +257,8 @@ private:
             : library({{"1", "甲", "A", sounds[0]},
                        {"2", "乙", "B", sounds[1]},
                        {"3", "丙", "C", sounds[2]}}),
-              player(library.store(), QString(), output), monitor(library.store(), player),
+              state(library.store()), player(library.store(), QString(), output),
+              monitor(library.store(), state, player),
               control(library.store(), player, monitor), service(control)
         {
             monitor.installKeyMonitor();
@@ -271,6 +273,7 @@ private:
             bus.interface()->unregisterService(boardbus::serviceName());
         }
         playback::Library library;
+        BoardState state;
         AVPlayer player;
         KeyMonitor monitor;
         BoardControl control;

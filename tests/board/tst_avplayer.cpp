@@ -121,14 +121,14 @@ private slots:
         QStringList playingAtStart;
         QString playerPathAtStart;
         connect(&player, &AVPlayer::started, this, [&] {
-            playingAtStart = library.playing();
+            playingAtStart = library.playing(player);
             playerPathAtStart = player.player() ? player.player()->path() : QString();
         });
         QSignalSpy started(&player, &AVPlayer::started);
         QSignalSpy failed(&player, &AVPlayer::failed);
         QSignalSpy finished(&player, &AVPlayer::finished);
 
-        library.store().markPlaying(library.music("S1"));
+        player.marks().set({"S1"});
         player.play(src);
         // The file is opened off this thread; the press itself returns at once.
         QStringList expected{"音乐路径1: " + src, "音乐路径2: " + path};
@@ -138,7 +138,7 @@ private slots:
         if (!error.isEmpty()) {
             expected.append("play() 错误: " + error);
             QCOMPARE(console.lines, expected);
-            QCOMPARE(library.playing(), QStringList());
+            QCOMPARE(library.playing(player), QStringList());
             QVERIFY(!player.player());
             QCOMPARE(playerChanged.count(), 0);
             return;
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(finished.count() > 0 || finished.wait(5000));
         expected.append("播放结束: 那一个");
         QCOMPARE(console.lines, expected);
-        QCOMPARE(library.playing(), QStringList());
+        QCOMPARE(library.playing(player), QStringList());
         QVERIFY(player.player()); // the finished player stays
     }
 
@@ -160,20 +160,20 @@ private slots:
     {
         Library library({{"L", "长的", "A", m_long}, {"X", "坏的", "B", "missing.mp3"}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
-        library.store().markPlaying(library.music("L"));
+        player.marks().set({"L"});
         player.play(m_long);
         QTRY_VERIFY(player.player());
         AudioPlayer *playing = player.player();
         QVERIFY(playing->isPlaying());
 
         QSignalSpy failed(&player, &AVPlayer::failed);
-        library.store().markPlaying(library.music("X"));
-        QCOMPARE(library.playing(), QStringList{"坏的"}); // the press shows at once
+        player.marks().set({"X"});
+        QCOMPARE(library.playing(player), QStringList{"坏的"}); // the press shows at once
         player.play("missing.mp3");
         QVERIFY(failed.wait(5000));
         QCOMPARE(player.player(), playing);
         QVERIFY(playing->isPlaying());
-        QCOMPARE(library.playing(), QStringList{"长的"});
+        QCOMPARE(library.playing(player), QStringList{"长的"});
 
         fixture::ConsoleCapture console;
         player.stop();
@@ -188,15 +188,15 @@ private slots:
         Library library(
             {{"A", "甲", "A", m_short}, {"B", "乙", "B", m_long}, {"C", "丙", "C", m_short}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
-        library.store().markPlaying(library.music("B"));
+        player.marks().set({"B"});
         player.play(m_long);
         QTRY_VERIFY(player.player());
-        library.store().setPlayingMarks({"A", "B"});
+        player.marks().set({"A", "B"});
 
         fixture::ConsoleCapture console;
         player.stop();
         QCOMPARE(console.lines, (QStringList{"停止播放: 甲", "停止播放: 乙"}));
-        QCOMPARE(library.playing(), QStringList());
+        QCOMPARE(library.playing(player), QStringList());
         QVERIFY(!player.player()->isPlaying());
 
         console.lines.clear();
@@ -205,7 +205,7 @@ private slots:
 
         // Sounds end in the order they were started: once a later sound has
         // ended, an end notice for the stopped one would have come already.
-        library.store().markPlaying(library.music("C"));
+        player.marks().set({"C"});
         player.play(m_short);
         QSignalSpy finished(&player, &AVPlayer::finished);
         QVERIFY(finished.wait(5000));
@@ -216,16 +216,16 @@ private slots:
     {
         Library library({{"A", "甲", "A", m_short}, {"B", "乙", "B", m_short}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
-        library.store().markPlaying(library.music("B"));
+        player.marks().set({"B"});
         player.play(m_short);
         QTRY_VERIFY(player.player());
-        library.store().setPlayingMarks({"A", "B"});
+        player.marks().set({"A", "B"});
 
         fixture::ConsoleCapture console;
         QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
         QVERIFY(finished.wait(5000));
         QCOMPARE(console.lines, (QStringList{"播放结束: 甲", "播放结束: 乙"}));
-        QCOMPARE(library.playing(), QStringList());
+        QCOMPARE(library.playing(player), QStringList());
     }
 
     // A new sound, or the same one again, replaces the playing one: no stop
@@ -242,16 +242,16 @@ private slots:
         Library library({{"L", "长的", "A", m_long}, {"S", "短的", "B", m_short}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         const QString first = sameSound ? m_short : m_long;
-        library.store().markPlaying(library.music(sameSound ? "S" : "L"));
+        player.marks().set({QString(sameSound ? "S" : "L")});
         player.play(first);
         QTRY_VERIFY(player.player());
         QPointer<AudioPlayer> old = player.player();
 
         fixture::ConsoleCapture console;
-        library.store().markPlaying(library.music("S"));
+        player.marks().set({"S"});
         player.play(m_short);
         QTRY_VERIFY(old.isNull()); // released once the new sound is ready
-        QCOMPARE(library.playing(), QStringList{"短的"});
+        QCOMPARE(library.playing(player), QStringList{"短的"});
         QSignalSpy finished(player.player(), &AudioPlayer::didFinishPlaying);
         QVERIFY(finished.wait(5000));
         QCOMPARE(console.lines,
@@ -282,12 +282,12 @@ private slots:
         AVPlayer player(library.store(), m_resources.path(), *m_output);
         fixture::ConsoleCapture console;
         player.playMusic("B");
-        QCOMPARE(library.playing(), QStringList{"乙"});
+        QCOMPARE(library.playing(player), QStringList{"乙"});
         QTRY_VERIFY(player.player());
         QCOMPARE(player.player()->path(), m_short);
         player.playMusic("no such id");
         QCOMPARE(console.lines.size(), 2);
-        QCOMPARE(library.playing(), QStringList{"乙"});
+        QCOMPARE(library.playing(player), QStringList{"乙"});
     }
 
     // Sounds on top: each keeps its own mark and prints its own end line;
@@ -302,10 +302,10 @@ private slots:
         fixture::ConsoleCapture console;
         QSignalSpy finished(&player, &AVPlayer::finished);
         player.playMusicOnTop("S");
-        QCOMPARE(library.playing(), (QStringList{"长的", "短的"}));
+        QCOMPARE(library.playing(player), (QStringList{"长的", "短的"}));
         QVERIFY(finished.wait(5000));
         QCOMPARE(console.lines.filter("播放"), QStringList{"播放结束: 短的"});
-        QCOMPARE(library.playing(), QStringList{"长的"});
+        QCOMPARE(library.playing(player), QStringList{"长的"});
         QVERIFY(first->isPlaying());
         QCOMPARE(player.playingPlayers(), QList<AudioPlayer *>{first});
     }
@@ -332,7 +332,7 @@ private slots:
         if (plainPress) {
             player.playMusic("C");
             QTRY_COMPARE(player.playingPlayers().size(), 1);
-            QCOMPARE(library.playing(), QStringList{"丙"});
+            QCOMPARE(library.playing(player), QStringList{"丙"});
             QCOMPARE(console.lines.filter("播放"), QStringList());
             QTRY_VERIFY(layers[0].isNull() && layers[1].isNull());
             player.stop();
@@ -341,7 +341,7 @@ private slots:
         }
         player.stop();
         QCOMPARE(console.lines, (QStringList{"停止播放: 甲", "停止播放: 乙"}));
-        QCOMPARE(library.playing(), QStringList());
+        QCOMPARE(library.playing(player), QStringList());
         QVERIFY(player.playingPlayers().isEmpty());
         QVERIFY(!m_output->isPlaying(nullptr) && m_output->playing().empty());
     }
@@ -368,7 +368,7 @@ private slots:
         QStringList expected;
         for (int i = 1; i <= AudioOutput::maxVoices; ++i)
             expected.append(QStringLiteral("声%1").arg(i));
-        QCOMPARE(library.playing(), expected);
+        QCOMPARE(library.playing(player), expected);
         QCOMPARE(console.lines.filter("播放"), QStringList());
         player.stop();
         QCOMPARE(console.lines.filter("停止播放").size(), AudioOutput::maxVoices);
@@ -383,9 +383,9 @@ private slots:
         QTRY_VERIFY(player.player());
         QSignalSpy failed(&player, &AVPlayer::failed);
         player.playMusicOnTop("X");
-        QCOMPARE(library.playing(), (QStringList{"长的", "坏的"}));
+        QCOMPARE(library.playing(player), (QStringList{"长的", "坏的"}));
         QVERIFY(failed.wait(5000));
-        QCOMPARE(library.playing(), QStringList{"长的"});
+        QCOMPARE(library.playing(player), QStringList{"长的"});
         QVERIFY(player.player()->isPlaying());
         player.stop();
     }
@@ -481,11 +481,11 @@ private slots:
             player.playMusic("L");
         if (stops) {
             QCOMPARE(console.lines, QStringList{QStringLiteral("停止播放: 长的")});
-            QCOMPARE(library.playing(), onTop ? QStringList{"别的"} : QStringList{});
+            QCOMPARE(library.playing(player), onTop ? QStringList{"别的"} : QStringList{});
             QCOMPARE(player.playingPlayers().size(), onTop ? 1 : 0);
         } else {
             QCOMPARE(console.lines.filter(QStringLiteral("音乐路径1")).size(), 1);
-            QCOMPARE(library.playing(), QStringList{"长的"});
+            QCOMPARE(library.playing(player), QStringList{"长的"});
         }
         player.stop();
     }
@@ -504,10 +504,10 @@ private slots:
         QTRY_VERIFY(player.player()->position() > 0.05);
         QTest::qWait(500); // three times the sound's length
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(library.playing(), QStringList{"短的"});
+        QCOMPARE(library.playing(player), QStringList{"短的"});
         QVERIFY(player.current() < 0.16); // how far into the loop
         player.stop();
-        QCOMPARE(library.playing(), QStringList{});
+        QCOMPARE(library.playing(player), QStringList{});
     }
 
     // The tile shows the trimmed sound's length and the time left of it;
@@ -547,7 +547,7 @@ private slots:
         const double held = player.player()->position();
         QTest::qWait(200);
         QCOMPARE(player.player()->position(), held);
-        QCOMPARE(library.playing(), QStringList{"长的"});
+        QCOMPARE(library.playing(player), QStringList{"长的"});
         player.togglePause();
         QVERIFY(!player.paused());
         QTRY_VERIFY(player.player()->position() > held);
@@ -577,7 +577,7 @@ private slots:
         QVERIFY(player.previewing());
         QTRY_VERIFY_WITH_TIMEOUT(!player.previewing(), 5000); // played to its end
         QCOMPARE(console.lines, QStringList());
-        QCOMPARE(library.playing(), QStringList{"长的"});
+        QCOMPARE(library.playing(player), QStringList{"长的"});
         QCOMPARE(player.playingPlayers().size(), 1);
 
         options.loop = true;

@@ -3,6 +3,7 @@
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"
 #include "board/keycodes.h"
+#include "board/boardstate.h"
 #include "board/keymonitor.h"
 #include "playbackfixture.h"
 #include "soundfixtures.h"
@@ -165,7 +166,7 @@ private slots:
         fixture::ConsoleCapture console;
 
         QTest::keyClick(board.window(), Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(board.library.playing(), playing);
+        QCOMPARE(board.library.playing(board.player), playing);
         QCOMPARE(console.lines.size(), playing.isEmpty() ? 0 : 2); // acted on once
         QCOMPARE(board.keysSeen(), 0);                              // used up
 
@@ -189,7 +190,7 @@ private slots:
         fixture::ConsoleCapture console;
         board.monitor.playHotkey(QStringLiteral("没有匹配的, 需要增加了"));
         board.monitor.playHotkey(QString());
-        QCOMPARE(board.library.playing(), QStringList());
+        QCOMPARE(board.library.playing(board.player), QStringList());
         QCOMPARE(console.lines, QStringList());
     }
 
@@ -202,7 +203,7 @@ private slots:
         fixture::ConsoleCapture console;
         QTest::keyClick(board.window(), Qt::Key_Space);
         QCOMPARE(console.lines, QStringList{"停止播放: 甲"});
-        QCOMPARE(board.library.playing(), QStringList());
+        QCOMPARE(board.library.playing(board.player), QStringList());
         QVERIFY(!board.player.player()->isPlaying());
         QTest::keyClick(board.window(), Qt::Key_Space); // nothing playing: still used up, silent
         QCOMPARE(console.lines.size(), 1);
@@ -218,13 +219,13 @@ private slots:
         QTRY_COMPARE(board.player.playingPlayers().size(), 1);
         fixture::ConsoleCapture console;
         QTest::keyClick(board.window(), Qt::Key_2, Qt::ShiftModifier);
-        QCOMPARE(board.library.playing(), (QStringList{"甲", "二"}));
+        QCOMPARE(board.library.playing(board.player), (QStringList{"甲", "二"}));
         QTRY_COMPARE(board.player.playingPlayers().size(), 2);
         QCOMPARE(console.lines.size(), 2);
         QCOMPARE(board.keysSeen(), 0);
 
         QTest::keyClick(board.window(), Qt::Key_2);
-        QCOMPARE(board.library.playing(), QStringList{"二"});
+        QCOMPARE(board.library.playing(board.player), QStringList{"二"});
         QTRY_COMPARE(board.player.playingPlayers().size(), 1);
         QCOMPARE(console.lines.filter("播放"), QStringList());
         board.player.stop();
@@ -234,7 +235,7 @@ private slots:
     void editModePassesKeysOn()
     {
         Board board(m_sound, *m_output);
-        board.library.store().setEditMode(true);
+        board.state.setEditMode(true);
         board.focusField();
         fixture::ConsoleCapture console;
         QTest::keyClick(board.window(), Qt::Key_A);
@@ -242,7 +243,7 @@ private slots:
         QTest::keyClick(board.window(), Qt::Key_2);
         QCOMPARE(board.field()->property("text").toString(), QStringLiteral("a 2"));
         QCOMPARE(console.lines, QStringList());
-        QCOMPARE(board.library.playing(), QStringList());
+        QCOMPARE(board.library.playing(board.player), QStringList());
     }
 
     // Outside edit mode too, a focused text field (the search field) gets
@@ -257,11 +258,11 @@ private slots:
         QTest::keyClick(board.window(), Qt::Key_2);
         QCOMPARE(board.field()->property("text").toString(), QStringLiteral("a 2"));
         QCOMPARE(console.lines, QStringList());
-        QCOMPARE(board.library.playing(), QStringList());
+        QCOMPARE(board.library.playing(board.player), QStringList());
 
         board.root->findChild<QQuickItem *>(QStringLiteral("board"))->forceActiveFocus();
         QTest::keyClick(board.window(), Qt::Key_A);
-        QCOMPARE(board.library.playing(), QStringList{"甲"});
+        QCOMPARE(board.library.playing(board.player), QStringList{"甲"});
         QCOMPARE(board.field()->property("text").toString(), QStringLiteral("a 2"));
     }
 
@@ -306,7 +307,8 @@ private:
                        {"5", "小写", "b", sound},
                        {"6", "空格", "Space", sound},
                        {"7", "占位", "没有匹配的, 需要增加了", sound}}),
-              player(library.store(), QString(), output), monitor(library.store(), player)
+              state(library.store()), player(library.store(), QString(), output),
+              monitor(library.store(), state, player)
         {
             monitor.installKeyMonitor();
             QQmlComponent component(&engine);
@@ -337,6 +339,7 @@ private:
         }
 
         Library library;
+        BoardState state;
         AVPlayer player;
         KeyMonitor monitor;
         QQmlEngine engine;

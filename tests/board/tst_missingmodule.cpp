@@ -62,7 +62,7 @@ private slots:
             player.playMusic(QString::fromLatin1(id));
             QTRY_COMPARE(console.lines.size(), 3);
             QCOMPARE(console.lines.at(2), QStringLiteral("play() 错误: ") + reason);
-            QCOMPARE(library.playing(), QStringList());
+            QCOMPARE(library.playing(player), QStringList());
             QVERIFY(!player.player());
         }
 

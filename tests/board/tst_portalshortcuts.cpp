@@ -5,6 +5,7 @@
 // no portal at all are reported without a crash.
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/globalhotkeys.h"
 #include "board/keymonitor.h"
 #include "board/portalshortcuts.h"
@@ -172,7 +173,8 @@ private:
     {
         explicit Board(AudioOutput &output)
             : library({{"1", "甲", "A", "a.wav"}, {"2", "乙", "B", "b.wav"}}),
-              player(library.store(), QString(), output), monitor(library.store(), player),
+              state(library.store()), player(library.store(), QString(), output),
+              monitor(library.store(), state, player),
               hotkeys(makeHotkeys())
         {
         }
@@ -180,11 +182,12 @@ private:
         {
             auto backend = std::make_unique<PortalShortcuts>();
             portal = backend.get();
-            return std::make_unique<GlobalHotkeys>(library.store(), monitor, player,
+            return std::make_unique<GlobalHotkeys>(library.store(), state, monitor, player,
                                                    std::move(backend));
         }
         PortalShortcuts *portal = nullptr;
         Library library;
+        BoardState state;
         AVPlayer player;
         KeyMonitor monitor;
         std::unique_ptr<GlobalHotkeys> hotkeys;

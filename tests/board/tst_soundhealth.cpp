@@ -20,9 +20,9 @@
 
 namespace {
 
-QString problemOf(Store &store, const QString &id)
+QString problemOf(const SoundHealth &health, Store &store, const QString &id)
 {
-    return store.index(store.rowOfId(id)).data(Store::FileProblemRole).toString();
+    return health.fileProblem(store.musicById(id)->src);
 }
 
 } // namespace
@@ -125,10 +125,10 @@ void TestSoundHealth::marksAfterStart()
     // The window's thread only handed the work over: nothing is known yet,
     // and the marks arrive through its event loop.
     QCOMPARE(checked.size(), 0);
-    QVERIFY(problemOf(store, id).isEmpty());
+    QVERIFY(problemOf(*m_health, store, id).isEmpty());
     QVERIFY(checked.wait(10000));
 
-    const QString found = problemOf(store, id);
+    const QString found = problemOf(*m_health, store, id);
     if (problem == QLatin1String("*"))
         QVERIFY2(!found.isEmpty(), qPrintable(id));
     else
@@ -144,15 +144,15 @@ void TestSoundHealth::failedPlayMarksAndAPlayClears()
     Music music = *store.musicById(QStringLiteral("plays"));
     music.src = src;
     QVERIFY(store.updateMusic(music));
-    QTRY_VERIFY(problemOf(store, QStringLiteral("plays")).isEmpty());
+    QTRY_VERIFY(problemOf(*m_health, store, QStringLiteral("plays")).isEmpty());
     QVERIFY(QFile::remove(src));
     m_health->playFailed(src, QStringLiteral("No such file or directory"));
-    QTRY_COMPARE_WITH_TIMEOUT(problemOf(store, QStringLiteral("plays")), soundcheck::missingText(),
+    QTRY_COMPARE_WITH_TIMEOUT(problemOf(*m_health, store, QStringLiteral("plays")), soundcheck::missingText(),
                               10000);
     // Back in place and played: the mark goes.
     QVERIFY(fixture::writeQuietWav(src, 1));
     m_health->playStarted(src);
-    QVERIFY(problemOf(store, QStringLiteral("plays")).isEmpty());
+    QVERIFY(problemOf(*m_health, store, QStringLiteral("plays")).isEmpty());
 }
 
 void TestSoundHealth::relinkPersistsAndClearsTheMark()
@@ -161,9 +161,10 @@ void TestSoundHealth::relinkPersistsAndClearsTheMark()
     QSignalSpy checked(m_health.get(), &SoundHealth::checked);
     m_health->checkAll();
     QVERIFY(checked.wait(10000));
-    QCOMPARE(problemOf(store, QStringLiteral("missing")), soundcheck::missingText());
+    QCOMPARE(problemOf(*m_health, store, QStringLiteral("missing")), soundcheck::missingText());
 
     MusicDraft draft(store);
+    draft.setSoundHealth(m_health.get());
     QVERIFY(draft.startEdit(QStringLiteral("missing")));
     QCOMPARE(draft.fileProblem(), soundcheck::missingText());
     const QString moved = file(QStringLiteral("moved.wav"));
@@ -173,7 +174,7 @@ void TestSoundHealth::relinkPersistsAndClearsTheMark()
     QVERIFY(draft.save());
 
     // The mark goes once the new file has been checked.
-    QTRY_VERIFY_WITH_TIMEOUT(problemOf(store, QStringLiteral("missing")).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(problemOf(*m_health, store, QStringLiteral("missing")).isEmpty(), 10000);
     // And the new place is in the library file.
     Database again(m_library->path());
     Store reloaded(again);
@@ -199,12 +200,12 @@ void TestSoundHealth::aLibraryWhoseFilesAreAllGoneIsMarkedInFewChanges()
     QCOMPARE(store.count(), sounds);
     BackgroundQueue queue(BackgroundQueue::Priority::Idle);
     SoundHealth health(store, queue, [](const QString &src) { return src; });
-    QSignalSpy changed(&store, &QAbstractItemModel::dataChanged);
+    QSignalSpy changed(&health, &SoundHealth::fileProblemsChanged);
     QSignalSpy checked(&health, &SoundHealth::checked);
 
     health.checkAll();
-    QTRY_VERIFY_WITH_TIMEOUT(!store.fileProblem(store.musics().constLast().src).isEmpty(), 60000);
-    QVERIFY(!store.fileProblem(store.musics().constFirst().src).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!health.fileProblem(store.musics().constLast().src).isEmpty(), 60000);
+    QVERIFY(!health.fileProblem(store.musics().constFirst().src).isEmpty());
     QVERIFY2(checked.size() <= 64, qPrintable(QString::number(checked.size())));
     QCOMPARE(changed.size(), checked.size());
 }

@@ -3,6 +3,7 @@
 #include "library/store.h"
 #include "audio/audiooutput.h"
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/tileactions.h"
 
 #include <QDataStream>
@@ -111,6 +112,7 @@ private:
     QString m_path;
     QString m_resources;
     Store *m_store = nullptr;
+    std::unique_ptr<BoardState> m_state;
     std::unique_ptr<AVPlayer> m_player;
     std::unique_ptr<TileActions> m_actions;
 };
@@ -131,13 +133,15 @@ void TestTileActions::init()
     // Long enough to keep playing while a test looks at the marks.
     m_resources = m_library->resourcesWithSounds({QStringLiteral("bell")}, 1);
     m_player = std::make_unique<AVPlayer>(*m_store, m_resources);
-    m_actions = std::make_unique<TileActions>(*m_store, *m_player);
+    m_state = std::make_unique<BoardState>(*m_store);
+    m_actions = std::make_unique<TileActions>(*m_store, *m_state, *m_player);
 }
 
 void TestTileActions::cleanup()
 {
     m_actions.reset();
     m_player.reset();
+    m_state.reset();
     m_store = nullptr;
     m_library.reset();
     m_console.reset();
@@ -145,16 +149,16 @@ void TestTileActions::cleanup()
 
 void TestTileActions::cutNamesTheCutSound()
 {
-    QSignalSpy cutChanged(m_store, &Store::cutMusicChanged);
+    QSignalSpy cutChanged(m_state.get(), &BoardState::cutMusicChanged);
     QCOMPARE(m_actions->cut(QStringLiteral("U1")),
              ActionOutcome::success(QStringLiteral("已剪切: 掌声")));
     QCOMPARE(cutChanged.count(), 1);
-    QCOMPARE(m_store->cutMusic()->id, QStringLiteral("U1"));
+    QCOMPARE(m_state->cutMusic()->id, QStringLiteral("U1"));
 
     // A later cut replaces the first.
     QCOMPARE(m_actions->cut(QStringLiteral("U3")),
              ActionOutcome::success(QStringLiteral("已剪切: 口哨")));
-    QCOMPARE(m_store->cutMusic()->id, QStringLiteral("U3"));
+    QCOMPARE(m_state->cutMusic()->id, QStringLiteral("U3"));
     QCOMPARE(tableIndex(QStringLiteral("U1")), 1);
 }
 
@@ -162,8 +166,7 @@ void TestTileActions::pasteWithoutCutAsksForOne()
 {
     QCOMPARE(m_actions->paste(QStringLiteral("U2")),
              ActionOutcome::error(QStringLiteral("请先剪切音效")));
-    QVERIFY(!m_store->isPaste());
-    QVERIFY(!m_store->oldMusic());
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(tableIndex(QStringLiteral("U2")), 2);
 }
 
@@ -199,15 +202,15 @@ void TestTileActions::cutThenPasteSwapsPositionsLater()
     QCOMPARE(m_actions->paste(targetId), ActionOutcome::success(notice));
 
     // The table has the exchange at once, the list only when the notice goes.
-    QVERIFY(m_store->isPaste());
+    QVERIFY(m_store->hasWrittenChangesWaiting());
     QCOMPARE(tableIndex(cutId), target.index);
     QCOMPARE(tableIndex(targetId), cut.index);
     QCOMPARE(listChanged.count(), 0);
     QCOMPARE(inList(cutId).index, cut.index);
 
-    m_store->commitPending();
-    QVERIFY(!m_store->isPaste());
-    QVERIFY(!m_store->hasCutMusic());
+    m_state->noticeEnded();
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
+    QVERIFY(!m_state->hasCutMusic());
     QCOMPARE(inList(cutId).index, target.index);
     QCOMPARE(inList(targetId).index, cut.index);
     // Each sound stays in its own category.
@@ -224,16 +227,16 @@ void TestTileActions::secondCutWhilePasteIsPending()
     // Cut again before the paste's notice has gone.
     QCOMPARE(m_actions->cut(QStringLiteral("U3")),
              ActionOutcome::success(QStringLiteral("已剪切: 口哨")));
-    m_store->commitPending();
+    m_state->noticeEnded();
 
     QCOMPARE(inList(QStringLiteral("U1")).index, 2);
     QCOMPARE(inList(QStringLiteral("U2")).index, 1);
     // The new cut is not the pasted one: it is still there to paste.
-    QVERIFY(m_store->hasCutMusic());
-    QCOMPARE(m_store->cutMusic()->id, QStringLiteral("U3"));
+    QVERIFY(m_state->hasCutMusic());
+    QCOMPARE(m_state->cutMusic()->id, QStringLiteral("U3"));
     QCOMPARE(m_actions->paste(QStringLiteral("U1")),
              ActionOutcome::success(QStringLiteral("已粘贴: 口哨")));
-    m_store->commitPending();
+    m_state->noticeEnded();
 
     QCOMPARE(tableIndex(QStringLiteral("U3")), 2);
     QCOMPARE(tableIndex(QStringLiteral("U1")), 4);
@@ -247,13 +250,13 @@ void TestTileActions::failedPasteIsReported()
 
     QCOMPARE(m_actions->paste(QStringLiteral("U2")),
              ActionOutcome::error(QStringLiteral("粘贴失败: 掌声")));
-    QVERIFY(!m_store->isPaste());
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(tableIndex(QStringLiteral("U1")), 1);
     QCOMPARE(tableIndex(QStringLiteral("U2")), 2);
     // Nothing waits for the notice, and the cut can be pasted again.
-    m_store->commitPending();
+    m_state->noticeEnded();
     QCOMPARE(ids(*m_store), (QStringList{"U1", "U2", "B1", "U3"}));
-    QCOMPARE(m_store->cutMusic()->id, QStringLiteral("U1"));
+    QCOMPARE(m_state->cutMusic()->id, QStringLiteral("U1"));
 }
 
 void TestTileActions::favouriteIsWrittenAtOnceAndShownLater_data()
@@ -279,13 +282,13 @@ void TestTileActions::favouriteIsWrittenAtOnceAndShownLater()
     QSignalSpy listChanged(m_store, &QAbstractItemModel::dataChanged);
 
     QCOMPARE(m_actions->toggleFavorite(id), ActionOutcome::success(notice));
-    QVERIFY(m_store->isFavorite());
+    QVERIFY(m_store->hasWrittenChangesWaiting());
     QCOMPARE(tableInt(QStringLiteral("favorite"), id), after);
     QCOMPARE(listChanged.count(), 0);
     QCOMPARE(inList(id).favorite, before);
 
-    m_store->commitPending();
-    QVERIFY(!m_store->isFavorite());
+    m_state->noticeEnded();
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(inList(id).favorite, after);
     QCOMPARE(listChanged.count(), 1);
     QCOMPARE(listChanged.at(0).at(2).value<QList<int>>(), QList<int>{Store::FavoriteRole});
@@ -310,9 +313,9 @@ void TestTileActions::failedFavouriteIsReported()
     QVERIFY(fixture::exec(m_path, QString::fromLatin1(refuseUpdates)));
 
     QCOMPARE(m_actions->toggleFavorite(id), ActionOutcome::error(notice));
-    QVERIFY(!m_store->isFavorite());
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(tableInt(QStringLiteral("favorite"), id), before);
-    m_store->commitPending();
+    m_state->noticeEnded();
     QCOMPARE(inList(id).favorite, before);
 }
 
@@ -374,20 +377,19 @@ void TestTileActions::failedDeleteIsReported()
 void TestTileActions::playPauseStartsAndStops()
 {
     // The icon only exists in edit mode, where a click on the tile plays nothing.
-    m_store->setEditMode(true);
+    m_state->setEditMode(true);
     QCOMPARE(m_actions->playPause(QStringLiteral("U1")), ActionOutcome());
-    QVERIFY(inList(QStringLiteral("U1")).isPlaying);
+    QVERIFY(m_player->isMarkedPlaying(QStringLiteral("U1")));
     QVERIFY(m_console->lines.contains(QStringLiteral("音乐路径1: bell.wav")));
 
     // Another tile's icon takes the mark over.
     m_actions->playPause(QStringLiteral("U3"));
-    QVERIFY(!inList(QStringLiteral("U1")).isPlaying);
-    QVERIFY(inList(QStringLiteral("U3")).isPlaying);
+    QVERIFY(!m_player->isMarkedPlaying(QStringLiteral("U1")));
+    QVERIFY(m_player->isMarkedPlaying(QStringLiteral("U3")));
 
     // The playing tile's icon stops it.
     m_actions->playPause(QStringLiteral("U3"));
-    for (const Music &m : m_store->musics())
-        QVERIFY2(!m.isPlaying, qPrintable(m.id));
+    QVERIFY(!m_player->anyPlaying());
     QVERIFY(m_console->lines.contains(QStringLiteral("停止播放: 口哨")));
 }
 
@@ -436,12 +438,10 @@ void TestTileActions::unknownSoundShowsNothing()
     QVERIFY(QMetaObject::invokeMethod(m_actions.get(), action.toLatin1().constData(),
                                       Q_RETURN_ARG(ActionOutcome, outcome), Q_ARG(QString, gone)));
     QCOMPARE(outcome, ActionOutcome());
-    QVERIFY(!m_store->isPaste());
-    QVERIFY(!m_store->isFavorite());
-    QCOMPARE(m_store->cutMusic()->id, QStringLiteral("U1"));
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
+    QCOMPARE(m_state->cutMusic()->id, QStringLiteral("U1"));
     QCOMPARE(rowCount(), 4);
-    for (const Music &m : m_store->musics())
-        QVERIFY(!m.isPlaying);
+    QVERIFY(!m_player->anyPlaying());
 }
 
 namespace {
@@ -530,7 +530,7 @@ QString listMismatch(const Store &store, const TableReader &table)
 class NoticeOnScreen
 {
 public:
-    explicit NoticeOnScreen(Store &store) : m_store(store) {}
+    explicit NoticeOnScreen(BoardState &state) : m_state(state) {}
     void show(const ActionOutcome &outcome)
     {
         if (outcome.kind() != ActionOutcome::SuccessNotice
@@ -544,12 +544,12 @@ public:
         const bool wasSuccess = m_shown == ActionOutcome::SuccessNotice;
         m_shown = ActionOutcome::None;
         if (wasSuccess)
-            m_store.commitPending();
+            m_state.noticeEnded();
     }
     bool isShown() const { return m_shown != ActionOutcome::None; }
 
 private:
-    Store &m_store;
+    BoardState &m_state;
     ActionOutcome::Kind m_shown = ActionOutcome::None;
 };
 
@@ -593,7 +593,7 @@ void TestTileActions::sequencesKeepPositionsTrue()
     QFETCH(QString, positions);
     QFETCH(QString, lastNotice);
     QFETCH(qint64, cutIndex);
-    NoticeOnScreen notices(*m_store);
+    NoticeOnScreen notices(*m_state);
     const TableReader table(m_path);
     QString notice;
     const QStringList stepList = steps.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -623,7 +623,7 @@ void TestTileActions::sequencesKeepPositionsTrue()
         written.append(it.key() + QLatin1Char('=') + QString::number(it->index));
     QCOMPARE(written.join(QLatin1Char(' ')), positions);
     QCOMPARE(notice, lastNotice);
-    QCOMPARE(m_store->hasCutMusic() ? m_store->cutMusic()->index : -1, cutIndex);
+    QCOMPARE(m_state->hasCutMusic() ? m_state->cutMusic()->index : -1, cutIndex);
     if (stepList.last().trimmed() == QLatin1String("end"))
         QCOMPARE(listMismatch(*m_store, table), QString());
 }
@@ -659,8 +659,9 @@ void TestTileActions::randomSequencesKeepTheLibraryTrue()
         // Speed only: the test does not need the file to survive a power cut.
         QVERIFY(db.exec("pragma synchronous = off; pragma journal_mode = memory"));
         AVPlayer player(store, m_resources, output);
-        TileActions actions(store, player);
-        NoticeOnScreen notices(store);
+        BoardState state(store);
+        TileActions actions(store, state, player);
+        NoticeOnScreen notices(state);
         const TableReader table(path);
         QMap<QString, Truth> expected = table.truth();
         QStringList gone;
@@ -670,7 +671,7 @@ void TestTileActions::randomSequencesKeepTheLibraryTrue()
             QStringList known = expected.keys();
             known += gone;
             const QString id = known.at(random.bounded(int(known.size())));
-            const QString cutBefore = store.hasCutMusic() ? store.cutMusic()->id : QString();
+            const QString cutBefore = state.hasCutMusic() ? state.cutMusic()->id : QString();
             ActionOutcome outcome;
             const int kind = random.bounded(7);
             switch (kind) {
@@ -678,7 +679,7 @@ void TestTileActions::randomSequencesKeepTheLibraryTrue()
                 log.append(QStringLiteral("cut ") + id);
                 outcome = actions.cut(id);
                 if (outcome.kind() == ActionOutcome::SuccessNotice) {
-                    QVERIFY2(store.cutMusic()->index == expected.value(id).index,
+                    QVERIFY2(state.cutMusic()->index == expected.value(id).index,
                              qPrintable(QStringLiteral("seed %1: cut position, after %2")
                                             .arg(seed)
                                             .arg(log.join(QStringLiteral("; ")))));
@@ -745,7 +746,7 @@ void TestTileActions::randomSequencesKeepTheLibraryTrue()
             QVERIFY2(table.truth() == expected,
                      qPrintable(QStringLiteral("the table lost or gained a write; ") + where));
             if (!notices.isShown()) {
-                store.commitPending(); // as every notice's end does
+                state.noticeEnded(); // as every notice's end does
                 const QString mismatch = listMismatch(store, table);
                 QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch + QStringLiteral("; ") + where));
             }

@@ -1,5 +1,6 @@
 #include "libraryfixture.h"
 #include "board/avplayer.h"
+#include "board/boardstate.h"
 #include "board/tileactions.h"
 
 #include <QTest>
@@ -16,9 +17,9 @@ Library makeLibrary()
     };
 }
 
-bool isPlaying(const Store &store, const char *id)
+bool isPlaying(const AVPlayer &player, const char *id)
 {
-    return store.musicById(QLatin1String(id))->isPlaying;
+    return player.isMarkedPlaying(QLatin1String(id));
 }
 
 } // namespace
@@ -54,18 +55,19 @@ private slots:
         Library library = makeLibrary();
         Store &store = library.store();
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
-        TileActions playback(store, player);
-        store.markPlaying(*store.musicById(QStringLiteral("A"))); // A plays already
-        store.setEditMode(editMode);
+        BoardState state(store);
+        TileActions playback(store, state, player);
+        player.marks().set({QStringLiteral("A")}); // A plays already
+        state.setEditMode(editMode);
         fixture::ConsoleCapture console;
 
         if (onTop)
             playback.clickOnTop(QStringLiteral("B"));
         else
             playback.click(QStringLiteral("B"));
-        QCOMPARE(isPlaying(store, "B"), plays);
+        QCOMPARE(isPlaying(player, "B"), plays);
         // Only a sound on top leaves the other mark; a plain click moves it.
-        QCOMPARE(isPlaying(store, "A"), !plays || onTop);
+        QCOMPARE(isPlaying(player, "A"), !plays || onTop);
         QCOMPARE(console.lines.contains(QStringLiteral("音乐路径1: B.wav")), plays);
         player.stop();
     }
@@ -75,16 +77,17 @@ private slots:
         Library library = makeLibrary();
         Store &store = library.store();
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
-        TileActions playback(store, player);
+        BoardState state(store);
+        TileActions playback(store, state, player);
         fixture::ConsoleCapture console;
 
         playback.click(QStringLiteral("A"));
         playback.click(QStringLiteral("A"));
-        QVERIFY(isPlaying(store, "A"));
+        QVERIFY(isPlaying(player, "A"));
         QCOMPARE(console.lines.count(QStringLiteral("音乐路径1: A.wav")), 2);
         playback.click(QStringLiteral("B"));
-        QVERIFY(!isPlaying(store, "A"));
-        QVERIFY(isPlaying(store, "B"));
+        QVERIFY(!isPlaying(player, "A"));
+        QVERIFY(isPlaying(player, "B"));
         QVERIFY(!console.lines.join('\n').contains(QStringLiteral("停止播放")));
         player.stop();
     }
@@ -96,10 +99,11 @@ private slots:
         AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
         fixture::ConsoleCapture console;
 
-        TileActions playback(store, player);
+        BoardState state(store);
+        TileActions playback(store, state, player);
         playback.click(QStringLiteral("gone"));
         QVERIFY(console.lines.isEmpty());
-        QVERIFY(!isPlaying(store, "A"));
+        QVERIFY(!isPlaying(player, "A"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "board/avplayer.h"
 #include "board/globalhotkeys.h"
 #include "board/keycodes.h"
+#include "board/boardstate.h"
 #include "board/keymonitor.h"
 #include "board/x11hotkeys.h"
 #include "playbackfixture.h"
@@ -198,7 +199,7 @@ private slots:
     {
         Board board(m_display, *m_output);
         board.hotkeys->setEnabled(true);
-        board.library.store().setEditMode(true);
+        board.state.setEditMode(true);
         fixture::ConsoleCapture console;
         xdotool({"key", "ctrl+alt+a"});
         QTest::qWait(300);
@@ -220,12 +221,14 @@ private:
     {
         Board(const QByteArray &display, AudioOutput &output)
             : library({{"1", "甲", "A", "a.wav"}, {"2", "乙", "B", "b.wav"}, {"3", "丙", "A", "c.wav"}}),
-              player(library.store(), QString(), output), monitor(library.store(), player),
-              hotkeys(std::make_unique<GlobalHotkeys>(library.store(), monitor, player,
+              state(library.store()), player(library.store(), QString(), output),
+              monitor(library.store(), state, player),
+              hotkeys(std::make_unique<GlobalHotkeys>(library.store(), state, monitor, player,
                                                       X11HotkeyGrabber::connectToDisplay(display)))
         {
         }
         Library library;
+        BoardState state;
         AVPlayer player;
         KeyMonitor monitor;
         std::unique_ptr<GlobalHotkeys> hotkeys;

@@ -27,9 +27,6 @@ void TestMusic::equalityCoversEveryField()
     Music b = a;
     QCOMPARE(a, b);
     QCOMPARE(qHash(a), qHash(b));
-    b.isPlaying = true;
-    QVERIFY(a != b);
-    b = a;
     b.favorite = 1;
     QVERIFY(a != b);
     b = a;
@@ -79,7 +76,6 @@ void TestMusic::columnsAreFoundByName()
     QCOMPARE(m.forecolor, QStringLiteral("#000000"));
     QCOMPARE(m.favorite, 0);
     QCOMPARE(m.user, 1);
-    QVERIFY(!m.isPlaying);
 }
 
 void TestMusic::categoryTable()

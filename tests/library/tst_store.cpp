@@ -62,8 +62,6 @@ private slots:
     void loadsNullsAsEmpty();
     void loadsInTheOrderSQLiteSorts_data();
     void loadsInTheOrderSQLiteSorts();
-    void markPlayingAnnouncesOnlyChangedRows();
-    void anyPlayingFollowsTheMarks();
     void addAssignsTheNextPosition_data();
     void addAssignsTheNextPosition();
     void addKeepsSpecialTextsIntact_data();
@@ -71,8 +69,6 @@ private slots:
     void addOfADuplicateIdFails();
     void addManyWritesAllOrNothing_data();
     void addManyWritesAllOrNothing();
-    void fileProblemsAnnounceOnlyTheRowsOfThoseFiles_data();
-    void fileProblemsAnnounceOnlyTheRowsOfThoseFiles();
     void updateWritesOnlyEditableFields();
     void updateOfAMissingIdFails();
     void updateOfARowNotInTheListWritesTheTable();
@@ -83,7 +79,6 @@ private slots:
     void pasteAcrossCategoriesSwapsPositions();
     void pasteOntoItselfChangesNothing();
     void failedPasteChangesNothing();
-    void cutAfterPasteSurvivesThePendingStep();
     void secondPasteBeforeTheNoticeKeepsPositionsUnique();
     void favouriteIsWrittenAtOnceAndAppliedLater();
     void everyPendingFavouriteIsApplied();
@@ -177,59 +172,6 @@ void TestStore::loadsInTheOrderSQLiteSorts()
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query.handle(), 0))));
     QCOMPARE(sqliteOrder.size(), m_store->count());
     QCOMPARE(ids(*m_store), sqliteOrder);
-}
-
-void TestStore::markPlayingAnnouncesOnlyChangedRows()
-{
-    openStore();
-    QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
-    m_store->markPlaying(*m_store->musicById(QStringLiteral("A")));
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
-    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{Store::IsPlayingRole});
-
-    changed.clear();
-    m_store->markPlaying(*m_store->musicById(QStringLiteral("C")));
-    QCOMPARE(changed.size(), 2); // A loses its mark, C gains one
-    QVERIFY(m_store->musics().at(2).isPlaying);
-    QVERIFY(!m_store->musics().at(1).isPlaying);
-
-    changed.clear();
-    m_store->markPlaying(makeMusic(QStringLiteral("nobody"), 1));
-    QCOMPARE(changed.size(), 1);
-    for (const Music &m : m_store->musics())
-        QVERIFY(!m.isPlaying);
-}
-
-// The stop button's state: announced only when it flips, through marking,
-// replacing, adding a mark, clearing and deleting the playing record.
-void TestStore::anyPlayingFollowsTheMarks()
-{
-    openStore();
-    QSignalSpy changed(m_store, &Store::anyPlayingChanged);
-    QVERIFY(!m_store->anyPlaying());
-
-    m_store->markPlaying(*m_store->musicById(QStringLiteral("A")));
-    QVERIFY(m_store->anyPlaying());
-    m_store->markPlaying(*m_store->musicById(QStringLiteral("C"))); // replaced: still playing
-    m_store->setPlayingMarks({QStringLiteral("B"), QStringLiteral("C")});
-    QCOMPARE(changed.size(), 1);
-
-    m_store->setPlayingMarks({QStringLiteral("B")});
-    QVERIFY(m_store->anyPlaying()); // B still carries its mark
-    QCOMPARE(m_store->clearPlayingMarks(), QStringList{"掌声"});
-    QVERIFY(!m_store->anyPlaying());
-    m_store->setPlayingMarks({}); // no change, no signal
-    QCOMPARE(changed.size(), 2);
-
-    m_store->markPlaying(makeMusic(QStringLiteral("nobody"), 1));
-    QCOMPARE(changed.size(), 2);
-
-    const Music playing = *m_store->musicById(QStringLiteral("B"));
-    m_store->markPlaying(playing);
-    QVERIFY(m_store->deleteMusic(playing));
-    QVERIFY(!m_store->anyPlaying());
-    QCOMPARE(changed.size(), 4);
 }
 
 void TestStore::addAssignsTheNextPosition_data()
@@ -360,66 +302,10 @@ void TestStore::addManyWritesAllOrNothing()
     QCOMPARE(reloaded.count(), 3 + ids.size());
 }
 
-void TestStore::fileProblemsAnnounceOnlyTheRowsOfThoseFiles_data()
-{
-    QTest::addColumn<QStringList>("srcs"); // the library's rows, in order
-    QTest::addColumn<QStringList>("marked");
-    QTest::addColumn<Runs>("changes"); // first and last row of each
-
-    const QStringList srcs = {"a.ogg", "b.ogg", "a.ogg", "a.ogg", "c.ogg", "a.ogg"};
-    QTest::newRow("one file, three runs")
-        << srcs << QStringList{"a.ogg"} << Runs{{0, 0}, {2, 3}, {5, 5}};
-    QTest::newRow("two files join up")
-        << srcs << QStringList{"a.ogg", "b.ogg"} << Runs{{0, 3}, {5, 5}};
-    QTest::newRow("every file: one change")
-        << srcs << QStringList{"a.ogg", "b.ogg", "c.ogg"} << Runs{{0, 5}};
-    QTest::newRow("a file no record names") << srcs << QStringList{"z.ogg"} << Runs{};
-}
-
-void TestStore::fileProblemsAnnounceOnlyTheRowsOfThoseFiles()
-{
-    QFETCH(QStringList, srcs);
-    QFETCH(QStringList, marked);
-    QFETCH(Runs, changes);
-
-    QString inserts;
-    for (int row = 0; row < srcs.size(); ++row)
-        inserts += QStringLiteral("insert into tb_music values (1,'R%1',%1,'第%1个','','%2',"
-                                  "'#111111','#EEEEEE',0,1);")
-                       .arg(row)
-                       .arg(srcs.at(row));
-    openStore(inserts);
-    QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
-    QList<QPair<QString, QString>> problems;
-    for (const QString &src : marked)
-        problems.append({src, QStringLiteral("missing")});
-    m_store->setFileProblems(problems);
-
-    QCOMPARE(changed.size(), changes.size());
-    for (int i = 0; i < changes.size(); ++i) {
-        QCOMPARE(changed.at(i).at(0).toModelIndex().row(), changes.at(i).first);
-        QCOMPARE(changed.at(i).at(1).toModelIndex().row(), changes.at(i).second);
-        QCOMPARE(changed.at(i).at(2).value<QList<int>>(), QList<int>{Store::FileProblemRole});
-    }
-    for (int row = 0; row < m_store->count(); ++row)
-        QCOMPARE(m_store->index(row).data(Store::FileProblemRole).toString(),
-                 marked.contains(srcs.at(row)) ? QStringLiteral("missing") : QString());
-
-    // Said again: nothing changes, nothing is announced; cleared: the same
-    // rows again.
-    m_store->setFileProblems(problems);
-    QCOMPARE(changed.size(), changes.size());
-    for (const QString &src : marked)
-        m_store->setFileProblem(src, {});
-    for (int row = 0; row < m_store->count(); ++row)
-        QCOMPARE(m_store->index(row).data(Store::FileProblemRole).toString(), QString());
-}
-
 void TestStore::updateWritesOnlyEditableFields()
 {
     openStore();
     Music edit = *m_store->musicById(QStringLiteral("A"));
-    m_store->markPlaying(edit);
     edit.type = 7;
     edit.title = QStringLiteral("新标题");
     edit.hotkey = QStringLiteral("Pad 1");
@@ -429,7 +315,6 @@ void TestStore::updateWritesOnlyEditableFields()
     edit.index = 99;
     edit.favorite = 0;
     edit.user = 1;
-    edit.isPlaying = false;
     QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
     QVERIFY(m_store->updateMusic(edit));
     QCOMPARE(changed.size(), 1);
@@ -444,7 +329,6 @@ void TestStore::updateWritesOnlyEditableFields()
     QCOMPARE(m.index, 9);
     QCOMPARE(m.favorite, 1);
     QCOMPARE(m.user, 0);
-    QVERIFY(m.isPlaying);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index]*100 + favorite*10 + user from tb_music where id='A'")).toLongLong(), 910);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select type from tb_music where id='A'")).toLongLong(), 7);
 }
@@ -587,19 +471,17 @@ void TestStore::failedSaveLeavesTheHotkeyWhereItWas()
 void TestStore::pasteAcrossCategoriesSwapsPositions()
 {
     openStore();
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C"))); // type 3, position 5
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("B"))); // type 1, position 2
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->setPaste(true);
+    // C: type 3, position 5; B: type 1, position 2.
+    QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("B")), Store::SwapOutcome::Swapped);
+    QVERIFY(m_store->hasWrittenChangesWaiting());
 
     // Written at once, shown only when the notice has gone.
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='C'")).toLongLong(), 2);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='B'")).toLongLong(), 5);
     QCOMPARE(m_store->musicById(QStringLiteral("C"))->index, 5);
 
-    m_store->commitPending();
-    QVERIFY(!m_store->isPaste());
-    QVERIFY(!m_store->hasCutMusic());
+    m_store->showWrittenChanges();
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(ids(*m_store), QStringList({"C", "B", "A"})); // by position alone: 2, 5, 9
     QCOMPARE(m_store->musicById(QStringLiteral("C"))->type, 3);
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->type, 1);
@@ -609,12 +491,8 @@ void TestStore::pasteAcrossCategoriesSwapsPositions()
 void TestStore::pasteOntoItselfChangesNothing()
 {
     openStore();
-    const Music a = *m_store->musicById(QStringLiteral("A"));
-    m_store->setCutMusic(a);
-    m_store->setOldMusic(a);
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->setPaste(true);
-    m_store->commitPending();
+    QCOMPARE(m_store->swap(QStringLiteral("A"), QStringLiteral("A")), Store::SwapOutcome::Swapped);
+    m_store->showWrittenChanges();
     // Positions are unchanged; the list is now ordered by position alone.
     QCOMPARE(ids(*m_store), QStringList({"B", "C", "A"}));
     QCOMPARE(m_store->musicById(QStringLiteral("A"))->index, 9);
@@ -628,42 +506,20 @@ void TestStore::failedPasteChangesNothing()
     QVERIFY(fixture::exec(m_path, QStringLiteral(
         "create trigger refuse before update of [index] on tb_music when old.id = 'C' "
         "begin select raise(abort, 'refused'); end;")));
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C")));
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A")));
-    QVERIFY(!m_store->swapIndexInTable());
+    QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("A")), Store::SwapOutcome::Refused);
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select [index] from tb_music where id='A'")).toLongLong(), 9);
-    QVERIFY(m_store->hasCutMusic());
-    QCOMPARE(m_store->oldMusic()->id, QStringLiteral("A"));
-    m_store->commitPending(); // nothing pending
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
+    m_store->showWrittenChanges(); // nothing waiting
     QCOMPARE(ids(*m_store), QStringList({"B", "A", "C"}));
-}
-
-void TestStore::cutAfterPasteSurvivesThePendingStep()
-{
-    openStore();
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C")));
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A")));
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->setPaste(true);
-    // Before the notice is gone the user cuts another sound.
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("B")));
-    m_store->commitPending();
-    QCOMPARE(m_store->musicById(QStringLiteral("C"))->index, 9);
-    QCOMPARE(m_store->musicById(QStringLiteral("A"))->index, 5);
-    QVERIFY(m_store->hasCutMusic());
-    QCOMPARE(m_store->cutMusic()->id, QStringLiteral("B"));
 }
 
 void TestStore::secondPasteBeforeTheNoticeKeepsPositionsUnique()
 {
     openStore();
-    m_store->setCutMusic(*m_store->musicById(QStringLiteral("C"))); // 5
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("A"))); // 9
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->setPaste(true);
-    m_store->setOldMusic(*m_store->musicById(QStringLiteral("B"))); // 2
-    QVERIFY(m_store->swapIndexInTable());
-    m_store->commitPending();
+    // C at 5 goes to A's 9, then from there to B's 2, before the list shows either.
+    QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("A")), Store::SwapOutcome::Swapped);
+    QCOMPARE(m_store->swap(QStringLiteral("C"), QStringLiteral("B")), Store::SwapOutcome::Swapped);
+    m_store->showWrittenChanges();
 
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select count(distinct [index]) from tb_music")).toLongLong(), 3);
     for (const Music &m : m_store->musics()) {
@@ -677,31 +533,24 @@ void TestStore::favouriteIsWrittenAtOnceAndAppliedLater()
     openStore();
     const Music b = *m_store->musicById(QStringLiteral("B")); // favorite 0
     QVERIFY(m_store->toggleFavoriteInTable(b));
-    m_store->setFavorite(true);
+    QVERIFY(m_store->hasWrittenChangesWaiting());
     QCOMPARE(fixture::scalar(m_path, QStringLiteral("select favorite from tb_music where id='B'")).toLongLong(), 1);
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 0);
 
     QSignalSpy changed(m_store, &QAbstractItemModel::dataChanged);
-    m_store->commitPending();
-    QVERIFY(!m_store->isFavorite());
+    m_store->showWrittenChanges();
+    QVERIFY(!m_store->hasWrittenChangesWaiting());
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 1);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{Store::FavoriteRole});
-
-    // The flip starts from the copy's value, whatever the list holds.
-    Music stale = b;
-    stale.favorite = 1;
-    m_store->toggleFavoriteInList(stale);
-    QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 0);
 }
 
 void TestStore::everyPendingFavouriteIsApplied()
 {
     openStore();
     QVERIFY(m_store->toggleFavoriteInTable(*m_store->musicById(QStringLiteral("A"))));
-    m_store->setFavorite(true);
     QVERIFY(m_store->toggleFavoriteInTable(*m_store->musicById(QStringLiteral("B"))));
-    m_store->commitPending();
+    m_store->showWrittenChanges();
     QCOMPARE(m_store->musicById(QStringLiteral("A"))->favorite, 0);
     QCOMPARE(m_store->musicById(QStringLiteral("B"))->favorite, 1);
 }
@@ -709,8 +558,8 @@ void TestStore::everyPendingFavouriteIsApplied()
 void TestStore::deleteRemovesTheRecordById()
 {
     openStore();
-    const Music copy = *m_store->musicById(QStringLiteral("A"));
-    m_store->markPlaying(copy); // the list element no longer equals the copy
+    Music copy = *m_store->musicById(QStringLiteral("A"));
+    copy.title = QStringLiteral("改过"); // the list element no longer equals the copy
     QSignalSpy removed(m_store, &QAbstractItemModel::rowsRemoved);
     QVERIFY(m_store->deleteMusic(copy));
     QCOMPARE(removed.size(), 1);
@@ -750,8 +599,7 @@ void TestStore::failedWritesChangeNothing()
     else
         ok = m_store->deleteMusic(a);
     QVERIFY(!ok);
-    m_store->setFavorite(true);
-    m_store->commitPending();
+    m_store->showWrittenChanges();
     QCOMPARE(m_store->musics(), before);
     QCOMPARE(fixture::contents(m_path), fileBefore);
 }
@@ -766,9 +614,7 @@ void TestStore::lockedDatabaseRefusesWrites()
     const QList<Music> before = m_store->musics();
     QVERIFY(!m_store->addMusic(makeMusic(QStringLiteral("N"), 1)));
     QVERIFY(!m_store->toggleFavoriteInTable(before.first()));
-    m_store->setCutMusic(before.at(0));
-    m_store->setOldMusic(before.at(1));
-    QVERIFY(!m_store->swapIndexInTable());
+    QCOMPARE(m_store->swap(before.at(0).id, before.at(1).id), Store::SwapOutcome::Refused);
     QCOMPARE(m_store->musics(), before);
 
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);

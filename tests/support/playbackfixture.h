@@ -4,6 +4,7 @@
 // player and key-monitor tests.
 
 #include "libraryfixture.h"
+#include "board/avplayer.h"
 #include "library/store.h"
 
 namespace playback {
@@ -38,12 +39,12 @@ public:
     }
 
     Music music(const QString &id) { return *store().musicById(id); }
-    // Titles of the records that carry the playing mark, in list order.
-    QStringList playing()
+    // Titles of the records the player marks as playing, in list order.
+    QStringList playing(const AVPlayer &player)
     {
         QStringList titles;
         for (const Music &m : store().musics()) {
-            if (m.isPlaying)
+            if (player.isMarkedPlaying(m.id))
                 titles.append(m.title);
         }
         return titles;

@@ -1,4 +1,7 @@
 #include "libraryfixture.h"
+#include "board/backgroundqueue.h"
+#include "board/playingmarks.h"
+#include "board/soundhealth.h"
 #include "views/musicpagemodel.h"
 
 #include <QAbstractItemModelTester>
@@ -8,6 +11,9 @@
 using fixture::Library;
 
 namespace {
+
+// Rows announced together: the first and the last of each change.
+using Runs = QList<QPair<int, int>>;
 
 // Library order is by type, then position.
 Library makeLibrary()
@@ -109,9 +115,11 @@ private slots:
         QAbstractItemModelTester tester(&model);
         model.setStore(&store);
 
-        store.toggleFavoriteInList(*store.musicById(QStringLiteral("B")));
+        QVERIFY(store.toggleFavoriteInTable(*store.musicById(QStringLiteral("B"))));
+        store.showWrittenChanges();
         QCOMPARE(idsOf(model), (QStringList{"T0FAV", "A", "B", "D", "T17FAV"}));
-        store.toggleFavoriteInList(*store.musicById(QStringLiteral("A")));
+        QVERIFY(store.toggleFavoriteInTable(*store.musicById(QStringLiteral("A"))));
+        store.showWrittenChanges();
         QCOMPARE(idsOf(model), (QStringList{"T0FAV", "B", "D", "T17FAV"}));
     }
 
@@ -124,11 +132,9 @@ private slots:
         model.setStore(&store);
         model.setTypeIndex(1);
 
-        store.setCutMusic(*store.musicById(QStringLiteral("A")));
-        store.setOldMusic(*store.musicById(QStringLiteral("B")));
-        QVERIFY(store.swapIndexInTable());
+        QCOMPARE(store.swap(QStringLiteral("A"), QStringLiteral("B")), Store::SwapOutcome::Swapped);
         QCOMPARE(idsOf(model), (QStringList{"A", "B"})); // the list waits for the notice
-        store.swapIndexInList();
+        store.showWrittenChanges();
         QCOMPARE(idsOf(model), (QStringList{"B", "A"}));
     }
 
@@ -158,19 +164,96 @@ private slots:
         QCOMPARE(favourites.rowOfId(QStringLiteral("NEW")), -1);
     }
 
-    void playingMarkReachesThePageRow()
+    void playingMarksReachOnlyTheRowsThatChange()
     {
         Library library = makeLibrary();
         Store &store = library.store();
+        PlayingMarks marks;
         MusicPageModel model;
         model.setStore(&store);
+        model.setMarks(&marks, nullptr);
         model.setTypeIndex(2);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-        store.markPlaying(*store.musicById(QStringLiteral("D")));
+        marks.set({QStringLiteral("D")});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), model.rowOfId(QStringLiteral("D")));
+        QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{Store::IsPlayingRole});
         QVERIFY(model.index(1, 0).data(Store::IsPlayingRole).toBool());
+        QVERIFY(!model.index(0, 0).data(Store::IsPlayingRole).toBool());
+
+        // A record of another page moves nothing here; the mark leaving D does.
+        changed.clear();
+        marks.set({QStringLiteral("A")});
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!model.index(1, 0).data(Store::IsPlayingRole).toBool());
+        changed.clear();
+        marks.set({QStringLiteral("A"), QStringLiteral("B")});
+        QCOMPARE(changed.count(), 0);
+        // The store itself knows nothing of it.
+        QVERIFY(!store.index(store.rowOfId(QStringLiteral("A"))).data(Store::IsPlayingRole).toBool());
+    }
+
+    void fileProblemsAnnounceOnlyTheRowsOfThoseFiles_data()
+    {
+        QTest::addColumn<QStringList>("srcs"); // the page's rows, in order
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<Runs>("changes"); // first and last row of each
+
+        const QStringList srcs = {"a.ogg", "b.ogg", "a.ogg", "a.ogg", "c.ogg", "a.ogg"};
+        QTest::newRow("one file, three runs")
+            << srcs << QStringList{"a.ogg"} << Runs{{0, 0}, {2, 3}, {5, 5}};
+        QTest::newRow("two files join up")
+            << srcs << QStringList{"a.ogg", "b.ogg"} << Runs{{0, 3}, {5, 5}};
+        QTest::newRow("every file: one change")
+            << srcs << QStringList{"a.ogg", "b.ogg", "c.ogg"} << Runs{{0, 5}};
+        QTest::newRow("a file no record names") << srcs << QStringList{"z.ogg"} << Runs{};
+    }
+
+    void fileProblemsAnnounceOnlyTheRowsOfThoseFiles()
+    {
+        QFETCH(QStringList, srcs);
+        QFETCH(QStringList, marked);
+        QFETCH(Runs, changes);
+
+        QString inserts;
+        for (int row = 0; row < srcs.size(); ++row)
+            inserts += QStringLiteral("insert into tb_music values (1,'R%1',%1,'第%1个','','%2',"
+                                      "'#111111','#EEEEEE',0,1);")
+                           .arg(row)
+                           .arg(srcs.at(row));
+        Library library(inserts);
+        Store &store = library.store();
+        BackgroundQueue queue(BackgroundQueue::Priority::Idle);
+        SoundHealth health(store, queue, [](const QString &src) { return src; });
+        MusicPageModel model;
+        model.setStore(&store);
+        model.setMarks(nullptr, &health);
+        model.setTypeIndex(1);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QList<QPair<QString, QString>> problems;
+        for (const QString &src : marked)
+            problems.append({src, QStringLiteral("missing")});
+        health.setFileProblems(problems);
+
+        QCOMPARE(changed.size(), changes.size());
+        for (int i = 0; i < changes.size(); ++i) {
+            QCOMPARE(changed.at(i).at(0).toModelIndex().row(), changes.at(i).first);
+            QCOMPARE(changed.at(i).at(1).toModelIndex().row(), changes.at(i).second);
+            QCOMPARE(changed.at(i).at(2).value<QList<int>>(), QList<int>{Store::FileProblemRole});
+        }
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.index(row, 0).data(Store::FileProblemRole).toString(),
+                     marked.contains(srcs.at(row)) ? QStringLiteral("missing") : QString());
+
+        // Said again: nothing changes, nothing is announced; a play that
+        // starts clears its file's problem.
+        health.setFileProblems(problems);
+        QCOMPARE(changed.size(), changes.size());
+        for (const QString &src : marked)
+            health.playStarted(src);
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.index(row, 0).data(Store::FileProblemRole).toString(), QString());
     }
 
     void lookupsOutsideThePage()

@@ -1,4 +1,5 @@
 #include "libraryfixture.h"
+#include "board/boardstate.h"
 #include "views/notices.h"
 
 #include <QSignalSpy>
@@ -20,7 +21,6 @@ Library makeLibrary()
 void startFavouriteChange(Store &store, const QString &id)
 {
     QVERIFY(store.toggleFavoriteInTable(*store.musicById(id)));
-    store.setFavorite(true);
 }
 
 } // namespace
@@ -48,7 +48,8 @@ private slots:
         QFETCH(qint64, favoriteAfter);
         Library library = makeLibrary();
         Store &store = library.store();
-        Notices notices(&store);
+        BoardState state(store);
+        Notices notices(&state);
         QSignalSpy ended(&notices, &Notices::ended);
         fixture::ConsoleCapture console;
         startFavouriteChange(store, QStringLiteral("A"));
@@ -66,7 +67,7 @@ private slots:
         QVERIFY(!notices.isShown());
         QCOMPARE(console.lines, QStringList{line});
         QCOMPARE(store.musicById(QStringLiteral("A"))->favorite, favoriteAfter);
-        QCOMPARE(store.isFavorite(), !bool(favoriteAfter));
+        QCOMPARE(store.hasWrittenChangesWaiting(), !bool(favoriteAfter));
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.at(0).at(0).toBool(), error);
 
@@ -79,7 +80,8 @@ private slots:
     {
         Library library = makeLibrary();
         Store &store = library.store();
-        Notices notices(&store);
+        BoardState state(store);
+        Notices notices(&state);
         fixture::ConsoleCapture console;
         startFavouriteChange(store, QStringLiteral("B"));
 
@@ -104,7 +106,7 @@ private slots:
         notices.showSuccess(QStringLiteral("已剪切: a"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(notices.text(), QStringLiteral("已剪切: a"));
-        notices.finish(); // no store: the line still comes
+        notices.finish(); // no board state: the line still comes
         QCOMPARE(changed.count(), 2);
         QCOMPARE(console.lines, QStringList{QStringLiteral("Success Toast 消失")});
         QCOMPARE(notices.duration(), 1000);

@@ -77,8 +77,8 @@ public slots:
         BoardOwner::setInstance(m_board.get());
         // One sound whose file the board has found missing, on no page the
         // page tests count (its category is out of range).
-        m_board->store()->setFileProblem(QStringLiteral("x17.ogg"),
-                                         QStringLiteral("找不到音效文件"));
+        m_board->soundHealth()->setFileProblems(
+            {{QStringLiteral("x17.ogg"), QStringLiteral("找不到音效文件")}});
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -191,7 +191,7 @@ void TestSoundDrop::dropAddsWhatPlays()
         urls.append(QUrl::fromLocalFile(QDir::cleanPath(folder + u'/' + name)));
 
     Store &store = *m_board->store();
-    store.setEditMode(editMode);
+    m_board->state()->setEditMode(editMode);
     m_page->setProperty("typeIndex", typeIndex);
     auto *import = m_page->property("soundImport").value<SoundImport *>();
     QVERIFY(import);
@@ -235,7 +235,7 @@ void TestSoundDrop::dropAddsWhatPlays()
         QVERIFY2(row >= 0, qPrintable(id));
     }
     QMetaObject::invokeMethod(overlay, "finish");
-    store.setEditMode(false);
+    m_board->state()->setEditMode(false);
 }
 
 QTEST_MAIN(TestSoundDrop)

@@ -10,7 +10,7 @@ Rectangle {
 
     property string title
     property string subtitle
-    readonly property bool editMode: Board.store.isEditMode
+    readonly property bool editMode: Board.state.isEditMode
     // What the search field holds.
     readonly property alias searchText: searchField.text
     readonly property alias searchField: searchField
@@ -120,7 +120,7 @@ Rectangle {
             objectName: "stopButton"
             symbol: "stop.fill"
             text: qsTr("停止")
-            enabled: Board.store.anyPlaying
+            enabled: Board.player.anyPlaying
             onClicked: Board.player.stop()
         }
 
@@ -130,7 +130,7 @@ Rectangle {
             objectName: "pauseButton"
             symbol: Board.player.paused ? "play" : "pause"
             text: Board.player.paused ? qsTr("继续") : qsTr("暂停")
-            enabled: Board.store.anyPlaying
+            enabled: Board.player.anyPlaying
             onClicked: Board.player.togglePause()
         }
 
@@ -154,7 +154,7 @@ Rectangle {
             objectName: "editModeSwitch"
             symbol: toolBar.editMode ? "checkmark" : "square.and.pencil"
             text: toolBar.editMode ? qsTr("完成编辑") : qsTr("编辑")
-            onClicked: Board.store.toggleEditMode()
+            onClicked: Board.state.toggleEditMode()
         }
     }
 }

@@ -24,7 +24,7 @@ Item {
     // Whether Enter in the search field plays this sound.
     property bool isFirstMatch: false
 
-    property bool editMode: Board.store.isEditMode
+    property bool editMode: Board.state.isEditMode
     // The grid keeps a tile item after its sound left the page (deleted, or
     // scrolled away and pooled for reuse), still holding the old sound's
     // texts: it is neither shown nor offered to assistive tools until it

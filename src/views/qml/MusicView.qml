@@ -24,7 +24,7 @@ Item {
     // Where the actions' notices appear: the window's overlay.
     property var noticeOverlay: Window.window ? Window.window.noticeOverlay ?? null : null
 
-    readonly property bool editMode: Board.store.isEditMode
+    readonly property bool editMode: Board.state.isEditMode
     readonly property int columns: GridLayoutMath.columnCount(width, editMode)
     readonly property MusicPageModel model: pageModel
     readonly property MusicSearchModel searchResults: searchModel

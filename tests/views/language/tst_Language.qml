@@ -135,7 +135,7 @@ TestCase {
     }
 
     function cleanup() {
-        Board.store.isEditMode = false
+        Board.state.isEditMode = false
     }
 
     function test_chinese() {
@@ -144,7 +144,7 @@ TestCase {
         compareSearch(window, "zh")
         compare(part(window.header, "stopButton").text, "停止")
         compare(part(window.header, "searchField").placeholderText, "搜索音效")
-        Board.store.isEditMode = true
+        Board.state.isEditMode = true
         compare(part(window.header, "editModeSwitch").text, "完成编辑")
         compare(part(window.header, "addItem").text, "添加音效")
     }
@@ -157,7 +157,7 @@ TestCase {
         compare(part(window.header, "stopButton").text, "Stop")
         compare(part(window.header, "searchField").placeholderText, "Search sounds")
 
-        Board.store.isEditMode = true
+        Board.state.isEditMode = true
         compare(part(window.header, "editModeSwitch").text, "Done")
         compare(part(window.header, "addItem").text, "Add a sound")
         compare(untranslatedTexts(windowRoot(window)), [])

@@ -57,7 +57,7 @@ Item {
         }
 
         function cleanup() {
-            Board.store.isEditMode = false
+            Board.state.isEditMode = false
             Board.player.stop()
         }
 
@@ -79,7 +79,7 @@ Item {
             compare(editSwitch.symbol, "square.and.pencil")
 
             mouseClick(editSwitch)
-            verify(Board.store.isEditMode)
+            verify(Board.state.isEditMode)
             verify(add.visible)
             compare(add.symbol, "plus")
             tryCompare(add, "width", 45)
@@ -88,7 +88,7 @@ Item {
             compare(addSpy.count, 1)
 
             mouseClick(editSwitch)
-            verify(!Board.store.isEditMode)
+            verify(!Board.state.isEditMode)
             verify(!add.visible)
         }
 
@@ -96,7 +96,7 @@ Item {
         // the left, where the sidebar is; no other toolbar glyph is flipped.
         function test_onlyTheSidebarToggleIsDrawnMirrored() {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             for (const name of ["sidebarToggle", "addItem", "editModeSwitch"]) {
                 const glyph = findChild(toolBar, name).contentItem
                 const flipped = glyph.mapToItem(toolBar, glyph.width, 0).x
@@ -127,7 +127,7 @@ Item {
             keyClick(Qt.Key_Space)
             keyClick(Qt.Key_A)
             compare(toolBar.searchText, "b a")
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
 
             keyClick(Qt.Key_Return)
             compare(acceptedSpy.count, 1)
@@ -138,7 +138,7 @@ Item {
             compare(toolBar.searchText, "")
             verify(!field.activeFocus)
             keyClick(Qt.Key_B)
-            tryVerify(() => Board.store.anyPlaying)
+            tryVerify(() => Board.player.anyPlaying)
             compare(toolBar.searchText, "")
         }
 
@@ -160,7 +160,7 @@ Item {
         }
         function test_stopButton(data) {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = data.editMode
+            Board.state.isEditMode = data.editMode
             const stop = findChild(toolBar, "stopButton")
             compare(stop.text, "停止")
             compare(stop.symbol, "stop.fill")
@@ -168,28 +168,51 @@ Item {
             verify(!stop.enabled)
             mouseClick(stop) // disabled: nothing happens
             Board.player.playMusic("B0000002")
-            verify(Board.store.anyPlaying)
+            verify(Board.player.anyPlaying)
             verify(stop.enabled)
             mouseClick(stop)
-            verify(!Board.store.anyPlaying)
+            verify(!Board.player.anyPlaying)
             verify(!stop.enabled)
+        }
+
+        // The pause button pauses what plays and lets it go on, saying which
+        // it would do; Stop lets go of a pause too.
+        function test_pauseButton() {
+            const toolBar = makeToolBar()
+            const pause = findChild(toolBar, "pauseButton")
+            compare(pause.text, "暂停")
+            compare(pause.Accessible.name, "暂停")
+            verify(!pause.enabled)
+            Board.player.playMusic("B0000002")
+            verify(pause.enabled)
+            mouseClick(pause)
+            verify(Board.player.paused)
+            compare(pause.text, "继续")
+            compare(pause.symbol, "play")
+            mouseClick(pause)
+            verify(!Board.player.paused)
+            compare(pause.text, "暂停")
+            mouseClick(pause)
+            Board.player.stop()
+            verify(!Board.player.paused)
+            verify(!pause.enabled)
         }
 
         // A click on a button leaves the keys where they were: the search
         // field keeps them, and the board's hotkeys stay with the window.
         function test_buttonsNeverTakeFocus() {
             const toolBar = makeToolBar()
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             const field = toolBar.searchField
-            for (const name of ["sidebarToggle", "stopButton", "addItem", "settingsButton",
-                                "editModeSwitch"]) {
+            for (const name of ["sidebarToggle", "stopButton", "pauseButton", "addItem",
+                                "settingsButton", "editModeSwitch"]) {
                 const button = findChild(toolBar, name)
                 verify(button.Accessible.name.length > 0, name)
                 field.forceActiveFocus()
                 mouseClick(button)
                 verify(!button.activeFocus, name)
                 verify(field.activeFocus, name)
-                Board.store.isEditMode = true
+                Board.state.isEditMode = true
             }
         }
 

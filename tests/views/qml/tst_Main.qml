@@ -20,7 +20,7 @@ TestCase {
     }
 
     function cleanup() {
-        Board.store.isEditMode = false
+        Board.state.isEditMode = false
     }
 
     function test_titleAndSize() {
@@ -115,9 +115,8 @@ TestCase {
         window.toolBar.focusSearch()
         window.toolBar.searchField.text = "雷动"
         keyClick(Qt.Key_Return)
-        tryVerify(() => Board.store.anyPlaying)
-        compare(Board.store.data(Board.store.index(Board.store.rowOfId("B0000002"), 0),
-                                 Store.IsPlayingRole), true)
+        tryVerify(() => Board.player.anyPlaying)
+        verify(Board.player.isMarkedPlaying("B0000002"))
         Board.player.stop()
     }
 

@@ -61,13 +61,13 @@ Item {
         // The editor only opens in edit mode, where the board passes keys on
         // to the window instead of playing them.
         function initTestCase() {
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
         }
 
         function cleanupTestCase() {
             for (const id of addedIds)
                 Board.tileActions.confirmDelete(id)
-            Board.store.isEditMode = false
+            Board.state.isEditMode = false
         }
 
         function cleanup() {

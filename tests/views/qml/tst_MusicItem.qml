@@ -187,6 +187,14 @@ Item {
             tryVerify(() => findChild(playing, "progressBar").width > 0, 5000)
             verify(/^-0:0[1-5]$/.test(findChild(playing, "timeLeft").text))
             compare(findChild(other, "progressBar"), null)
+            // Paused, the playing tile says so.
+            const paused = findChild(playing, "pausedMark")
+            verify(!paused.visible)
+            Board.player.togglePause()
+            verify(paused.visible)
+            compare(paused.Accessible.name, "暂停")
+            Board.player.togglePause()
+            verify(!paused.visible)
             Board.player.stop()
             tryVerify(() => findChild(playing, "progressBar") === null)
         }

@@ -31,7 +31,7 @@ Item {
 
         function cleanup() {
             notices.finish()
-            Board.store.isEditMode = false
+            Board.state.isEditMode = false
             Board.player.stop()
         }
 
@@ -109,7 +109,7 @@ Item {
         // inside 20 of padding.
         function test_columns(data) {
             const page = makePage({ typeIndex: 3, width: data.width })
-            Board.store.isEditMode = data.editMode
+            Board.state.isEditMode = data.editMode
             compare(page.columns, data.columns)
             const grid = page.grid
             tryVerify(() => grid.count === 40 && grid.itemAtIndex(data.columns) !== null)
@@ -159,7 +159,7 @@ Item {
             page.searchText = "zsld" // 掌声雷动 by its initials
             tryCompare(page.grid, "count", 1, 20000) // the keys come from a worker
             page.playFirstMatch()
-            verify(Board.store.anyPlaying)
+            verify(Board.player.anyPlaying)
             tryVerify(() => tileOf(page, "B0000002") !== null && tileOf(page, "B0000002").isPlaying)
 
             page.searchText = "  "
@@ -170,7 +170,7 @@ Item {
 
         function test_clickInEditModeDoesNotPlay() {
             const page = makePage({ typeIndex: 1 })
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             tryVerify(() => tileOf(page, "B0000002") !== null)
             const tile = tileOf(page, "B0000002")
             mouseClick(tile, 150, 70)
@@ -181,7 +181,7 @@ Item {
 
         function test_playIconTogglesPlayback() {
             const page = makePage({ typeIndex: 1 })
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             tryVerify(() => tileOf(page, "B0000002") !== null)
             const tile = tileOf(page, "B0000002")
             const play = findChild(tile, "playAction")
@@ -195,7 +195,7 @@ Item {
 
         function test_actionsAreForwarded() {
             const page = makePage({ typeIndex: 1 })
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             const spy = createTemporaryObject(signalSpyComponent, root,
                                               { target: page, signalName: "tileActionRequested" })
             tryVerify(() => tileOf(page, "B0000001") !== null)
@@ -208,7 +208,7 @@ Item {
 
         function test_editModeIsKeptAcrossCategories() {
             const page = makePage({ typeIndex: 3 })
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             page.typeIndex = 1
             verify(page.editMode)
             compare(page.columns, 2)
@@ -222,7 +222,7 @@ Item {
 
         function test_addSheet(data) {
             const page = makePage({ typeIndex: data.typeIndex })
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             for (let round = 0; round < 2; ++round) {
                 page.openAddSheet()
                 const loader = findChild(page, "editorSheet")
@@ -240,7 +240,7 @@ Item {
         // An edit-mode page showing category `typeIndex`, once `id`'s tile is drawn.
         function editPage(typeIndex, id) {
             const page = makePage({ typeIndex: typeIndex })
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
             tryVerify(() => tileOf(page, id) !== null)
             waitForRendering(page)
             return page
@@ -289,7 +289,7 @@ Item {
             compare(page.model.musicIdAt(0), "B0000002")
             compare(page.model.musicIdAt(1), "B0000001")
 
-            verify(!Board.store.hasCutMusic)
+            verify(!Board.state.hasCutMusic)
             clickIcon(page, "B0000002", "paste")
             noticeSays(true, "请先剪切音效")
             notices.finish()

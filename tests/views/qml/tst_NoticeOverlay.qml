@@ -102,13 +102,22 @@ Item {
         // The end of a success notice applies a waiting favourite change.
         function test_successEndCommitsWaitingChanges() {
             const overlay = makeOverlay()
-            Board.store.isFavorite = true
+            const id = Board.store.data(Board.store.index(0, 0), Store.MusicIdRole)
+            const favorite = () => Board.store.data(Board.store.index(Board.store.rowOfId(id), 0),
+                                                    Store.FavoriteRole)
+            const before = favorite()
+            Board.tileActions.toggleFavorite(id)
             overlay.showError("no")
             overlay.finish()
-            verify(Board.store.isFavorite)
+            compare(favorite(), before)
             overlay.showSuccess("yes")
             overlay.finish()
-            verify(!Board.store.isFavorite)
+            verify(favorite() !== before)
+            // The library as it was, for the other tests.
+            Board.tileActions.toggleFavorite(id)
+            overlay.showSuccess("yes")
+            overlay.finish()
+            compare(favorite(), before)
         }
     }
 }

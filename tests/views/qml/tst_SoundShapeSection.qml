@@ -50,7 +50,7 @@ Item {
         }
 
         function initTestCase() {
-            Board.store.isEditMode = true
+            Board.state.isEditMode = true
         }
 
         function cleanupTestCase() {
@@ -63,7 +63,7 @@ Item {
             sheet.draft.pressAgainStops = false
             sheet.draft.fadeInMs = 0
             verify(sheet.draft.save())
-            Board.store.isEditMode = false
+            Board.state.isEditMode = false
         }
 
         function cleanup() {
