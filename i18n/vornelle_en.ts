@@ -935,6 +935,10 @@
 <context>
     <name>SettingsSheet</name>
     <message>
+        <source>再按一次停止</source>
+        <translation>Press again to stop</translation>
+    </message>
+    <message>
         <source>设置</source>
         <translation>Settings</translation>
     </message>

@@ -94,6 +94,9 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     // Each sound's options, before the first press.
     m_soundOptions = std::make_unique<SoundOptionsTable>(m_sqlite->db());
     m_player->setSoundOptions(m_soundOptions->readAll());
+    m_player->setPressAgainStopsAll(m_settings->pressAgainStops());
+    connect(m_settings.get(), &Settings::pressAgainStopsChanged, m_player.get(),
+            [this] { m_player->setPressAgainStopsAll(m_settings->pressAgainStops()); });
     // A file that has changed since it was measured is measured again once
     // it has played.
     connect(m_player.get(), &AVPlayer::started, m_leveler.get(),
@@ -145,6 +148,8 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     m_warmAgain.setInterval(500);
     connect(&m_warmAgain, &QTimer::timeout, m_player.get(), &AVPlayer::warmCache);
     watchSoundFiles(*m_store, this, [this](const QStringList &) { m_warmAgain.start(); });
+    // Likewise a sound that now starts later: its head from there.
+    connect(m_player.get(), &AVPlayer::startPointChanged, this, [this] { m_warmAgain.start(); });
 }
 
 void BoardOwner::wireAudioServer()

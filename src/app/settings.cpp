@@ -44,6 +44,7 @@ std::optional<int> readInt(const QVariant &value, int first, int last)
     return number;
 }
 const QString levelingKey = QStringLiteral("audio/leveling");
+const QString pressAgainStopsKey = QStringLiteral("playback/pressAgainStops");
 const QString backgroundNoticeKey = QStringLiteral("background/noticeShown");
 
 // "true" or "false" exactly as written by us; anything else is no answer.
@@ -152,6 +153,8 @@ void Settings::load()
         m_callVolume = *percent;
     if (const auto on = readBool(m_file->value(levelingKey)))
         m_leveling = *on;
+    if (const auto on = readBool(m_file->value(pressAgainStopsKey)))
+        m_pressAgainStops = *on;
     if (const auto shown = readBool(m_file->value(backgroundNoticeKey)))
         m_backgroundNoticeShown = *shown;
 }
@@ -236,6 +239,15 @@ void Settings::setVolume(int percent)
     m_volume = percent;
     write(volumeKey, percent);
     emit volumeChanged();
+}
+
+void Settings::setPressAgainStops(bool on)
+{
+    if (on == m_pressAgainStops)
+        return;
+    m_pressAgainStops = on;
+    write(pressAgainStopsKey, on);
+    emit pressAgainStopsChanged();
 }
 
 void Settings::setLeveling(bool on)

@@ -31,6 +31,10 @@ class Settings : public QObject
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     // Sounds are played at one common loudness ("音量均衡"); on by default.
     Q_PROPERTY(bool leveling READ leveling WRITE setLeveling NOTIFY levelingChanged)
+    // "再按一次停止" for every sound: pressing the key of a sound that plays
+    // stops it (a sound can also be set so on its own).
+    Q_PROPERTY(bool pressAgainStops READ pressAgainStops WRITE setPressAgainStops NOTIFY
+                   pressAgainStopsChanged)
     // The modifier choices' labels, in enum order, for the sheet's list.
     Q_PROPERTY(QStringList hotkeyModifierLabels READ hotkeyModifierLabels CONSTANT)
     // The playback device's stable name at the audio server; empty for the
@@ -61,6 +65,8 @@ public:
     void setVolume(int percent);
     bool leveling() const { return m_leveling; }
     void setLeveling(bool on);
+    bool pressAgainStops() const { return m_pressAgainStops; }
+    void setPressAgainStops(bool on);
 
     QString outputDevice() const { return m_outputDevice; }
     void setOutputDevice(const QString &name);
@@ -89,6 +95,7 @@ signals:
     void microphoneChanged();
     void callVolumeChanged();
     void levelingChanged();
+    void pressAgainStopsChanged();
 
 private:
     void load();
@@ -106,5 +113,6 @@ private:
     QString m_microphone;
     int m_callVolume = 100;
     bool m_leveling = true;
+    bool m_pressAgainStops = false;
     bool m_backgroundNoticeShown = false;
 };

@@ -296,7 +296,7 @@ void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
 bool AVPlayer::stoppedByPressAgain(const QString &id)
 {
     const SoundOptions options = optionsOf(id);
-    if (!options.loop && !options.pressAgainStops)
+    if (!options.loop && !options.pressAgainStops && !m_pressAgainStopsAll)
         return false;
     const auto isIt = [&id](const Sound &sound) { return sound.id == id; };
     if (std::none_of(m_playing.begin(), m_playing.end(), isIt) &&
@@ -349,10 +349,13 @@ void AVPlayer::setSoundOptions(QHash<QString, SoundOptions> options)
 
 void AVPlayer::setOptionsOf(const QString &id, const SoundOptions &options)
 {
+    const bool moved = options.startMs != optionsOf(id).startMs;
     if (options.isDefault())
         m_options.remove(id);
     else
         m_options.insert(id, options);
+    if (moved)
+        emit startPointChanged(id);
 }
 
 void AVPlayer::stop()

@@ -97,6 +97,8 @@ public:
     void setSoundOptions(QHash<QString, SoundOptions> options);
     void setOptionsOf(const QString &id, const SoundOptions &options);
     SoundOptions optionsOf(const QString &id) const { return m_options.value(id); }
+    // "再按一次停止" for every sound, whatever its own options say.
+    void setPressAgainStopsAll(bool on) { m_pressAgainStopsAll = on; }
 
     // The same for a record already looked up (a hotkey's).
     void playRecord(const Music &music, AudioOutput::Start how);
@@ -151,6 +153,8 @@ signals:
     void finished(const QString &src);
     void stopped();
     void previewingChanged();
+    // A sound now starts somewhere else: what warm-up keeps of it changes.
+    void startPointChanged(const QString &id);
     void pausedChanged();
     void anyPlayingChanged();
 
@@ -208,5 +212,6 @@ private:
     GainLookup m_gainFor;
     std::unique_ptr<AudioPlayer> m_preview;
     QHash<QString, SoundOptions> m_options;
+    bool m_pressAgainStopsAll = false;
     PlayingMarks m_marks;
 };

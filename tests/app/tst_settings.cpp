@@ -217,6 +217,10 @@ private slots:
             settings.setVolume(40);
             QSignalSpy leveling(&settings, &Settings::levelingChanged);
             settings.setLeveling(false);
+            QSignalSpy pressAgain(&settings, &Settings::pressAgainStopsChanged);
+            settings.setPressAgainStops(true);
+            settings.setPressAgainStops(true);
+            QCOMPARE(pressAgain.count(), 1);
             QCOMPARE(global.count(), 1);
             QCOMPARE(modifiers.count(), 1);
             QSignalSpy callVolume(&settings, &Settings::callVolumeChanged);
@@ -238,6 +242,7 @@ private slots:
         QCOMPARE(again.microphone(), QStringLiteral("desk_mic"));
         QCOMPARE(again.callVolume(), 30);
         QCOMPARE(again.leveling(), false);
+        QCOMPARE(again.pressAgainStops(), true);
     }
 
     // Something other than a file under the settings' name (put there by

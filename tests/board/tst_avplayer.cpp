@@ -447,20 +447,25 @@ private slots:
         QTest::addColumn<bool>("loop");
         QTest::addColumn<bool>("pressAgainStops");
         QTest::addColumn<bool>("onTop");
+        QTest::addColumn<bool>("forEverySound");
         QTest::addColumn<bool>("stops");
-        QTest::newRow("plain: starts again") << false << false << false << false;
-        QTest::newRow("再按一次停止") << false << true << false << true;
-        QTest::newRow("a loop") << true << false << false << true;
-        QTest::newRow("再按一次停止, on top of another") << false << true << true << true;
+        QTest::newRow("plain: starts again") << false << false << false << false << false;
+        QTest::newRow("再按一次停止") << false << true << false << false << true;
+        QTest::newRow("a loop") << true << false << false << false << true;
+        QTest::newRow("再按一次停止, on top of another")
+            << false << true << true << false << true;
+        QTest::newRow("再按一次停止 for every sound") << false << false << false << true << true;
     }
     void pressingAgain()
     {
         QFETCH(bool, loop);
         QFETCH(bool, pressAgainStops);
         QFETCH(bool, onTop);
+        QFETCH(bool, forEverySound);
         QFETCH(bool, stops);
         Library library({{"L", "长的", "A", m_layer}, {"O", "别的", "B", m_layer}});
         AVPlayer player(library.store(), m_resources.path(), *m_output);
+        player.setPressAgainStopsAll(forEverySound);
         SoundOptions options;
         options.loop = loop;
         options.pressAgainStops = pressAgainStops;
@@ -521,7 +526,10 @@ private slots:
         options.startMs = 1000;
         options.endMs = 3500;
         options.gainDb = -6.0;
+        QSignalSpy moved(&player, &AVPlayer::startPointChanged);
         player.setOptionsOf(QStringLiteral("L"), options);
+        player.setOptionsOf(QStringLiteral("L"), options); // the same start: warm-up has it
+        QCOMPARE(moved.count(), 1);
         player.playMusic("L");
         QTRY_VERIFY(player.current() > 0.0);
         QVERIFY(qAbs(player.duration() - 2.5) < 1e-9);

@@ -218,6 +218,21 @@ Dialog {
         RowLayout {
             spacing: 12
             Label {
+                text: qsTr("再按一次停止")
+            }
+            Switch {
+                objectName: "pressAgainStopsSwitch"
+                checked: root.settings.pressAgainStops
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: qsTr("再按一次停止")
+                onToggled: root.settings.pressAgainStops = checked
+            }
+        }
+
+        RowLayout {
+            spacing: 12
+            Label {
                 text: qsTr("登录时启动")
             }
             Switch {

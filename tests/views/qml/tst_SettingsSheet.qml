@@ -37,6 +37,7 @@ Item {
             Board.settings.hotkeyModifiers = HotkeyModifiers.CtrlAlt
             Board.settings.globalHotkeys = false
             Board.settings.leveling = true
+            Board.settings.pressAgainStops = false
         }
 
         function test_everyControlIsNamed() {
@@ -44,7 +45,8 @@ Item {
             compare(sheet.title, "设置")
             for (const name of ["globalHotkeysSwitch", "hotkeyModifiersBox", "settingsDone",
                                 "outputDeviceBox", "virtualMicSwitch", "microphoneBox",
-                                "callVolumeSlider", "levelingSwitch", "loginStartSwitch"]) {
+                                "callVolumeSlider", "levelingSwitch", "pressAgainStopsSwitch",
+                                "loginStartSwitch"]) {
                 const control = findChild(sheet, name)
                 verify(control, name)
                 verify(control.Accessible.name.length > 0, name)
