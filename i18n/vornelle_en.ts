@@ -784,6 +784,14 @@
         <source>已添加: %1</source>
         <translation>Added: %1</translation>
     </message>
+    <message>
+        <source>无法读取波形</source>
+        <translation>Cannot read the waveform</translation>
+    </message>
+    <message>
+        <source>文件比所设的结束短，结束已改为文件末尾</source>
+        <translation>The file is shorter than the end that was set: the end is now the file&apos;s end</translation>
+    </message>
 </context>
 <context>
     <name>MusicEdit</name>
@@ -1110,6 +1118,77 @@
     </message>
 </context>
 <context>
+    <name>SoundShapeSection</name>
+    <message>
+        <source>本音效音量:</source>
+        <translation>Volume of this sound:</translation>
+    </message>
+    <message>
+        <source>本音效音量</source>
+        <translation>Volume of this sound</translation>
+    </message>
+    <message>
+        <source>波形</source>
+        <translation>Waveform</translation>
+    </message>
+    <message>
+        <source>正在读取波形…</source>
+        <translation>Reading the waveform…</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>开始:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>结束:</source>
+        <translation>End:</translation>
+    </message>
+    <message>
+        <source>停止试听</source>
+        <translation>Stop preview</translation>
+    </message>
+    <message>
+        <source>试听</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>淡入:</source>
+        <translation>Fade in:</translation>
+    </message>
+    <message>
+        <source>淡入</source>
+        <translation>Fade in</translation>
+    </message>
+    <message>
+        <source>淡出:</source>
+        <translation>Fade out:</translation>
+    </message>
+    <message>
+        <source>淡出</source>
+        <translation>Fade out</translation>
+    </message>
+    <message>
+        <source>循环</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>再按一次停止</source>
+        <translation>Press again to stop</translation>
+    </message>
+    <message>
+        <source>文件末尾</source>
+        <translation>File end</translation>
+    </message>
+</context>
+<context>
     <name>TileActions</name>
     <message>
         <source>已剪切: %1</source>
@@ -1208,6 +1287,17 @@
     <message>
         <source>退出</source>
         <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>Waveforms</name>
+    <message>
+        <source>不是声音文件</source>
+        <translation>Not a sound file</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
     </message>
 </context>
 <context>

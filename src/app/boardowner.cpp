@@ -18,6 +18,7 @@
 #include "board/soundhealth.h"
 #include "board/soundfilewatch.h"
 #include "board/leveler.h"
+#include "board/waveforms.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,6 +132,11 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     });
 
     m_importQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
+    m_waveformQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
+    m_waveforms = std::make_unique<Waveforms>(
+        *m_waveformQueue, [this](const QString &src) { return m_player->resolvedPath(src); },
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+            QStringLiteral("/Vornelle/waveforms"));
 
     m_healthQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
     AVPlayer *player = m_player.get();
@@ -303,6 +309,15 @@ MusicDraft *BoardOwner::newDraft(QObject *owner) const
 {
     auto *draft = new MusicDraft(*m_store, owner);
     draft->setSoundHealth(m_soundHealth.get());
+    draft->setShaping({&m_sqlite->db(), m_waveforms.get()});
+    AVPlayer *player = m_player.get();
+    connect(draft, &MusicDraft::previewRequested, player, &AVPlayer::preview);
+    connect(draft, &MusicDraft::previewStopRequested, player, &AVPlayer::stopPreview);
+    // What the editor saved plays from the next press.
+    connect(draft, &MusicDraft::optionsSaved, player, &AVPlayer::setOptionsOf);
+    connect(player, &AVPlayer::previewingChanged, draft,
+            [draft, player] { draft->setPreviewing(player->previewing()); });
+    draft->setPreviewing(player->previewing());
     return ownedBy(draft);
 }
 

@@ -35,6 +35,7 @@ class BackgroundQueue;
 class SoundHealth;
 class Leveler;
 class SoundOptionsTable;
+class Waveforms;
 
 // Owns the application-wide objects, builds each with its collaborators and
 // makes them reachable from every window as the QML singleton `Board`. The
@@ -167,6 +168,9 @@ private:
     // Measures the sounds' loudness, likewise.
     std::unique_ptr<BackgroundQueue> m_loudnessQueue;
     std::unique_ptr<Leveler> m_leveler;
+    // Draws the editor's waveforms: the user waits for these.
+    std::unique_ptr<BackgroundQueue> m_waveformQueue;
+    std::unique_ptr<Waveforms> m_waveforms;
     // Warms the sounds again once the library's files have changed (a batch
     // of additions at once).
     QTimer m_warmAgain;

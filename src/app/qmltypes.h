@@ -22,6 +22,7 @@
 #include "views/soundimport.h"
 #include "views/tilelook.h"
 #include "views/toolbarlayout.h"
+#include "views/waveformview.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
@@ -181,4 +182,11 @@ struct ToolBarLayoutForeign
     QML_FOREIGN(ToolBarLayout)
     QML_NAMED_ELEMENT(ToolBarLayout)
     QML_SINGLETON
+};
+
+struct WaveformViewForeign
+{
+    Q_GADGET
+    QML_FOREIGN(WaveformView)
+    QML_NAMED_ELEMENT(WaveformView)
 };

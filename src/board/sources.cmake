@@ -21,4 +21,6 @@ list(APPEND VORNELLE_BOARD_SOURCES
   board/soundhealth.cpp board/soundhealth.h
   board/soundfilewatch.h
   board/leveler.cpp board/leveler.h
+  board/waveforms.cpp board/waveforms.h
+  board/waveformfiles.cpp board/waveformfiles.h
 )

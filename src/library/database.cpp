@@ -131,22 +131,32 @@ bool Database::lastErrorWasBusy() const
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
-Transaction::Transaction(const Database &db) : m_db(db)
+Transaction::Transaction(const Database &db)
+    : m_db(db), m_nested(db.handle() && sqlite3_get_autocommit(db.handle()) == 0)
 {
-    m_active = m_db.exec("begin immediate");
+    // Inside a caller's transaction (a save that writes more than one table),
+    // this one is a savepoint of it: it ends with the caller's, and rolling
+    // it back leaves the caller free to roll back the rest.
+    m_active = m_db.exec(m_nested ? "savepoint nested" : "begin immediate");
 }
 
 Transaction::~Transaction()
 {
-    if (m_active)
+    if (!m_active)
+        return;
+    if (m_nested) {
+        m_db.exec("rollback to nested");
+        m_db.exec("release nested");
+    } else {
         m_db.exec("rollback");
+    }
 }
 
 bool Transaction::commit()
 {
     if (!m_active)
         return false;
-    if (!m_db.exec("commit"))
+    if (!m_db.exec(m_nested ? "release nested" : "commit"))
         return false;
     m_active = false;
     return true;

@@ -74,7 +74,7 @@ private:
 };
 
 // Runs a group of statements as one transaction; rolls back unless commit()
-// succeeded.
+// succeeded. Begun inside another transaction, it is a savepoint of that one.
 class Transaction
 {
 public:
@@ -88,5 +88,6 @@ public:
 
 private:
     const Database &m_db;
+    const bool m_nested;
     bool m_active = false;
 };

@@ -3,6 +3,9 @@
 #include "views/categorypalette.h"
 #include "views/colorcodec.h"
 #include "board/hotkeyinput.h"
+#include "board/waveforms.h"
+#include "library/database.h"
+#include "library/soundoptionstable.h"
 #include "library/builtintitles.h"
 #include "library/categories.h"
 #include "views/categorylabels.h"
@@ -12,10 +15,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -52,6 +57,61 @@ qsizetype soundCategoryCount()
 MusicDraft::MusicDraft(QObject *parent) : QObject(parent) {}
 
 MusicDraft::MusicDraft(Store &store, QObject *parent) : QObject(parent), m_store(&store) {}
+
+MusicDraft::~MusicDraft()
+{
+    stopPreview();
+    if (m_waveforms && !m_awaitedSrc.isEmpty())
+        m_waveforms->withdraw(m_awaitedSrc);
+}
+
+void MusicDraft::setShaping(const Shaping &shaping)
+{
+    m_db = shaping.db;
+    m_optionsTable = m_db ? std::make_unique<SoundOptionsTable>(*m_db) : nullptr;
+    if (m_waveforms) {
+        disconnect(m_waveforms, nullptr, this, nullptr);
+        if (!m_awaitedSrc.isEmpty())
+            m_waveforms->withdraw(m_awaitedSrc);
+    }
+    m_awaitedSrc.clear();
+    m_waveforms = shaping.waveforms;
+    if (m_waveforms) {
+        connect(m_waveforms, &Waveforms::ready, this, &MusicDraft::onWaveformReady);
+        connect(m_waveforms, &Waveforms::failed, this, &MusicDraft::onWaveformFailed);
+    }
+}
+
+QString MusicDraft::timeText(qint64 ms)
+{
+    if (ms < 0)
+        return {};
+    return QStringLiteral("%1:%2.%3")
+        .arg(ms / 60000)
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+std::optional<qint64> MusicDraft::parseTime(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(?:(\\d{1,4}):(\\d{1,2})|(\\d{1,6}))(?:[.,](\\d{1,3}))?\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    qint64 seconds = 0;
+    if (match.hasCaptured(1)) {
+        const qint64 inMinute = match.captured(2).toLongLong();
+        if (inMinute >= 60)
+            return std::nullopt;
+        seconds = match.captured(1).toLongLong() * 60 + inMinute;
+    } else {
+        seconds = match.captured(3).toLongLong();
+    }
+    // "1.5" is a second and a half: the digits are the first of the fraction.
+    const QString fraction = match.captured(4).leftJustified(3, u'0');
+    return seconds * 1000 + fraction.toLongLong();
+}
 
 QString MusicDraft::titleFromFileName(const QString &fileName)
 {
@@ -149,6 +209,7 @@ void MusicDraft::setSrc(const QString &src)
         return;
     m_src = src;
     emit srcChanged();
+    requestWaveform();
     emit validityChanged();
 }
 
@@ -244,7 +305,7 @@ QString MusicDraft::errorMessage() const
         return tr("请填写标题");
     if (m_src.isEmpty())
         return tr("请选择音效文件");
-    return {};
+    return optionsProblem();
 }
 
 QStringList MusicDraft::categoryChoices() const
@@ -287,6 +348,10 @@ void MusicDraft::start(bool isAdd, const Music &music, const QColor &back, const
     emit hotkeyWarningChanged();
     assign(m_backcolor, back, &MusicDraft::backcolorChanged);
     assign(m_forecolor, fore, &MusicDraft::forecolorChanged);
+    stopPreview();
+    m_optionsNote.clear();
+    m_options = !isAdd && m_optionsTable ? m_optionsTable->optionsFor(music.id) : SoundOptions{};
+    requestWaveform();
     emit validityChanged();
     dismissAlert();
     dismissConflict();
@@ -381,17 +446,36 @@ bool MusicDraft::write(bool takeHotkey)
         alert(tr("保存失败，请重试"));
         return false;
     }
+    // The options and the record are one write: the options go first, in a
+    // transaction the record's write joins, so a refused record takes its
+    // options back with it.
+    SoundOptions options = m_options;
+    (void)options.normalise(knownLength());
+    std::optional<Transaction> transaction;
+    if (m_optionsTable) {
+        if (m_optionsTable->ready())
+            transaction.emplace(*m_db);
+        if (!transaction || !transaction->isActive() ||
+            !m_optionsTable->setOptions(id, options)) {
+            alert(tr("保存失败，请重试"));
+            return false;
+        }
+    }
     bool saved = false;
     if (takeHotkey)
         saved = m_isAdd ? m_store->addMusicTakingHotkey(music)
                         : m_store->updateMusicTakingHotkey(music);
     else
         saved = m_isAdd ? m_store->addMusic(music) : m_store->updateMusic(music);
+    if (saved && transaction)
+        saved = transaction->commit();
     if (saved) {
+        emit optionsSaved(id, options);
         if (m_isAdd)
             emit added(tr("已添加: %1").arg(music.title));
         return true;
     }
+    transaction.reset();
     // A retry can never bring back a sound that was deleted meanwhile.
     if (!m_isAdd && m_store->isGoneFromTable(id)) {
         const auto listed = m_store->musicById(id);
@@ -425,4 +509,265 @@ void MusicDraft::dismissAlert()
     m_showAlert = false;
     m_alertMsg.clear();
     emit alertChanged();
+}
+
+void MusicDraft::setOptions(const SoundOptions &options)
+{
+    if (m_options == options)
+        return;
+    m_options = options;
+    emit optionsChanged();
+    emit validityChanged();
+}
+
+void MusicDraft::setGainDb(double gainDb)
+{
+    setOption(&SoundOptions::gainDb,
+              std::isfinite(gainDb)
+                  ? std::clamp(gainDb, SoundOptions::minGainDb, SoundOptions::maxGainDb)
+                  : 0.0);
+}
+
+QString MusicDraft::gainText() const
+{
+    // "+0.0 dB" would say the sound is made louder.
+    const double shown = std::round(m_options.gainDb * 10.0) / 10.0;
+    if (shown == 0.0)
+        return QStringLiteral("0.0 dB");
+    return QStringLiteral("%1%2 dB").arg(shown > 0 ? QStringLiteral("+") : QString())
+        .arg(shown, 0, 'f', 1);
+}
+
+qint64 MusicDraft::lastMs() const
+{
+    return m_waveform ? m_waveform->durationMs : -1;
+}
+
+qint64 MusicDraft::durationMs() const
+{
+    return lastMs();
+}
+
+std::optional<qint64> MusicDraft::knownLength() const
+{
+    return lastMs() > 0 ? std::optional<qint64>(lastMs()) : std::nullopt;
+}
+
+void MusicDraft::setStartMs(qint64 ms)
+{
+    SoundOptions options = m_options;
+    options.startMs = std::max<qint64>(0, ms);
+    if (lastMs() > 0)
+        options.startMs = std::min(options.startMs, lastMs());
+    m_optionsNote.clear();
+    setOptions(options);
+}
+
+void MusicDraft::setEndMs(qint64 ms)
+{
+    SoundOptions options = m_options;
+    // At or past the file's end is the file's end, wherever that will be.
+    if (ms < 0 || (lastMs() > 0 && ms >= lastMs()))
+        options.endMs.reset();
+    else
+        options.endMs = ms;
+    m_optionsNote.clear();
+    setOptions(options);
+}
+
+QString MusicDraft::endText() const
+{
+    return timeText(m_options.endMs ? *m_options.endMs : lastMs());
+}
+
+double MusicDraft::startFraction() const
+{
+    return lastMs() > 0 ? std::clamp(double(startMs()) / double(lastMs()), 0.0, 1.0) : 0.0;
+}
+
+double MusicDraft::endFraction() const
+{
+    if (!m_options.endMs)
+        return 1.0;
+    return lastMs() > 0 ? std::clamp(double(*m_options.endMs) / double(lastMs()), 0.0, 1.0) : 1.0;
+}
+
+void MusicDraft::setLoop(bool loop)
+{
+    setOption(&SoundOptions::loop, loop);
+}
+
+void MusicDraft::setFadeInMs(int ms)
+{
+    setOption(&SoundOptions::fadeInMs, std::clamp(ms, 0, SoundOptions::maxFadeMs));
+}
+
+void MusicDraft::setFadeOutMs(int ms)
+{
+    setOption(&SoundOptions::fadeOutMs, std::clamp(ms, 0, SoundOptions::maxFadeMs));
+}
+
+void MusicDraft::setPressAgainStops(bool on)
+{
+    setOption(&SoundOptions::pressAgainStops, on);
+}
+
+QString MusicDraft::optionsProblem() const
+{
+    SoundOptions checked = m_options;
+    return checked.normalise(knownLength());
+}
+
+bool MusicDraft::setStartText(const QString &text)
+{
+    const auto ms = parseTime(text);
+    if (!ms)
+        return false;
+    setStartMs(*ms);
+    return true;
+}
+
+bool MusicDraft::setEndText(const QString &text)
+{
+    const auto ms = parseTime(text);
+    if (!ms)
+        return false;
+    setEndMs(*ms);
+    return true;
+}
+
+void MusicDraft::setStartFraction(double fraction)
+{
+    if (lastMs() > 0 && std::isfinite(fraction))
+        setStartMs(qint64(std::llround(std::clamp(fraction, 0.0, 1.0) * double(lastMs()))));
+}
+
+void MusicDraft::setEndFraction(double fraction)
+{
+    if (lastMs() > 0 && std::isfinite(fraction))
+        setEndMs(qint64(std::llround(std::clamp(fraction, 0.0, 1.0) * double(lastMs()))));
+}
+
+void MusicDraft::nudgeStart(int steps, bool large)
+{
+    setStartMs(startMs() + qint64(steps) * (large ? largeNudgeMs : nudgeMs));
+}
+
+void MusicDraft::nudgeEnd(int steps, bool large)
+{
+    // From the file's end, the first step back is taken from its length.
+    const qint64 from = m_options.endMs ? *m_options.endMs : lastMs();
+    if (from < 0)
+        return;
+    setEndMs(std::max<qint64>(0, from + qint64(steps) * (large ? largeNudgeMs : nudgeMs)));
+}
+
+QString MusicDraft::secondsText(int ms)
+{
+    return QString::number(double(std::max(ms, 0)) / 1000.0, 'f', 1);
+}
+
+int MusicDraft::msOfSecondsText(const QString &text)
+{
+    bool ok = false;
+    const double seconds = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(seconds))
+        return 0;
+    return int(std::lround(std::clamp(seconds, 0.0, SoundOptions::maxFadeMs / 1000.0) * 1000.0));
+}
+
+void MusicDraft::setPreviewing(bool previewing)
+{
+    if (m_previewing == previewing)
+        return;
+    m_previewing = previewing;
+    emit previewingChanged();
+}
+
+void MusicDraft::togglePreview()
+{
+    if (m_previewing) {
+        stopPreview();
+        return;
+    }
+    if (m_src.isEmpty())
+        return;
+    SoundOptions options = m_options;
+    // What plays is what would be saved; a set that cannot be saved plays
+    // the file as it is rather than nothing.
+    if (!options.normalise(knownLength())
+             .isEmpty()) {
+        options.startMs = 0;
+        options.endMs.reset();
+    }
+    emit previewRequested(m_src, options);
+}
+
+void MusicDraft::stopPreview()
+{
+    if (m_previewing)
+        emit previewStopRequested();
+}
+
+void MusicDraft::requestWaveform()
+{
+    // Still on its way for this very file: the answer will do.
+    if (!m_awaitedSrc.isEmpty() && m_awaitedSrc == m_src && m_waveforms)
+        return;
+    // A long file decoded for a sound the editor has left stops.
+    if (!m_awaitedSrc.isEmpty() && m_waveforms)
+        m_waveforms->withdraw(m_awaitedSrc);
+    m_awaitedSrc.clear();
+    const bool hadWaveform = m_waveform != nullptr || !m_waveformProblem.isEmpty();
+    m_waveform.reset();
+    m_waveformProblem.clear();
+    m_waveformLoading = m_waveforms && !m_src.isEmpty();
+    if (m_waveformLoading) {
+        m_awaitedSrc = m_src;
+        m_waveforms->request(m_src);
+    }
+    if (hadWaveform || m_waveformLoading)
+        emit waveformChanged();
+    emit optionsChanged();
+}
+
+void MusicDraft::onWaveformReady(const QString &src, const std::shared_ptr<const Waveform> &waveform)
+{
+    if (src == m_awaitedSrc)
+        m_awaitedSrc.clear();
+    if (src != m_src || !waveform)
+        return;
+    m_waveform = waveform;
+    m_waveformLoading = false;
+    m_waveformProblem.clear();
+    emit waveformChanged();
+    fitOptionsToFile();
+    emit optionsChanged();
+    emit validityChanged();
+}
+
+void MusicDraft::onWaveformFailed(const QString &src, const QString &reason)
+{
+    if (src == m_awaitedSrc)
+        m_awaitedSrc.clear();
+    if (src != m_src)
+        return;
+    m_waveform.reset();
+    m_waveformLoading = false;
+    m_waveformProblem = reason.isEmpty() ? tr("无法读取波形") : reason;
+    emit waveformChanged();
+}
+
+void MusicDraft::fitOptionsToFile()
+{
+    // The file may have changed since its options were set: an end past
+    // its end becomes its end; a start past it stays, refused at save with
+    // the reason shown, so nothing set is lost without a word.
+    const qint64 length = lastMs();
+    if (length <= 0 || !m_options.endMs || *m_options.endMs < length)
+        return;
+    SoundOptions options = m_options;
+    options.endMs.reset();
+    m_options = options;
+    m_optionsNote = tr("文件比所设的结束短，结束已改为文件末尾");
 }

@@ -2,6 +2,7 @@
 
 #include "board/soundhealth.h"
 #include "views/categorypalette.h"
+#include "library/soundoptions.h"
 
 #include <QColor>
 #include <QObject>
@@ -11,11 +12,17 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
+class Database;
 class QKeyEvent;
+class SoundOptionsTable;
 class Store;
+class Waveforms;
 struct Music;
+struct Waveform;
 
 // The sound editor's state: one sound being added or edited, checked and
 // turned into a record only when it is saved. The sheet binds its fields to
@@ -64,9 +71,65 @@ class MusicDraft : public QObject
     // exists, else the user's music folder, else home.
     Q_PROPERTY(QUrl startFolder READ startFolder NOTIFY srcChanged)
 
+    // How the sound plays (saved beside the record, in the same write).
+    // Setting a value out of its range clamps it.
+    Q_PROPERTY(double gainDb READ gainDb WRITE setGainDb NOTIFY optionsChanged)
+    Q_PROPERTY(QString gainText READ gainText NOTIFY optionsChanged)
+    Q_PROPERTY(qint64 startMs READ startMs WRITE setStartMs NOTIFY optionsChanged)
+    // -1: to the file's end.
+    Q_PROPERTY(qint64 endMs READ endMs WRITE setEndMs NOTIFY optionsChanged)
+    // m:ss.mmm; the end shows the file's length while it is the file's end.
+    Q_PROPERTY(QString startText READ startText NOTIFY optionsChanged)
+    Q_PROPERTY(QString endText READ endText NOTIFY optionsChanged)
+    // Where the handles stand on the waveform, 0 … 1 of the file's length.
+    Q_PROPERTY(double startFraction READ startFraction NOTIFY optionsChanged)
+    Q_PROPERTY(double endFraction READ endFraction NOTIFY optionsChanged)
+    Q_PROPERTY(bool loop READ loop WRITE setLoop NOTIFY optionsChanged)
+    Q_PROPERTY(int fadeInMs READ fadeInMs WRITE setFadeInMs NOTIFY optionsChanged)
+    Q_PROPERTY(int fadeOutMs READ fadeOutMs WRITE setFadeOutMs NOTIFY optionsChanged)
+    Q_PROPERTY(bool pressAgainStops READ pressAgainStops WRITE setPressAgainStops
+                   NOTIFY optionsChanged)
+    // Why the options cannot be saved as they are (end before start, a start
+    // past the file's end); empty when they can.
+    Q_PROPERTY(QString optionsProblem READ optionsProblem NOTIFY optionsChanged)
+    // What the draft changed by itself when the file turned out shorter than
+    // the options (the file changed since they were set).
+    Q_PROPERTY(QString optionsNote READ optionsNote NOTIFY optionsChanged)
+
+    // The file's length as it plays, -1 until its waveform is known.
+    Q_PROPERTY(qint64 durationMs READ durationMs NOTIFY waveformChanged)
+    Q_PROPERTY(bool waveformLoading READ waveformLoading NOTIFY waveformChanged)
+    // Why there is no waveform to show, empty while there is or it loads.
+    Q_PROPERTY(QString waveformProblem READ waveformProblem NOTIFY waveformChanged)
+    // Whether the preview plays.
+    Q_PROPERTY(bool previewing READ previewing NOTIFY previewingChanged)
+
 public:
     explicit MusicDraft(QObject *parent = nullptr);
     explicit MusicDraft(Store &store, QObject *parent = nullptr);
+    ~MusicDraft() override;
+
+    // What shaping a sound needs beyond the store; each may be missing (the
+    // editor then offers what it can). The preview goes out as requests
+    // (previewRequested) for the owner to hand to the player.
+    struct Shaping
+    {
+        // The library's connection, on which the record and its options are
+        // written in one transaction.
+        Database *db = nullptr;
+        Waveforms *waveforms = nullptr;
+    };
+    void setShaping(const Shaping &shaping);
+
+    // Keyboard nudging of the start and end: a small step, and one with Shift.
+    static constexpr qint64 nudgeMs = 10;
+    static constexpr qint64 largeNudgeMs = 1000;
+
+    // 83456 → "1:23.456"; a negative time gives "".
+    static QString timeText(qint64 ms);
+    // "1:23.456", "1:23", "83.456", "83" (a comma for the point too) → ms;
+    // nothing for anything else.
+    static std::optional<qint64> parseTime(const QString &text);
 
     // Fixed background for a sound whose two colours came out the same, so
     // its title never disappears into its tile.
@@ -147,6 +210,56 @@ public:
     Q_INVOKABLE void dismissAlert();
     Q_INVOKABLE void dismissConflict();
 
+    double gainDb() const { return m_options.gainDb; }
+    void setGainDb(double gainDb);
+    QString gainText() const;
+    qint64 startMs() const { return m_options.startMs; }
+    void setStartMs(qint64 ms);
+    qint64 endMs() const { return m_options.endMs.value_or(-1); }
+    void setEndMs(qint64 ms);
+    QString startText() const { return timeText(startMs()); }
+    QString endText() const;
+    double startFraction() const;
+    double endFraction() const;
+    bool loop() const { return m_options.loop; }
+    void setLoop(bool loop);
+    int fadeInMs() const { return m_options.fadeInMs; }
+    void setFadeInMs(int ms);
+    int fadeOutMs() const { return m_options.fadeOutMs; }
+    void setFadeOutMs(int ms);
+    bool pressAgainStops() const { return m_options.pressAgainStops; }
+    void setPressAgainStops(bool on);
+    QString optionsProblem() const;
+    QString optionsNote() const { return m_optionsNote; }
+    // The options as they would be saved now.
+    SoundOptions options() const { return m_options; }
+
+    qint64 durationMs() const;
+    bool waveformLoading() const { return m_waveformLoading; }
+    QString waveformProblem() const { return m_waveformProblem; }
+    // The peaks of the current file, nullptr while none are known.
+    const Waveform *waveform() const { return m_waveform.get(); }
+    bool previewing() const { return m_previewing; }
+    // Whether the player's preview plays, as the owner hands it over.
+    void setPreviewing(bool previewing);
+
+    // A time typed into the start or end field; false (and nothing changed)
+    // when it is not one.
+    Q_INVOKABLE bool setStartText(const QString &text);
+    Q_INVOKABLE bool setEndText(const QString &text);
+    // A handle dragged to this place on the waveform (0 … 1).
+    Q_INVOKABLE void setStartFraction(double fraction);
+    Q_INVOKABLE void setEndFraction(double fraction);
+    // Arrow keys on a handle: steps of nudgeMs, or largeNudgeMs with Shift.
+    Q_INVOKABLE void nudgeStart(int steps, bool large);
+    Q_INVOKABLE void nudgeEnd(int steps, bool large);
+    // Seconds of a fade as its field shows them ("1.5"), and back.
+    Q_INVOKABLE static QString secondsText(int ms);
+    Q_INVOKABLE static int msOfSecondsText(const QString &text);
+    // Plays the sound as set now (not saved), or stops it.
+    Q_INVOKABLE void togglePreview();
+    Q_INVOKABLE void stopPreview();
+
 signals:
     void storeChanged();
     void isAddChanged();
@@ -168,6 +281,13 @@ signals:
     void added(const QString &notice);
     void hotkeyWarningChanged();
     void conflictChanged();
+    void optionsChanged();
+    void waveformChanged();
+    void previewingChanged();
+    void previewRequested(const QString &src, const SoundOptions &options);
+    void previewStopRequested();
+    // A sound's options were written with its record.
+    void optionsSaved(const QString &id, const SoundOptions &options);
 
 private:
     // The record save() hands to the store.
@@ -178,6 +298,21 @@ private:
     void alert(const QString &message);
     bool write(bool takeHotkey);
     void setRefusedKeyNote(const QString &note);
+    void setOptions(const SoundOptions &options);
+    template<typename T>
+    void setOption(T SoundOptions::*field, T value)
+    {
+        SoundOptions options = m_options;
+        options.*field = value;
+        setOptions(options);
+    }
+    void requestWaveform();
+    void onWaveformReady(const QString &src, const std::shared_ptr<const Waveform> &waveform);
+    void onWaveformFailed(const QString &src, const QString &reason);
+    void fitOptionsToFile();
+    // The file's length in ms, -1 while unknown; as an optional.
+    qint64 lastMs() const;
+    std::optional<qint64> knownLength() const;
 
     QPointer<Store> m_store;
     QPointer<SoundHealth> m_health;
@@ -200,4 +335,16 @@ private:
     QString m_refusedKeyNote;
     bool m_showConflict = false;
     QString m_conflictMessage;
+
+    Database *m_db = nullptr;
+    bool m_previewing = false;
+    QPointer<Waveforms> m_waveforms;
+    std::unique_ptr<SoundOptionsTable> m_optionsTable;
+    SoundOptions m_options;
+    QString m_optionsNote;
+    std::shared_ptr<const Waveform> m_waveform;
+    // The file whose waveform was asked for and has not come yet.
+    QString m_awaitedSrc;
+    bool m_waveformLoading = false;
+    QString m_waveformProblem;
 };

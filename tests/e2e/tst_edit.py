@@ -344,4 +344,6 @@ def delete_the_added_sound(app, library, added):
     app.screenshot("after-delete")
 
 
-main(run)
+# Other tests take the window's layout from here.
+if __name__ == "__main__":
+    main(run)

@@ -1,6 +1,9 @@
 #include "libraryfixture.h"
 #include "app/translation.h"
+#include "board/backgroundqueue.h"
+#include "board/waveforms.h"
 #include "library/database.h"
+#include "library/soundoptionstable.h"
 #include "library/store.h"
 #include "views/colorcodec.h"
 #include "views/categorypalette.h"
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -84,7 +88,43 @@ private slots:
     void builtInSoundIsEditedUnderItsShownTitle_data();
     void builtInSoundIsEditedUnderItsShownTitle();
 
+    void timesReadAndWrite_data();
+    void timesReadAndWrite();
+    void optionsAreCheckedAgainstTheFile_data();
+    void optionsAreCheckedAgainstTheFile();
+    void optionsAndRecordAreSavedTogetherOrNotAtAll_data();
+    void optionsAndRecordAreSavedTogetherOrNotAtAll();
+    void previewAsksForTheOptionsAsSet();
+
 private:
+    // A 5-second sound file under the id W1, and the draft able to shape
+    // it: the options table on the library's connection, the waveform from
+    // a queue of its own.
+    void shapeWithASoundOfFiveSeconds()
+    {
+        const QString resources = m_library->resourcesWithSounds({QStringLiteral("W1")}, 5);
+        QVERIFY(fixture::exec(m_path, QStringLiteral("insert into tb_music values (2,'W1',9,'五秒',"
+                                                     "'W','%1/Sound/W1.wav','#336699','#FFFFFF',0,1);")
+                                          .arg(resources)));
+        m_store->loadMusics();
+        m_queue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Normal);
+        m_waveforms = std::make_unique<Waveforms>(*m_queue, [](const QString &src) { return src; });
+        m_draft->setShaping({&m_library->db(), m_waveforms.get()});
+    }
+    void editTheSoundOfFiveSeconds()
+    {
+        QVERIFY(m_draft->startEdit(QStringLiteral("W1")));
+        QVERIFY(m_draft->waveformLoading());
+        QTRY_COMPARE(m_draft->durationMs(), qint64(5000));
+        QVERIFY(!m_draft->waveformLoading());
+    }
+    QVariant optionColumn(const QString &column, const QString &id) const
+    {
+        return fixture::scalar(
+            m_path,
+            QStringLiteral("select %1 from tb_sound_options where id = '%2'").arg(column, id));
+    }
+
     QVariant column(const QString &column, const QString &id) const
     {
         return fixture::scalar(
@@ -105,6 +145,8 @@ private:
     std::unique_ptr<fixture::Library> m_library;
     QString m_path;
     Store *m_store = nullptr;
+    std::unique_ptr<BackgroundQueue> m_queue;
+    std::unique_ptr<Waveforms> m_waveforms;
     std::unique_ptr<MusicDraft> m_draft;
 };
 
@@ -120,6 +162,8 @@ void TestMusicDraft::init()
 void TestMusicDraft::cleanup()
 {
     m_draft.reset();
+    m_waveforms.reset();
+    m_queue.reset();
     m_store = nullptr;
     m_library.reset();
 }
@@ -748,4 +792,226 @@ void TestMusicDraft::builtInSoundIsEditedUnderItsShownTitle()
     QCOMPARE(column(QStringLiteral("title"), id).toString(), stored);
     QVERIFY(m_draft->startEdit(id));
     QCOMPARE(m_draft->title(), shown);
+}
+
+void TestMusicDraft::timesReadAndWrite_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("ms"); // -1: refused
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("m:ss.mmm") << "1:23.456" << qint64(83456) << "1:23.456";
+    QTest::newRow("m:ss") << "0:05" << qint64(5000) << "0:05.000";
+    QTest::newRow("seconds") << "83.5" << qint64(83500) << "1:23.500";
+    QTest::newRow("comma") << "2,25" << qint64(2250) << "0:02.250";
+    QTest::newRow("an hour") << "61:00.001" << qint64(3660001) << "61:00.001";
+    QTest::newRow("spaces around") << " 0:01.2 " << qint64(1200) << "0:01.200";
+    QTest::newRow("60 seconds in a minute") << "1:60" << qint64(-1) << "";
+    QTest::newRow("negative") << "-1" << qint64(-1) << "";
+    QTest::newRow("hours") << "1:02:03" << qint64(-1) << "";
+    QTest::newRow("four decimals") << "1.2345" << qint64(-1) << "";
+    QTest::newRow("words") << "soon" << qint64(-1) << "";
+    QTest::newRow("empty") << "" << qint64(-1) << "";
+}
+
+void TestMusicDraft::timesReadAndWrite()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, ms);
+    QFETCH(QString, shown);
+    const auto parsed = MusicDraft::parseTime(typed);
+    QCOMPARE(parsed.value_or(-1), ms);
+    if (parsed)
+        QCOMPARE(MusicDraft::timeText(*parsed), shown);
+}
+
+void TestMusicDraft::optionsAreCheckedAgainstTheFile_data()
+{
+    // What the sound had stored (as another version or a changed file left
+    // it), what is then set in the editor, and what the draft makes of it.
+    QTest::addColumn<QString>("stored");   // values for tb_sound_options, or ""
+    QTest::addColumn<double>("gainDb");    // NaN: not set
+    QTest::addColumn<qint64>("startMs");   // -2: not set
+    QTest::addColumn<qint64>("endMs");     // -2: not set
+    QTest::addColumn<int>("fadeInMs");     // -2: not set
+    QTest::addColumn<double>("wantGain");
+    QTest::addColumn<qint64>("wantStart");
+    QTest::addColumn<qint64>("wantEnd");
+    QTest::addColumn<int>("wantFadeIn");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("note");
+
+    const double unset = std::nan("");
+    QTest::newRow("as the file is") << "" << unset << qint64(-2) << qint64(-2) << -2 << 0.0
+                                    << qint64(0) << qint64(-1) << 0 << "" << "";
+    QTest::newRow("trimmed") << "" << 3.5 << qint64(1000) << qint64(4000) << 300 << 3.5
+                             << qint64(1000) << qint64(4000) << 300 << "" << "";
+    QTest::newRow("too loud, too quiet fade") << "" << 25.0 << qint64(-2) << qint64(-2) << -40
+                                              << 10.0 << qint64(0) << qint64(-1) << 0 << ""
+                                              << "";
+    QTest::newRow("too quiet, too long fade") << "" << -99.0 << qint64(-2) << qint64(-2) << 9000
+                                              << -30.0 << qint64(0) << qint64(-1) << 5000 << ""
+                                              << "";
+    QTest::newRow("negative start") << "" << unset << qint64(-500) << qint64(-2) << -2 << 0.0
+                                    << qint64(0) << qint64(-1) << 0 << "" << "";
+    QTest::newRow("end before start") << "" << unset << qint64(3000) << qint64(2000) << -2 << 0.0
+                                      << qint64(3000) << qint64(2000) << 0
+                                      << "结束须在开始之后" << "";
+    QTest::newRow("end at start") << "" << unset << qint64(2000) << qint64(2000) << -2 << 0.0
+                                  << qint64(2000) << qint64(2000) << 0 << "结束须在开始之后"
+                                  << "";
+    QTest::newRow("end at the file's end") << "" << unset << qint64(-2) << qint64(5000) << -2
+                                           << 0.0 << qint64(0) << qint64(-1) << 0 << "" << "";
+    QTest::newRow("start past the end set") << "" << unset << qint64(9000) << qint64(-2) << -2
+                                            << 0.0 << qint64(5000) << qint64(-1) << 0
+                                            << "开始超出了声音的长度" << "";
+    // The file got shorter since its options were set.
+    QTest::newRow("stored end past the file's end")
+        << "'W1', 0, 1000, 8000, 0, 0, 0, 0" << unset << qint64(-2) << qint64(-2) << -2 << 0.0
+        << qint64(1000) << qint64(-1) << 0 << ""
+        << "文件比所设的结束短，结束已改为文件末尾";
+    QTest::newRow("stored start past the file's end")
+        << "'W1', -6, 7000, null, 0, 100, 0, 0" << unset << qint64(-2) << qint64(-2) << -2
+        << -6.0 << qint64(7000) << qint64(-1) << 100 << "开始超出了声音的长度" << "";
+}
+
+void TestMusicDraft::optionsAreCheckedAgainstTheFile()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, gainDb);
+    QFETCH(qint64, startMs);
+    QFETCH(qint64, endMs);
+    QFETCH(int, fadeInMs);
+    QFETCH(double, wantGain);
+    QFETCH(qint64, wantStart);
+    QFETCH(qint64, wantEnd);
+    QFETCH(int, wantFadeIn);
+    QFETCH(QString, problem);
+    QFETCH(QString, note);
+
+    shapeWithASoundOfFiveSeconds();
+    if (!stored.isEmpty()) {
+        SoundOptionsTable table(m_library->db());
+        QVERIFY(table.ready());
+        QVERIFY(fixture::exec(m_path, QStringLiteral("insert into tb_sound_options values (%1);")
+                                          .arg(stored)));
+    }
+    editTheSoundOfFiveSeconds();
+    if (!std::isnan(gainDb))
+        m_draft->setGainDb(gainDb);
+    if (startMs != -2)
+        m_draft->setStartMs(startMs);
+    if (endMs != -2)
+        m_draft->setEndMs(endMs);
+    if (fadeInMs != -2)
+        m_draft->setFadeInMs(fadeInMs);
+
+    QCOMPARE(m_draft->gainDb(), wantGain);
+    QCOMPARE(m_draft->startMs(), wantStart);
+    QCOMPARE(m_draft->endMs(), wantEnd);
+    QCOMPARE(m_draft->fadeInMs(), wantFadeIn);
+    QCOMPARE(m_draft->optionsProblem(), problem);
+    QCOMPARE(m_draft->optionsNote(), note);
+    QCOMPARE(m_draft->isValid(), problem.isEmpty());
+
+    // What cannot be saved is said and nothing is written; what can is
+    // written as shown.
+    const QVariant storedStart = optionColumn(QStringLiteral("start_ms"), QStringLiteral("W1"));
+    m_draft->setTitle(QStringLiteral("改过"));
+    QCOMPARE(m_draft->save(), problem.isEmpty());
+    if (!problem.isEmpty()) {
+        QCOMPARE(m_draft->alertMsg(), problem);
+        QCOMPARE(column(QStringLiteral("title"), QStringLiteral("W1")).toString(),
+                 QStringLiteral("五秒"));
+        QCOMPARE(optionColumn(QStringLiteral("start_ms"), QStringLiteral("W1")), storedStart);
+        return;
+    }
+    QCOMPARE(column(QStringLiteral("title"), QStringLiteral("W1")).toString(),
+             QStringLiteral("改过"));
+    SoundOptionsTable table(m_library->db());
+    const SoundOptions saved = table.optionsFor(QStringLiteral("W1"));
+    QCOMPARE(saved.gainDb, wantGain);
+    QCOMPARE(saved.startMs, wantStart);
+    QCOMPARE(saved.endMs.value_or(-1), wantEnd);
+    QCOMPARE(saved.fadeInMs, wantFadeIn);
+}
+
+void TestMusicDraft::optionsAndRecordAreSavedTogetherOrNotAtAll_data()
+{
+    QTest::addColumn<QString>("refuse"); // a trigger that refuses one of the writes
+    QTest::addColumn<bool>("takeHotkey");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("both written") << "" << false << true;
+    QTest::newRow("both written, hotkey moved") << "" << true << true;
+    QTest::newRow("record refused")
+        << "create trigger refuse before update on tb_music begin select raise(abort, 'no'); end;"
+        << false << false;
+    QTest::newRow("record refused, hotkey moved")
+        << "create trigger refuse before update on tb_music begin select raise(abort, 'no'); end;"
+        << true << false;
+    QTest::newRow("options refused")
+        << "create trigger refuse before insert on tb_sound_options "
+           "begin select raise(abort, 'no'); end;"
+        << false << false;
+}
+
+void TestMusicDraft::optionsAndRecordAreSavedTogetherOrNotAtAll()
+{
+    QFETCH(QString, refuse);
+    QFETCH(bool, takeHotkey);
+    QFETCH(bool, saved);
+
+    shapeWithASoundOfFiveSeconds();
+    editTheSoundOfFiveSeconds();
+    QVERIFY(SoundOptionsTable(m_library->db()).ready());
+    if (!refuse.isEmpty())
+        QVERIFY(fixture::exec(m_path, refuse));
+    m_draft->setTitle(QStringLiteral("改过"));
+    m_draft->setStartMs(1500);
+    m_draft->setLoop(true);
+    if (takeHotkey)
+        m_draft->setHotkey(QStringLiteral("A")); // U1's
+    QSignalSpy written(m_draft.get(), &MusicDraft::optionsSaved);
+
+    QCOMPARE(takeHotkey ? m_draft->saveTakingHotkey() : m_draft->save(), saved);
+    QCOMPARE(written.count(), saved ? 1 : 0);
+    QCOMPARE(column(QStringLiteral("title"), QStringLiteral("W1")).toString(),
+             saved ? QStringLiteral("改过") : QStringLiteral("五秒"));
+    QCOMPARE(optionColumn(QStringLiteral("start_ms"), QStringLiteral("W1")),
+             saved ? QVariant(qint64(1500)) : QVariant());
+    QCOMPARE(column(QStringLiteral("hotkey"), QStringLiteral("U1")).toString(),
+             saved && takeHotkey ? QString() : QStringLiteral("A"));
+    if (!saved) {
+        QCOMPARE(m_draft->alertMsg(), QStringLiteral("保存失败，请重试"));
+        QCOMPARE(m_draft->startMs(), qint64(1500));
+        QCOMPARE(m_store->musicById(QStringLiteral("W1"))->title, QStringLiteral("五秒"));
+    }
+    // The library is left out of any transaction: the next write works.
+    QVERIFY(fixture::exec(m_path, QStringLiteral("drop trigger if exists refuse;")));
+    QVERIFY(takeHotkey ? m_draft->saveTakingHotkey() : m_draft->save());
+}
+
+void TestMusicDraft::previewAsksForTheOptionsAsSet()
+{
+    shapeWithASoundOfFiveSeconds();
+    editTheSoundOfFiveSeconds();
+    QSignalSpy asked(m_draft.get(), &MusicDraft::previewRequested);
+    QSignalSpy stop(m_draft.get(), &MusicDraft::previewStopRequested);
+    m_draft->setStartMs(1200);
+    m_draft->setGainDb(-6);
+    m_draft->togglePreview();
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).toString(), m_draft->src());
+    const auto options = asked.at(0).at(1).value<SoundOptions>();
+    QCOMPARE(options.startMs, qint64(1200));
+    QCOMPARE(options.gainDb, -6.0);
+    // The player says it plays: the same button stops it, as do a closing
+    // sheet and another sound.
+    m_draft->setPreviewing(true);
+    m_draft->togglePreview();
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(asked.count(), 1);
+    QVERIFY(m_draft->startEdit(QStringLiteral("U1")));
+    QCOMPARE(stop.count(), 2);
 }

@@ -297,6 +297,13 @@ Dialog {
                     }
                 }
             }
+
+            SoundShapeSection {
+                draft: root.draft
+                captionWidth: root.captionWidth
+                Layout.fillWidth: true
+                onAccepted: root.save()
+            }
         }
     }
 

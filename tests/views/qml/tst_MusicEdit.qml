@@ -137,7 +137,7 @@ Item {
         function test_tabReachesEveryControlByName() {
             openAdd()
             const names = []
-            for (let i = 0; i < 12; ++i) {
+            for (let i = 0; i < 30; ++i) {
                 const focused = window.Window.activeFocusItem
                 verify(focused, "something has the focus")
                 let named = focused
