@@ -142,10 +142,13 @@ def run(app, chime, portal):
           "the portal's file did not fill the sound field: "
           + repr(Atspi.Text.get_text(src, 0, -1)))
     app.screenshot("keyboard-editor")
-    # Hotkey field, the two colours, 取消, 保存.
-    for _ in range(5):
-        app.key("Tab")
+    # On through the hotkey field, the two colours, how the sound plays and
+    # 取消, to 保存.
     save = find(Atspi.Role.PUSH_BUTTON, "保存")
+    for _ in range(30):
+        app.key("Tab")
+        if wait_until(lambda: focused(save), timeout=0.5):
+            break
     check(wait_until(lambda: focused(save), timeout=5),
           "Tab did not reach 保存: " + describe(focused_one()))
     app.key("space")

@@ -17,9 +17,9 @@ TITLE = "E2E Noise"
 START_MS, END_MS = 1000, 2500
 RATE = 48000
 # From the title field (where the sheet opens) to the start field: the file,
-# its chooser button, the hotkey, the two colours, the volume, the two
-# handles.
-TABS_TO_START_FIELD = 9
+# its chooser button, the hotkey and its clear button (the sound has a
+# hotkey), the two colours, the volume, the two handles.
+TABS_TO_START_FIELD = 10
 
 
 def write_noise(path):

@@ -302,14 +302,28 @@ Item {
         function test_tabOrderFollowsTheForm() {
             openAdd()
             const walk = []
-            for (let i = 0; i < 10; ++i) {
+            for (let i = 0; i < 40; ++i) {
                 walk.push(window.Window.activeFocusItem.objectName)
+                if (walk.length > 3 && walk[walk.length - 1] === "titleField")
+                    break
                 keyClick(Qt.Key_Tab)
             }
-            compare(walk, ["titleField", "srcField", "chooseFileButton", "hotkeyField",
-                           "backcolorWell", "forecolorWell", "cancelButton", "saveButton",
-                           "categoryPicker", "titleField"])
-            keyClick(Qt.Key_Backtab)
+            const record = ["titleField", "srcField", "chooseFileButton", "hotkeyField",
+                            "backcolorWell", "forecolorWell"]
+            compare(walk.slice(0, record.length), record)
+            // Then how the sound plays, top to bottom, then the buttons.
+            const cancelAt = walk.indexOf("cancelButton")
+            const shaping = walk.slice(record.length, cancelAt)
+            compare(shaping[0], "gainSlider")
+            let last = -1
+            // (The fade boxes' text inside them takes the focus, unnamed.)
+            for (const name of ["startField", "endField", "loopSwitch", "pressAgainSwitch"]) {
+                const at = shaping.indexOf(name)
+                verify(at > last, name + " in " + shaping)
+                last = at
+            }
+            compare(walk.slice(cancelAt), ["cancelButton", "saveButton", "categoryPicker",
+                                           "titleField"])
             keyClick(Qt.Key_Backtab)
             compare(window.Window.activeFocusItem.objectName, "categoryPicker")
             verify(window.Window.activeFocusItem.visualFocus)

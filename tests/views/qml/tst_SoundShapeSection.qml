@@ -25,9 +25,15 @@ Item {
         // through the sheet's items.
         function control(name, role) {
             const found = []
+            // (A scroll view's content is reached both as a child and as
+            // its content item.)
+            const seen = new Set()
             const visit = item => {
                 if (!item || !item.visible)
                     return
+                if (seen.has(item))
+                    return
+                seen.add(item)
                 if (item.Accessible && item.Accessible.name === name && item.Accessible.role === role)
                     found.push(item)
                 const children = item.children || []
