@@ -19,7 +19,7 @@
 #include "pulseserver.h"
 #include "app/boardservice.h"
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/boardcontrol.h"
 #include "board/globalhotkeys.h"
@@ -107,7 +107,7 @@ struct Board
     Database db;
     Store store;
     BoardState boardState;
-    AVPlayer player;
+    BoardPlayer player;
     KeyMonitor monitor;
     BoardControl control;
     QQuickWindow window;
@@ -118,7 +118,7 @@ bool s_asked = false;
 
 // Milliseconds from `trigger` to the first sample of the sound it started;
 // the event loop runs meanwhile, as the board's would.
-double timeToSound(AVPlayer &player, const std::function<void()> &trigger)
+double timeToSound(BoardPlayer &player, const std::function<void()> &trigger)
 {
     s_asked = false;
     const Clock::time_point pressed = Clock::now();
@@ -140,7 +140,7 @@ double timeToSound(AVPlayer &player, const std::function<void()> &trigger)
     return std::chrono::duration<double, std::milli>(*playing->firstFrameTime() - pressed).count();
 }
 
-void measure(benchmark::State &state, AVPlayer &player, const std::function<void()> &trigger,
+void measure(benchmark::State &state, BoardPlayer &player, const std::function<void()> &trigger,
              const std::function<void()> &setUp = {})
 {
     std::vector<double> ms;

@@ -19,7 +19,7 @@
 #include "library/database.h"
 #include "library/store.h"
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/keymonitor.h"
 #include "audio/soundsource.h"
@@ -193,7 +193,7 @@ struct Rig
     Database db;
     Store store;
     BoardState boardState;
-    AVPlayer player;
+    BoardPlayer player;
     KeyMonitor monitor;
     QQuickWindow window;
 };

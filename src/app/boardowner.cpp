@@ -10,7 +10,7 @@
 #include "audio/outputrecovery.h"
 #include "audio/pulsecontrol.h"
 #include "audio/soundsource.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "audio/decodermodule.h"
 #include "board/keymonitor.h"
 #include "board/boardcontrol.h"
@@ -95,7 +95,7 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
     connect(m_settings.get(), &Settings::levelingChanged, m_leveler.get(),
             [this] { m_leveler->setEnabled(m_settings->leveling()); });
     Leveler *leveler = m_leveler.get();
-    m_player = std::make_unique<AVPlayer>(
+    m_player = std::make_unique<BoardPlayer>(
         *m_store, resourcesPath, *m_audioOutput,
         [leveler](const QString &path) { return leveler->gainFor(path); });
     // Each sound's options, before the first press.
@@ -106,7 +106,7 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
             [this] { m_player->setPressAgainStopsAll(m_settings->pressAgainStops()); });
     // A file that has changed since it was measured is measured again once
     // it has played.
-    connect(m_player.get(), &AVPlayer::started, m_leveler.get(),
+    connect(m_player.get(), &BoardPlayer::started, m_leveler.get(),
             [leveler](const QString &src) { leveler->measure({src}); });
     // Hotkeys work from the first key press: the monitor watches the whole
     // application as soon as the library and the player exist.
@@ -139,24 +139,24 @@ BoardOwner::BoardOwner(std::unique_ptr<SQLiteHelper> library, const QString &res
             QStringLiteral("/Vornelle/waveforms"));
 
     m_healthQueue = std::make_unique<BackgroundQueue>(BackgroundQueue::Priority::Idle);
-    AVPlayer *player = m_player.get();
+    BoardPlayer *player = m_player.get();
     const AudioOutput *audioOutput = m_audioOutput.get();
     m_soundHealth = std::make_unique<SoundHealth>(
         *m_store, *m_healthQueue,
         [player](const QString &src) { return player->resolvedPath(src); },
         [audioOutput](const QString &path) { return audioOutput->keepsSamplesOf(path); });
-    connect(m_player.get(), &AVPlayer::failed, m_soundHealth.get(), &SoundHealth::playFailed);
-    connect(m_player.get(), &AVPlayer::started, m_soundHealth.get(), &SoundHealth::playStarted);
+    connect(m_player.get(), &BoardPlayer::failed, m_soundHealth.get(), &SoundHealth::playFailed);
+    connect(m_player.get(), &BoardPlayer::started, m_soundHealth.get(), &SoundHealth::playStarted);
 
     // A sound added or given another file is not ready yet: warm-up takes it
     // in (or, when it is not to be warmed, has the decoder loaded for its
     // first press).
     m_warmAgain.setSingleShot(true);
     m_warmAgain.setInterval(500);
-    connect(&m_warmAgain, &QTimer::timeout, m_player.get(), &AVPlayer::warmCache);
+    connect(&m_warmAgain, &QTimer::timeout, m_player.get(), &BoardPlayer::warmCache);
     watchSoundFiles(*m_store, this, [this](const QStringList &) { m_warmAgain.start(); });
     // Likewise a sound that now starts later: its head from there.
-    connect(m_player.get(), &AVPlayer::startPointChanged, this, [this] { m_warmAgain.start(); });
+    connect(m_player.get(), &BoardPlayer::startPointChanged, this, [this] { m_warmAgain.start(); });
 }
 
 void BoardOwner::wireAudioServer()
@@ -243,7 +243,7 @@ void BoardOwner::preparePlayback()
     // memory at idle priority (read back from the cache folder, or decoded),
     // so that even a press right after start plays from memory. Started from
     // here, never before the first frame.
-    QTimer::singleShot(0, m_player.get(), &AVPlayer::warmCache);
+    QTimer::singleShot(0, m_player.get(), &BoardPlayer::warmCache);
     // Likewise the search keys, so that the first search finds by pinyin at
     // once (a search before then starts them itself).
     QTimer::singleShot(1000, m_searchIndex.get(), &SearchIndex::prepare);
@@ -310,12 +310,12 @@ MusicDraft *BoardOwner::newDraft(QObject *owner) const
     auto *draft = new MusicDraft(*m_store, owner);
     draft->setSoundHealth(m_soundHealth.get());
     draft->setShaping({&m_sqlite->db(), m_waveforms.get()});
-    AVPlayer *player = m_player.get();
-    connect(draft, &MusicDraft::previewRequested, player, &AVPlayer::preview);
-    connect(draft, &MusicDraft::previewStopRequested, player, &AVPlayer::stopPreview);
+    BoardPlayer *player = m_player.get();
+    connect(draft, &MusicDraft::previewRequested, player, &BoardPlayer::preview);
+    connect(draft, &MusicDraft::previewStopRequested, player, &BoardPlayer::stopPreview);
     // What the editor saved plays from the next press.
-    connect(draft, &MusicDraft::optionsSaved, player, &AVPlayer::setOptionsOf);
-    connect(player, &AVPlayer::previewingChanged, draft,
+    connect(draft, &MusicDraft::optionsSaved, player, &BoardPlayer::setOptionsOf);
+    connect(player, &BoardPlayer::previewingChanged, draft,
             [draft, player] { draft->setPreviewing(player->previewing()); });
     draft->setPreviewing(player->previewing());
     return ownedBy(draft);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/store.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/tileactions.h"
 #include "board/globalhotkeys.h"
@@ -50,7 +50,7 @@ class BoardOwner : public QObject
     Q_PROPERTY(Store *store READ store CONSTANT)
     // Edit mode and the cut sound.
     Q_PROPERTY(BoardState *state READ state CONSTANT)
-    Q_PROPERTY(AVPlayer *player READ player CONSTANT)
+    Q_PROPERTY(BoardPlayer *player READ player CONSTANT)
     Q_PROPERTY(TileActions *tileActions READ tileActions CONSTANT)
     Q_PROPERTY(SearchIndex *searchIndex READ searchIndex CONSTANT)
     Q_PROPERTY(QStringList categoryNames READ categoryNames CONSTANT)
@@ -99,7 +99,7 @@ public:
 
     Store *store() const { return m_store.get(); }
     BoardState *state() const { return m_state.get(); }
-    AVPlayer *player() const { return m_player.get(); }
+    BoardPlayer *player() const { return m_player.get(); }
     TileActions *tileActions() const { return m_tileActions.get(); }
     Settings *settings() const { return m_settings.get(); }
     Theme *theme() const { return m_theme.get(); }
@@ -151,7 +151,7 @@ private:
     std::unique_ptr<DeviceListModel> m_outputDevices;
     std::unique_ptr<DeviceListModel> m_microphones;
     std::unique_ptr<SoundOptionsTable> m_soundOptions;
-    std::unique_ptr<AVPlayer> m_player;
+    std::unique_ptr<BoardPlayer> m_player;
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<TileActions> m_tileActions;
     std::unique_ptr<Settings> m_settings;

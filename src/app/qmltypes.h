@@ -5,7 +5,7 @@
 // the library, the board and the views stay free of the module (each is a
 // target of its own, and none of them sees this folder).
 
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/globalhotkeys.h"
 #include "board/tileaction.h"
@@ -43,11 +43,11 @@ struct BoardStateForeign
     QML_UNCREATABLE("The board's state is owned by the application")
 };
 
-struct AVPlayerForeign
+struct BoardPlayerForeign
 {
     Q_GADGET
-    QML_FOREIGN(AVPlayer)
-    QML_NAMED_ELEMENT(AVPlayer)
+    QML_FOREIGN(BoardPlayer)
+    QML_NAMED_ELEMENT(BoardPlayer)
     QML_UNCREATABLE("The player is owned by the application")
 };
 

@@ -1,12 +1,12 @@
 #include "board/boardcontrol.h"
 
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/keymonitor.h"
 #include "board/soundlookup.h"
 #include "library/categories.h"
 #include "library/store.h"
 
-BoardControl::BoardControl(Store &store, AVPlayer &player, KeyMonitor &keyMonitor,
+BoardControl::BoardControl(Store &store, BoardPlayer &player, KeyMonitor &keyMonitor,
                            QObject *parent)
     : QObject(parent), m_store(store), m_player(player), m_keyMonitor(keyMonitor)
 {

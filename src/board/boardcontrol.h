@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
-class AVPlayer;
+class BoardPlayer;
 class KeyMonitor;
 class Store;
 
@@ -20,7 +20,7 @@ class BoardControl : public QObject
     Q_OBJECT
 
 public:
-    BoardControl(Store &store, AVPlayer &player, KeyMonitor &keyMonitor,
+    BoardControl(Store &store, BoardPlayer &player, KeyMonitor &keyMonitor,
                  QObject *parent = nullptr);
 
     // False when nothing in the library matches; nothing changes then.
@@ -37,6 +37,6 @@ public:
 
 private:
     Store &m_store;
-    AVPlayer &m_player;
+    BoardPlayer &m_player;
     KeyMonitor &m_keyMonitor;
 };

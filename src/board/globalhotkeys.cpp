@@ -1,6 +1,6 @@
 #include "board/globalhotkeys.h"
 
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/keycodes.h"
 #include "board/keymonitor.h"
@@ -30,7 +30,7 @@ QList<HotkeyModifiers::Combination> HotkeyModifiers::all()
 }
 
 GlobalHotkeys::GlobalHotkeys(Store &store, const BoardState &state, KeyMonitor &keyMonitor,
-                             AVPlayer &player, std::unique_ptr<GlobalShortcutBackend> backend,
+                             BoardPlayer &player, std::unique_ptr<GlobalShortcutBackend> backend,
                              QObject *parent)
     : QObject(parent), m_store(store), m_state(state), m_keyMonitor(keyMonitor), m_player(player),
       m_backend(std::move(backend))

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class AVPlayer;
+class BoardPlayer;
 class KeyMonitor;
 class BoardState;
 class Store;
@@ -75,7 +75,7 @@ class GlobalHotkeys : public QObject
 
 public:
     // backend: nullptr when the desktop offers none; the object takes it.
-    GlobalHotkeys(Store &store, const BoardState &state, KeyMonitor &keyMonitor, AVPlayer &player,
+    GlobalHotkeys(Store &store, const BoardState &state, KeyMonitor &keyMonitor, BoardPlayer &player,
                   std::unique_ptr<GlobalShortcutBackend> backend, QObject *parent = nullptr);
     ~GlobalHotkeys() override;
 
@@ -109,7 +109,7 @@ private:
     Store &m_store;
     const BoardState &m_state;
     KeyMonitor &m_keyMonitor;
-    AVPlayer &m_player;
+    BoardPlayer &m_player;
     std::unique_ptr<GlobalShortcutBackend> m_backend;
     bool m_enabled = false;
     HotkeyModifiers::Combination m_modifiers = HotkeyModifiers::Combination::CtrlAlt;

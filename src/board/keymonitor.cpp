@@ -1,6 +1,6 @@
 #include "board/keymonitor.h"
 
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/keycodes.h"
 #include "library/store.h"
@@ -11,7 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-KeyMonitor::KeyMonitor(Store &store, const BoardState &state, AVPlayer &player, QObject *parent)
+KeyMonitor::KeyMonitor(Store &store, const BoardState &state, BoardPlayer &player, QObject *parent)
     : QObject(parent), m_store(store), m_state(state), m_player(player)
 {
 }

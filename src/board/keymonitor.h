@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class AVPlayer;
+class BoardPlayer;
 class BoardState;
 class QKeyEvent;
 class Store;
@@ -25,7 +25,7 @@ class KeyMonitor : public QObject
     Q_OBJECT
 
 public:
-    KeyMonitor(Store &store, const BoardState &state, AVPlayer &player, QObject *parent = nullptr);
+    KeyMonitor(Store &store, const BoardState &state, BoardPlayer &player, QObject *parent = nullptr);
 
     // Watches every key-down of the application from now on.
     void installKeyMonitor();
@@ -53,5 +53,5 @@ protected:
 private:
     Store &m_store;
     const BoardState &m_state;
-    AVPlayer &m_player;
+    BoardPlayer &m_player;
 };

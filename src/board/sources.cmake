@@ -2,7 +2,7 @@
 # key table, the rules behind a tile's clicks, and control from outside the
 # window: commands by id, key or title, and global hotkeys.
 list(APPEND VORNELLE_BOARD_SOURCES
-  board/avplayer.cpp board/avplayer.h
+  board/boardplayer.cpp board/boardplayer.h
   board/boardstate.cpp board/boardstate.h
   board/playingmarks.cpp board/playingmarks.h
   board/keycodes.cpp board/keycodes.h

@@ -2,10 +2,10 @@
 
 #include "library/builtintitles.h"
 #include "library/store.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 
-TileActions::TileActions(Store &store, BoardState &state, AVPlayer &player, QObject *parent)
+TileActions::TileActions(Store &store, BoardState &state, BoardPlayer &player, QObject *parent)
     : QObject(parent), m_store(store), m_state(state), m_player(player)
 {
 }

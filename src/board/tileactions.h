@@ -8,7 +8,7 @@
 
 #include <utility>
 
-class AVPlayer;
+class BoardPlayer;
 class BoardState;
 class Store;
 
@@ -71,7 +71,7 @@ class TileActions : public QObject
     QML_UNCREATABLE("Tile actions are owned by the application")
 
 public:
-    TileActions(Store &store, BoardState &state, AVPlayer &player, QObject *parent = nullptr);
+    TileActions(Store &store, BoardState &state, BoardPlayer &player, QObject *parent = nullptr);
 
     // A click on the tile itself: plays the sound from its start, even when
     // it is already playing. In edit mode the tile's own icons act instead,
@@ -95,5 +95,5 @@ public:
 private:
     Store &m_store;
     BoardState &m_state;
-    AVPlayer &m_player;
+    BoardPlayer &m_player;
 };

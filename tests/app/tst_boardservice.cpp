@@ -6,7 +6,7 @@
 #include "playbackfixture.h"
 #include "app/boardservice.h"
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardcontrol.h"
 #include "board/boardstate.h"
 #include "board/keymonitor.h"
@@ -274,7 +274,7 @@ private:
         }
         playback::Library library;
         BoardState state;
-        AVPlayer player;
+        BoardPlayer player;
         KeyMonitor monitor;
         BoardControl control;
         BoardService service;

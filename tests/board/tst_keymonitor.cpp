@@ -1,7 +1,7 @@
 // Hotkeys: the key-position table, the platforms' key codes, and what a key
 // press does to playback in and out of edit mode.
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/keycodes.h"
 #include "board/boardstate.h"
 #include "board/keymonitor.h"
@@ -426,7 +426,7 @@ private:
 
         Library library;
         BoardState state;
-        AVPlayer player;
+        BoardPlayer player;
         KeyMonitor monitor;
         QQmlEngine engine;
         std::unique_ptr<QQuickWindow> root;

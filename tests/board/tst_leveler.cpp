@@ -6,7 +6,7 @@
 #include "board/backgroundqueue.h"
 #include "audio/audiooutput.h"
 #include "audio/audioplayer.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/leveler.h"
 #include "library/database.h"
 #include "library/store.h"
@@ -210,7 +210,7 @@ void TestLeveler::playerPlaysEachSoundAtItsGain()
     Leveler leveler(library.store(), library.db(), queue, [](const QString &src) { return src; });
     AudioOutput output;
     QStringList asked;
-    AVPlayer player(library.store(), m_files.path(QStringLiteral("resources")), output,
+    BoardPlayer player(library.store(), m_files.path(QStringLiteral("resources")), output,
                     [&](const QString &path) {
                         asked.append(path);
                         return leveler.gainFor(path);

@@ -1,7 +1,7 @@
 // Without its decoding module the board still runs: every sound fails to
 // play with the reason on the console, and nothing crashes.
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "audio/decoder.h"
 #include "audio/decodermodule.h"
 #include "audio/soundsource.h"
@@ -53,7 +53,7 @@ private slots:
     {
         AudioOutput output;
         Library library({{"A", "甲", "A", m_sound}, {"B", "乙", "B", "builtin.ogg"}});
-        AVPlayer player(library.store(), m_noModule.path(), output);
+        BoardPlayer player(library.store(), m_noModule.path(), output);
         QString reason;
         QVERIFY(!Decoder::open(m_sound, 48000, &reason));
 

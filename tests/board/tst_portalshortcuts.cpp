@@ -4,7 +4,7 @@
 // trigger, Activated plays, a changed library binds anew, and refusals or
 // no portal at all are reported without a crash.
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/globalhotkeys.h"
 #include "board/keymonitor.h"
@@ -213,7 +213,7 @@ private:
         PortalShortcuts *portal = nullptr;
         Library library;
         BoardState state;
-        AVPlayer player;
+        BoardPlayer player;
         KeyMonitor monitor;
         std::unique_ptr<GlobalHotkeys> hotkeys;
     };

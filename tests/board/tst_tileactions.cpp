@@ -2,7 +2,7 @@
 #include "library/database.h"
 #include "library/store.h"
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/tileactions.h"
 
@@ -113,7 +113,7 @@ private:
     QString m_resources;
     Store *m_store = nullptr;
     std::unique_ptr<BoardState> m_state;
-    std::unique_ptr<AVPlayer> m_player;
+    std::unique_ptr<BoardPlayer> m_player;
     std::unique_ptr<TileActions> m_actions;
 };
 
@@ -132,7 +132,7 @@ void TestTileActions::init()
     QCOMPARE(m_store->count(), 4);
     // Long enough to keep playing while a test looks at the marks.
     m_resources = m_library->resourcesWithSounds({QStringLiteral("bell")}, 1);
-    m_player = std::make_unique<AVPlayer>(*m_store, m_resources);
+    m_player = std::make_unique<BoardPlayer>(*m_store, m_resources);
     m_state = std::make_unique<BoardState>(*m_store);
     m_actions = std::make_unique<TileActions>(*m_store, *m_state, *m_player);
 }
@@ -658,7 +658,7 @@ void TestTileActions::randomSequencesKeepTheLibraryTrue()
         Store store(db);
         // Speed only: the test does not need the file to survive a power cut.
         QVERIFY(db.exec("pragma synchronous = off; pragma journal_mode = memory"));
-        AVPlayer player(store, m_resources, output);
+        BoardPlayer player(store, m_resources, output);
         BoardState state(store);
         TileActions actions(store, state, player);
         NoticeOnScreen notices(state);

@@ -1,5 +1,5 @@
 #include "libraryfixture.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/boardstate.h"
 #include "board/tileactions.h"
 
@@ -17,7 +17,7 @@ Library makeLibrary()
     };
 }
 
-bool isPlaying(const AVPlayer &player, const char *id)
+bool isPlaying(const BoardPlayer &player, const char *id)
 {
     return player.isMarkedPlaying(QLatin1String(id));
 }
@@ -54,7 +54,7 @@ private slots:
         QFETCH(bool, plays);
         Library library = makeLibrary();
         Store &store = library.store();
-        AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
+        BoardPlayer player(store, library.resourcesWithSounds({"A", "B"}));
         BoardState state(store);
         TileActions playback(store, state, player);
         player.marks().set({QStringLiteral("A")}); // A plays already
@@ -76,7 +76,7 @@ private slots:
     {
         Library library = makeLibrary();
         Store &store = library.store();
-        AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
+        BoardPlayer player(store, library.resourcesWithSounds({"A", "B"}));
         BoardState state(store);
         TileActions playback(store, state, player);
         fixture::ConsoleCapture console;
@@ -96,7 +96,7 @@ private slots:
     {
         Library library = makeLibrary();
         Store &store = library.store();
-        AVPlayer player(store, library.resourcesWithSounds({"A", "B"}));
+        BoardPlayer player(store, library.resourcesWithSounds({"A", "B"}));
         fixture::ConsoleCapture console;
 
         BoardState state(store);

@@ -3,7 +3,7 @@
 // the rest work, Num Lock and Caps Lock do not matter, and switching off
 // releases everything.
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "board/globalhotkeys.h"
 #include "board/keycodes.h"
 #include "board/boardstate.h"
@@ -186,7 +186,7 @@ private slots:
     {
         Board board(m_display, *m_output);
         board.hotkeys->setEnabled(true);
-        QSignalSpy paused(&board.player, &AVPlayer::pausedChanged);
+        QSignalSpy paused(&board.player, &BoardPlayer::pausedChanged);
         xdotool({"key", "ctrl+alt+p"});
         QTRY_VERIFY_WITH_TIMEOUT(board.player.paused(), 5000);
         xdotool({"key", "ctrl+alt+p"});
@@ -254,7 +254,7 @@ private:
         }
         Library library;
         BoardState state;
-        AVPlayer player;
+        BoardPlayer player;
         KeyMonitor monitor;
         std::unique_ptr<GlobalHotkeys> hotkeys;
     };

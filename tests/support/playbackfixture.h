@@ -4,7 +4,7 @@
 // player and key-monitor tests.
 
 #include "libraryfixture.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "library/store.h"
 
 namespace playback {
@@ -40,7 +40,7 @@ public:
 
     Music music(const QString &id) { return *store().musicById(id); }
     // Titles of the records the player marks as playing, in list order.
-    QStringList playing(const AVPlayer &player)
+    QStringList playing(const BoardPlayer &player)
     {
         QStringList titles;
         for (const Music &m : store().musics()) {

@@ -33,7 +33,7 @@ class Store;
 // output's limit, the oldest making room. Each sound remembers the records it
 // was marked for, so its end clears its own marks with its own lines; Stop
 // clears them all.
-class AVPlayer : public QObject
+class BoardPlayer : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -69,13 +69,13 @@ public:
     using GainLookup = std::function<float(const QString &path)>;
 
     // Plays through the given output device.
-    AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent = nullptr);
+    BoardPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent = nullptr);
     // The same, each sound at the gain gainFor gives its file.
-    AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, GainLookup gainFor,
+    BoardPlayer(Store &store, QString resourcesPath, AudioOutput &output, GainLookup gainFor,
              QObject *parent = nullptr);
     // Opens an output device of its own.
-    AVPlayer(Store &store, QString resourcesPath, QObject *parent = nullptr);
-    ~AVPlayer() override;
+    BoardPlayer(Store &store, QString resourcesPath, QObject *parent = nullptr);
+    ~BoardPlayer() override;
 
     // Plays the file a record names: its stored path if a file is there,
     // otherwise that name inside the resources' Sound folder. Returns at

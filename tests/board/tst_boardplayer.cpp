@@ -1,7 +1,7 @@
 // The sound player: path resolution, console lines, the playing marks it
 // clears, and what happens to the earlier sound.
 #include "audio/audiooutput.h"
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 #include "playbackfixture.h"
 #include "soundfixtures.h"
 
@@ -13,7 +13,7 @@
 using playback::Library;
 using playback::Sound;
 
-class TestAVPlayer : public QObject
+class TestBoardPlayer : public QObject
 {
     Q_OBJECT
 
@@ -112,21 +112,21 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, error);
         Library library({{"S1", "那一个", "A", src}, {"S2", "别的", "B", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
-        QSignalSpy playerChanged(&player, &AVPlayer::playerChanged);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
+        QSignalSpy playerChanged(&player, &BoardPlayer::playerChanged);
         fixture::ConsoleCapture console;
 
         // What the board shows at the moment the sound starts (a sound of one
         // frame may end before the test looks again).
         QStringList playingAtStart;
         QString playerPathAtStart;
-        connect(&player, &AVPlayer::started, this, [&] {
+        connect(&player, &BoardPlayer::started, this, [&] {
             playingAtStart = library.playing(player);
             playerPathAtStart = player.player() ? player.player()->path() : QString();
         });
-        QSignalSpy started(&player, &AVPlayer::started);
-        QSignalSpy failed(&player, &AVPlayer::failed);
-        QSignalSpy finished(&player, &AVPlayer::finished);
+        QSignalSpy started(&player, &BoardPlayer::started);
+        QSignalSpy failed(&player, &BoardPlayer::failed);
+        QSignalSpy finished(&player, &BoardPlayer::finished);
 
         player.marks().set({"S1"});
         player.play(src);
@@ -159,14 +159,14 @@ private slots:
     void failedPlayLeavesTheEarlierSoundPlaying()
     {
         Library library({{"L", "长的", "A", m_long}, {"X", "坏的", "B", "missing.mp3"}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.marks().set({"L"});
         player.play(m_long);
         QTRY_VERIFY(player.player());
         AudioPlayer *playing = player.player();
         QVERIFY(playing->isPlaying());
 
-        QSignalSpy failed(&player, &AVPlayer::failed);
+        QSignalSpy failed(&player, &BoardPlayer::failed);
         player.marks().set({"X"});
         QCOMPARE(library.playing(player), QStringList{"坏的"}); // the press shows at once
         player.play("missing.mp3");
@@ -187,7 +187,7 @@ private slots:
     {
         Library library(
             {{"A", "甲", "A", m_short}, {"B", "乙", "B", m_long}, {"C", "丙", "C", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.marks().set({"B"});
         player.play(m_long);
         QTRY_VERIFY(player.player());
@@ -207,7 +207,7 @@ private slots:
         // ended, an end notice for the stopped one would have come already.
         player.marks().set({"C"});
         player.play(m_short);
-        QSignalSpy finished(&player, &AVPlayer::finished);
+        QSignalSpy finished(&player, &BoardPlayer::finished);
         QVERIFY(finished.wait(5000));
         QCOMPARE(console.lines.filter("播放结束"), QStringList{"播放结束: 丙"});
     }
@@ -215,7 +215,7 @@ private slots:
     void endOfPlaybackClearsEveryMark()
     {
         Library library({{"A", "甲", "A", m_short}, {"B", "乙", "B", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.marks().set({"B"});
         player.play(m_short);
         QTRY_VERIFY(player.player());
@@ -240,7 +240,7 @@ private slots:
     {
         QFETCH(bool, sameSound);
         Library library({{"L", "长的", "A", m_long}, {"S", "短的", "B", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         const QString first = sameSound ? m_short : m_long;
         player.marks().set({QString(sameSound ? "S" : "L")});
         player.play(first);
@@ -264,9 +264,9 @@ private slots:
         const QString odd = m_files.path(QStringLiteral("两行\n名字.wav"));
         QVERIFY(QFile::copy(m_short, odd));
         Library library({{"N", "换行", "A", odd}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         fixture::ConsoleCapture console;
-        QSignalSpy started(&player, &AVPlayer::started);
+        QSignalSpy started(&player, &BoardPlayer::started);
         player.playMusic("N");
         QVERIFY(started.wait(5000));
         QString escaped = odd;
@@ -279,7 +279,7 @@ private slots:
     void playMusicMarksThenPlays()
     {
         Library library({{"A", "甲", "A", m_long}, {"B", "乙", "B", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         fixture::ConsoleCapture console;
         player.playMusic("B");
         QCOMPARE(library.playing(player), QStringList{"乙"});
@@ -295,12 +295,12 @@ private slots:
     void soundsOnTopEndOnTheirOwn()
     {
         Library library({{"L", "长的", "A", m_layer}, {"S", "短的", "B", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusic("L");
         QTRY_VERIFY(player.player());
         AudioPlayer *first = player.player();
         fixture::ConsoleCapture console;
-        QSignalSpy finished(&player, &AVPlayer::finished);
+        QSignalSpy finished(&player, &BoardPlayer::finished);
         player.playMusicOnTop("S");
         QCOMPARE(library.playing(player), (QStringList{"长的", "短的"}));
         QVERIFY(finished.wait(5000));
@@ -322,7 +322,7 @@ private slots:
     {
         QFETCH(bool, plainPress);
         Library library({{"A", "甲", "A", m_layer}, {"B", "乙", "B", m_layer}, {"C", "丙", "C", m_layer}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusic("B");
         player.playMusicOnTop("A");
         QTRY_COMPARE(player.playingPlayers().size(), 2);
@@ -353,7 +353,7 @@ private slots:
         for (int i = 0; i <= AudioOutput::maxVoices; ++i)
             sounds.append({QString::number(i), QStringLiteral("声%1").arg(i), {}, m_layer});
         Library library(sounds);
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusicOnTop("0");
         QTRY_VERIFY(player.player());
         QPointer<AudioPlayer> oldest = player.player();
@@ -378,10 +378,10 @@ private slots:
     void failedSoundOnTopLeavesTheOthers()
     {
         Library library({{"L", "长的", "A", m_layer}, {"X", "坏的", "B", "missing.mp3"}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusic("L");
         QTRY_VERIFY(player.player());
-        QSignalSpy failed(&player, &AVPlayer::failed);
+        QSignalSpy failed(&player, &BoardPlayer::failed);
         player.playMusicOnTop("X");
         QCOMPARE(library.playing(player), (QStringList{"长的", "坏的"}));
         QVERIFY(failed.wait(5000));
@@ -395,10 +395,10 @@ private slots:
     void progressFollowsTheNewestSound()
     {
         Library library({{"L", "长的", "A", m_layer}, {"S", "短的", "B", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         QCOMPARE(player.currentTime(), QStringLiteral("00:00"));
         QCOMPARE(player.durationTime(), QStringLiteral("00:00"));
-        QSignalSpy progress(&player, &AVPlayer::progressChanged);
+        QSignalSpy progress(&player, &BoardPlayer::progressChanged);
         player.playMusic("L");
         QTRY_VERIFY(player.current() > 0.2);
         QCOMPARE(player.currentId(), QStringLiteral("L"));
@@ -455,7 +455,7 @@ private slots:
         QFETCH(double, current);
         QFETCH(double, duration);
         QFETCH(QString, text);
-        QCOMPARE(AVPlayer::timeLeftText(current, duration), text);
+        QCOMPARE(BoardPlayer::timeLeftText(current, duration), text);
     }
 
     void clockTexts_data()
@@ -472,7 +472,7 @@ private slots:
     {
         QFETCH(double, seconds);
         QFETCH(QString, text);
-        QCOMPARE(AVPlayer::clockText(seconds), text);
+        QCOMPARE(BoardPlayer::clockText(seconds), text);
     }
 
     // A second press on a sound that plays: a plain sound starts again; one
@@ -499,7 +499,7 @@ private slots:
         QFETCH(bool, forEverySound);
         QFETCH(bool, stops);
         Library library({{"L", "长的", "A", m_layer}, {"O", "别的", "B", m_layer}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.setPressAgainStopsAll(forEverySound);
         SoundOptions options;
         options.loop = loop;
@@ -534,7 +534,7 @@ private slots:
     void aLoopPlaysUntilStopped()
     {
         Library library({{"S", "短的", "A", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         SoundOptions options;
         options.loop = true;
         player.setOptionsOf(QStringLiteral("S"), options);
@@ -555,13 +555,13 @@ private slots:
     void aTrimmedSoundShowsItsLength()
     {
         Library library({{"L", "长的", "A", m_layer}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output,
+        BoardPlayer player(library.store(), m_resources.path(), *m_output,
                         [](const QString &) { return 0.5f; });
         SoundOptions options;
         options.startMs = 1000;
         options.endMs = 3500;
         options.gainDb = -6.0;
-        QSignalSpy moved(&player, &AVPlayer::startPointChanged);
+        QSignalSpy moved(&player, &BoardPlayer::startPointChanged);
         player.setOptionsOf(QStringLiteral("L"), options);
         player.setOptionsOf(QStringLiteral("L"), options); // the same start: warm-up has it
         QCOMPARE(moved.count(), 1);
@@ -580,8 +580,8 @@ private slots:
     void pauseHoldsTheSounds()
     {
         Library library({{"L", "长的", "A", m_layer}, {"S", "短的", "B", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
-        QSignalSpy paused(&player, &AVPlayer::pausedChanged);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
+        QSignalSpy paused(&player, &BoardPlayer::pausedChanged);
         player.playMusic("L");
         QTRY_VERIFY(player.current() > 0.05);
         player.togglePause();
@@ -609,11 +609,11 @@ private slots:
     void previewLeavesTheBoardAlone()
     {
         Library library({{"L", "长的", "A", m_layer}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         player.playMusic("L");
         QTRY_COMPARE(player.playingPlayers().size(), 1);
         fixture::ConsoleCapture console;
-        QSignalSpy previewing(&player, &AVPlayer::previewingChanged);
+        QSignalSpy previewing(&player, &BoardPlayer::previewingChanged);
         SoundOptions options;
         options.startMs = 50;
         player.preview(m_short, options);
@@ -653,7 +653,7 @@ private slots:
         QCOMPARE(m_output->rate(), 0);
 
         Library library({{"S", "短的", "A", m_short}});
-        AVPlayer player(library.store(), m_resources.path(), *m_output);
+        BoardPlayer player(library.store(), m_resources.path(), *m_output);
         fixture::ConsoleCapture console;
         player.playMusic("S");
         QVERIFY(m_output->isOpen());
@@ -674,5 +674,5 @@ private:
     std::unique_ptr<AudioOutput> m_output;
 };
 
-QTEST_GUILESS_MAIN(TestAVPlayer)
-#include "tst_avplayer.moc"
+QTEST_GUILESS_MAIN(TestBoardPlayer)
+#include "tst_boardplayer.moc"

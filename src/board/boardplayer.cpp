@@ -1,4 +1,4 @@
-#include "board/avplayer.h"
+#include "board/boardplayer.h"
 
 #include "audio/audiooutput.h"
 #include "audio/soundsource.h"
@@ -24,42 +24,42 @@ VoiceShape shapeOf(const SoundOptions &options)
 }
 } // namespace
 
-AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent)
+BoardPlayer::BoardPlayer(Store &store, QString resourcesPath, AudioOutput &output, QObject *parent)
     : QObject(parent), m_store(store), m_resourcesPath(std::move(resourcesPath)), m_output(output)
 {
     reportSilentOutput();
 }
 
-AVPlayer::AVPlayer(Store &store, QString resourcesPath, AudioOutput &output, GainLookup gainFor,
+BoardPlayer::BoardPlayer(Store &store, QString resourcesPath, AudioOutput &output, GainLookup gainFor,
                    QObject *parent)
-    : AVPlayer(store, std::move(resourcesPath), output, parent)
+    : BoardPlayer(store, std::move(resourcesPath), output, parent)
 {
     m_gainFor = std::move(gainFor);
 }
 
-AVPlayer::AVPlayer(Store &store, QString resourcesPath, QObject *parent)
+BoardPlayer::BoardPlayer(Store &store, QString resourcesPath, QObject *parent)
     : QObject(parent), m_store(store), m_resourcesPath(std::move(resourcesPath)),
       m_ownOutput(std::make_unique<AudioOutput>()), m_output(*m_ownOutput)
 {
     reportSilentOutput();
 }
 
-void AVPlayer::reportSilentOutput()
+void BoardPlayer::reportSilentOutput()
 {
     // The board says when sounds will play silently; an output that was
     // opened before the player existed has already fallen back.
     if (!m_output.fallbackReason().isEmpty())
         sayFallback(m_output.fallbackReason());
     connect(&m_output, &AudioOutput::fellBackToSilence, this, &sayFallback);
-    connect(&m_marks, &PlayingMarks::anyChanged, this, &AVPlayer::anyPlayingChanged);
+    connect(&m_marks, &PlayingMarks::anyChanged, this, &BoardPlayer::anyPlayingChanged);
 
     // About a display frame: the bar moves as smoothly as the screen can
     // show, and the timer runs only while something plays.
     m_progressTimer.setInterval(16);
-    connect(&m_progressTimer, &QTimer::timeout, this, &AVPlayer::updateProgress);
+    connect(&m_progressTimer, &QTimer::timeout, this, &BoardPlayer::updateProgress);
 }
 
-AVPlayer::~AVPlayer()
+BoardPlayer::~BoardPlayer()
 {
     m_preview.reset();
     // The sounds' players go before the output they play on.
@@ -69,7 +69,7 @@ AVPlayer::~AVPlayer()
     m_ended.reset();
 }
 
-QString AVPlayer::resolvedPath(const QString &src) const
+QString BoardPlayer::resolvedPath(const QString &src) const
 {
     // A user's sound is stored by its absolute path, a built-in one by its
     // name in the Sound folder. An absolute path stays as it is, there or
@@ -82,24 +82,24 @@ QString AVPlayer::resolvedPath(const QString &src) const
     return m_resourcesPath + QStringLiteral("/Sound/") + src;
 }
 
-void AVPlayer::play(const QString &src)
+void BoardPlayer::play(const QString &src)
 {
     request(src, AudioOutput::Start::Replace, {});
 }
 
-void AVPlayer::playMusic(const QString &id)
+void BoardPlayer::playMusic(const QString &id)
 {
     if (const std::optional<Music> music = m_store.musicById(id))
         playRecord(*music, AudioOutput::Start::Replace);
 }
 
-void AVPlayer::playMusicOnTop(const QString &id)
+void BoardPlayer::playMusicOnTop(const QString &id)
 {
     if (const std::optional<Music> music = m_store.musicById(id))
         playRecord(*music, AudioOutput::Start::OnTop);
 }
 
-void AVPlayer::playRecord(const Music &music, AudioOutput::Start how)
+void BoardPlayer::playRecord(const Music &music, AudioOutput::Start how)
 {
     if (stoppedByPressAgain(music.id))
         return;
@@ -111,7 +111,7 @@ void AVPlayer::playRecord(const Music &music, AudioOutput::Start how)
     request(music.src, how, music.id);
 }
 
-void AVPlayer::request(const QString &src, AudioOutput::Start how, const QString &id)
+void BoardPlayer::request(const QString &src, AudioOutput::Start how, const QString &id)
 {
     console::line(QStringLiteral("音乐路径1: ") + src);
     const QString path = resolvedPath(src);
@@ -132,12 +132,12 @@ void AVPlayer::request(const QString &src, AudioOutput::Start how, const QString
     m_pending.push_back(Sound{std::move(player), src, id, how, {}, ++m_requests});
 }
 
-AudioPlayer *AVPlayer::pendingPlayer() const
+AudioPlayer *BoardPlayer::pendingPlayer() const
 {
     return m_pending.empty() ? nullptr : m_pending.back().player.get();
 }
 
-QList<AudioPlayer *> AVPlayer::playingPlayers() const
+QList<AudioPlayer *> BoardPlayer::playingPlayers() const
 {
     QList<AudioPlayer *> players;
     for (const Sound &sound : m_playing)
@@ -145,7 +145,7 @@ QList<AudioPlayer *> AVPlayer::playingPlayers() const
     return players;
 }
 
-void AVPlayer::supersedePending()
+void BoardPlayer::supersedePending()
 {
     for (Sound &sound : m_pending) {
         AudioPlayer *old = sound.player.get();
@@ -160,7 +160,7 @@ void AVPlayer::supersedePending()
     m_pending.clear();
 }
 
-void AVPlayer::dropSuperseded(AudioPlayer *player)
+void BoardPlayer::dropSuperseded(AudioPlayer *player)
 {
     const auto it = std::find_if(m_superseded.begin(), m_superseded.end(),
                                  [player](const auto &p) { return p.get() == player; });
@@ -171,7 +171,7 @@ void AVPlayer::dropSuperseded(AudioPlayer *player)
     m_superseded.erase(it);
 }
 
-void AVPlayer::retire(std::unique_ptr<AudioPlayer> player)
+void BoardPlayer::retire(std::unique_ptr<AudioPlayer> player)
 {
     if (!player)
         return;
@@ -181,7 +181,7 @@ void AVPlayer::retire(std::unique_ptr<AudioPlayer> player)
     player.release()->deleteLater();
 }
 
-QSet<QString> AVPlayer::heldMarks(const AudioPlayer *except) const
+QSet<QString> BoardPlayer::heldMarks(const AudioPlayer *except) const
 {
     QSet<QString> held;
     for (const Sound &sound : m_playing) {
@@ -195,7 +195,7 @@ QSet<QString> AVPlayer::heldMarks(const AudioPlayer *except) const
     return held;
 }
 
-void AVPlayer::setNewest(AudioPlayer *player)
+void BoardPlayer::setNewest(AudioPlayer *player)
 {
     if (m_newest == player)
         return;
@@ -203,7 +203,7 @@ void AVPlayer::setNewest(AudioPlayer *player)
     emit playerChanged();
 }
 
-void AVPlayer::sayUnmarked(const QSet<QString> &ids, const QString &what) const
+void BoardPlayer::sayUnmarked(const QSet<QString> &ids, const QString &what) const
 {
     if (ids.isEmpty())
         return;
@@ -215,7 +215,7 @@ void AVPlayer::sayUnmarked(const QSet<QString> &ids, const QString &what) const
     }
 }
 
-std::optional<AVPlayer::Sound> AVPlayer::takeSound(std::vector<Sound> &sounds,
+std::optional<BoardPlayer::Sound> BoardPlayer::takeSound(std::vector<Sound> &sounds,
                                                   const AudioPlayer *player)
 {
     const auto it = std::find_if(sounds.begin(), sounds.end(),
@@ -227,7 +227,7 @@ std::optional<AVPlayer::Sound> AVPlayer::takeSound(std::vector<Sound> &sounds,
     return sound;
 }
 
-void AVPlayer::onReady(AudioPlayer *player)
+void BoardPlayer::onReady(AudioPlayer *player)
 {
     std::optional<Sound> taken = takeSound(m_pending, player);
     if (!taken)
@@ -274,7 +274,7 @@ void AVPlayer::onReady(AudioPlayer *player)
     emit started(src);
 }
 
-void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
+void BoardPlayer::onFailed(AudioPlayer *player, const QString &reason)
 {
     std::optional<Sound> taken = takeSound(m_pending, player);
     if (!taken)
@@ -293,7 +293,7 @@ void AVPlayer::onFailed(AudioPlayer *player, const QString &reason)
     emit failed(sound.src, reason);
 }
 
-bool AVPlayer::stoppedByPressAgain(const QString &id)
+bool BoardPlayer::stoppedByPressAgain(const QString &id)
 {
     const SoundOptions options = optionsOf(id);
     if (!options.loop && !options.pressAgainStops && !m_pressAgainStopsAll)
@@ -306,7 +306,7 @@ bool AVPlayer::stoppedByPressAgain(const QString &id)
     return true;
 }
 
-void AVPlayer::stopSound(const QString &id)
+void BoardPlayer::stopSound(const QString &id)
 {
     const auto isIt = [&id](const Sound &sound) { return sound.id == id; };
     if (std::all_of(m_playing.begin(), m_playing.end(), isIt) &&
@@ -334,7 +334,7 @@ void AVPlayer::stopSound(const QString &id)
     updateProgress();
 }
 
-void AVPlayer::setPaused(bool paused)
+void BoardPlayer::setPaused(bool paused)
 {
     if (paused == m_output.isPaused())
         return;
@@ -342,12 +342,12 @@ void AVPlayer::setPaused(bool paused)
     emit pausedChanged();
 }
 
-void AVPlayer::setSoundOptions(QHash<QString, SoundOptions> options)
+void BoardPlayer::setSoundOptions(QHash<QString, SoundOptions> options)
 {
     m_options = std::move(options);
 }
 
-void AVPlayer::setOptionsOf(const QString &id, const SoundOptions &options)
+void BoardPlayer::setOptionsOf(const QString &id, const SoundOptions &options)
 {
     const bool moved = options.startMs != optionsOf(id).startMs;
     if (options.isDefault())
@@ -358,7 +358,7 @@ void AVPlayer::setOptionsOf(const QString &id, const SoundOptions &options)
         emit startPointChanged(id);
 }
 
-void AVPlayer::stop()
+void BoardPlayer::stop()
 {
     setPaused(false);
     sayUnmarked(m_marks.set({}), QStringLiteral("停止播放: "));
@@ -379,7 +379,7 @@ void AVPlayer::stop()
     emit stopped();
 }
 
-void AVPlayer::onFinished(AudioPlayer *player)
+void BoardPlayer::onFinished(AudioPlayer *player)
 {
     std::optional<Sound> taken = takeSound(m_playing, player);
     if (!taken)
@@ -413,7 +413,7 @@ void AVPlayer::onFinished(AudioPlayer *player)
     emit finished(sound.src);
 }
 
-void AVPlayer::updateProgress()
+void BoardPlayer::updateProgress()
 {
     const Sound *newest = m_playing.empty() ? nullptr : &m_playing.back();
     double current = newest ? newest->player->position() : 0.0;
@@ -445,7 +445,7 @@ void AVPlayer::updateProgress()
     emit progressChanged();
 }
 
-QString AVPlayer::clockText(double seconds)
+QString BoardPlayer::clockText(double seconds)
 {
     const int whole = seconds > 0.0 ? int(std::min(seconds, 359999.0)) : 0;
     return QStringLiteral("%1:%2")
@@ -453,12 +453,12 @@ QString AVPlayer::clockText(double seconds)
         .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString AVPlayer::remainingTime() const
+QString BoardPlayer::remainingTime() const
 {
     return timeLeftText(m_current, m_duration);
 }
 
-QString AVPlayer::timeLeftText(double current, double duration)
+QString BoardPlayer::timeLeftText(double current, double duration)
 {
     if (duration <= 0.0)
         return {};
@@ -467,7 +467,7 @@ QString AVPlayer::timeLeftText(double current, double duration)
     return QStringLiteral("-%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
 }
 
-void AVPlayer::preview(const QString &src, const SoundOptions &options)
+void BoardPlayer::preview(const QString &src, const SoundOptions &options)
 {
     stopPreview();
     const QString path = resolvedPath(src);
@@ -481,7 +481,7 @@ void AVPlayer::preview(const QString &src, const SoundOptions &options)
     emit previewingChanged();
 }
 
-void AVPlayer::stopPreview()
+void BoardPlayer::stopPreview()
 {
     if (!m_preview)
         return;
@@ -489,7 +489,7 @@ void AVPlayer::stopPreview()
     emit previewingChanged();
 }
 
-void AVPlayer::warmCache()
+void BoardPlayer::warmCache()
 {
     QStringList paths;
     bool othersMayPlay = false;
