@@ -75,9 +75,11 @@ QString BoardPlayer::resolvedPath(const QString &src) const
     // name in the Sound folder. An absolute path stays as it is, there or
     // not: opening it then fails for the real reason (gone, a symlink loop),
     // and the console shows the path the user chose, not one glued to the
-    // Sound folder. Looking a name up reads the folder entry only; the file
-    // itself is opened off this thread.
-    if (QFileInfo::exists(src) || QDir::isAbsolutePath(src))
+    // Sound folder. An absolute path is not looked at here at all (this is
+    // the window's thread, and a share that stopped answering would hold it
+    // in stat()); a relative name is looked up as a folder entry only. The
+    // file itself is opened off this thread.
+    if (QDir::isAbsolutePath(src) || QFileInfo::exists(src))
         return src;
     return m_resourcesPath + QStringLiteral("/Sound/") + src;
 }
