@@ -63,7 +63,7 @@ struct Rig
     }
     ~Rig() { output.setCallTap(nullptr); }
 
-    bool waitHeard() { return QTest::qWaitFor([&] { return !output.isSilent(); }, 5000); }
+    bool waitHeard() { return QTest::qWaitFor([&] { return !output.isSilent(); }, 15000); }
 
     CallTap tap;
     AudioOutput output;
@@ -78,6 +78,8 @@ int callStreams(const PulseServer &server)
 
 } // namespace
 
+// The waits are generous bounds for a loaded machine, not the promise of how
+// soon sound comes back (the benchmark measures that).
 class TestOutputRecovery : public QObject
 {
     Q_OBJECT
@@ -96,10 +98,10 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no playback device"));
         Rig rig;
         QVERIFY(rig.output.isSilent());
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.recovery.problem().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.recovery.problem().isEmpty(), 15000);
         QVERIFY(rig.control.isConnected() || QTest::qWaitFor([&] {
             return rig.control.isConnected();
-        }, 5000));
+        }, 15000));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("reconnected"));
         server.pactl(QStringList{"load-module"} + speakers.split(u' '));
@@ -115,22 +117,22 @@ private slots:
         PulseServer server{{speakers}};
         QVERIFY2(server.isRunning(), "the audio server did not start");
         Rig rig;
-        QVERIFY(QTest::qWaitFor([&] { return rig.control.isConnected(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.control.isConnected(); }, 15000));
         rig.control.setVirtualMic(true, QString());
         QVERIFY(QTest::qWaitFor(
-            [&] { return rig.control.micState() == PulseControl::MicState::On; }, 5000));
+            [&] { return rig.control.micState() == PulseControl::MicState::On; }, 15000));
         QVERIFY(!rig.output.isSilent());
         rig.output.start(tone(20, rig.output.rate()));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lost the audio server"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("reconnected"));
         server.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.control.isConnected(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.control.isConnected(), 15000);
         QVERIFY(server.start());
-        QVERIFY(QTest::qWaitFor([&] { return rig.control.isConnected(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.control.isConnected(); }, 15000));
         QVERIFY(rig.waitHeard());
         QVERIFY(QTest::qWaitFor(
-            [&] { return rig.control.micState() == PulseControl::MicState::On; }, 5000));
+            [&] { return rig.control.micState() == PulseControl::MicState::On; }, 15000));
         // The sound that played on goes on, on the new server, on the user's
         // output and into the call, through one call stream.
         const double level = levelOf(QStringLiteral("speakers.monitor"));
@@ -141,7 +143,7 @@ private slots:
 
         rig.control.setVirtualMic(false, QString());
         QTRY_COMPARE_WITH_TIMEOUT(server.modulesMentioning(QStringLiteral("vornelle_call_")), 0,
-                                  3000);
+                                  15000);
     }
 
     void theChosenDeviceAndItsUnplug()
@@ -151,7 +153,7 @@ private slots:
         server.pactl({"set-default-sink", "speakers"});
         Rig rig;
         rig.control.setPreferredSink(QStringLiteral("headset"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.control.outputSink(), QStringLiteral("headset"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.control.outputSink(), QStringLiteral("headset"), 15000);
         // Playing a moment before it is recorded: a null sink that a stream
         // was just moved to takes its time to wake.
         rig.output.start(tone(10, rig.output.rate()));
@@ -162,8 +164,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("went away"));
         QSignalSpy fellBack(&rig.control, &PulseControl::outputFellBack);
         QVERIFY(server.unloadModuleMentioning(QStringLiteral("sink_name=headset")));
-        QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.control.outputSink(), QStringLiteral("speakers"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.control.outputSink(), QStringLiteral("speakers"), 15000);
         const double onSpeakers = levelOf(QStringLiteral("speakers.monitor"));
         QVERIFY2(onSpeakers > 0.1, qPrintable(QString::number(onSpeakers)));
     }
@@ -178,10 +180,10 @@ private slots:
         Rig rig;
         rig.control.setVirtualMic(true, QString());
         QVERIFY(QTest::qWaitFor(
-            [&] { return rig.control.micState() == PulseControl::MicState::On; }, 5000));
+            [&] { return rig.control.micState() == PulseControl::MicState::On; }, 15000));
         QVERIFY(server.unloadModuleMentioning(QStringLiteral("sink_name=speakers")));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.output.isSilent(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.recovery.problem().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.output.isSilent(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.recovery.problem().isEmpty(), 15000);
         const QStringList streams = server.pactl({"list", "sink-inputs"}).split(u'\n');
         QCOMPARE(streams.filter(QRegularExpression("media.name = \"Vornelle\"$")).size(), 0);
 
@@ -193,7 +195,7 @@ private slots:
         QVERIFY2(level > 0.1, qPrintable(QString::number(level)));
         rig.control.setVirtualMic(false, QString());
         QTRY_COMPARE_WITH_TIMEOUT(server.modulesMentioning(QStringLiteral("vornelle_call_")), 0,
-                                  3000);
+                                  15000);
     }
 
     // Nothing playing for a few seconds: the stream rests, and the next
